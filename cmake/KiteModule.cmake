@@ -1,0 +1,42 @@
+# Helpers that keep every library and test folder declared in one line.
+
+# kite_library(NAME <target> DIR <folder> [ROOT <where the folder is, lib/ by default>]
+#              [DEPS <targets...>])
+# A static library made of every source in the folder (not its subfolders:
+# each subfolder that is a library of its own declares itself).
+function(kite_library)
+  cmake_parse_arguments(K "" "NAME;DIR;ROOT" "DEPS" ${ARGN})
+  if(NOT K_ROOT)
+    set(K_ROOT "${PROJECT_SOURCE_DIR}/lib")
+  endif()
+  file(GLOB sources CONFIGURE_DEPENDS "${K_ROOT}/${K_DIR}/*.cpp" "${K_ROOT}/${K_DIR}/*.c")
+  # A folder whose sources have not arrived yet is a header-only target, so
+  # the libraries above it can already name it.
+  if(sources)
+    add_library(${K_NAME} STATIC ${sources})
+    set(scope PUBLIC)
+  else()
+    add_library(${K_NAME} INTERFACE)
+    set(scope INTERFACE)
+  endif()
+  target_include_directories(${K_NAME} ${scope} "${K_ROOT}")
+  if(K_DEPS)
+    target_link_libraries(${K_NAME} ${scope} ${K_DEPS})
+  endif()
+endfunction()
+
+# kite_test(NAME <target> DIR <folder under tests/> LABEL <label> [LIBS <targets...>])
+# One GoogleTest binary per test folder; every test case becomes a CTest test.
+function(kite_test)
+  cmake_parse_arguments(K "" "NAME;DIR;LABEL" "LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/tests/${K_DIR}/*.cpp")
+  add_executable(${K_NAME} ${sources})
+  target_include_directories(${K_NAME} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
+  target_link_libraries(${K_NAME} PRIVATE ${K_LIBS} kite_test_support GTest::gtest_main)
+  target_compile_definitions(${K_NAME} PRIVATE
+    KITE_TEST_FIXTURES="${PROJECT_SOURCE_DIR}/tests/${K_DIR}/fixtures")
+  gtest_discover_tests(${K_NAME}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES LABELS ${K_LABEL}
+               ENVIRONMENT "${KITE_TEST_ENVIRONMENT}")
+endfunction()
