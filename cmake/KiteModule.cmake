@@ -30,13 +30,12 @@ endfunction()
 function(kite_test)
   cmake_parse_arguments(K "" "NAME;DIR;LABEL" "LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/tests/${K_DIR}/*.cpp")
-  add_executable(${K_NAME} ${sources})
+  add_executable(${K_NAME} ${sources} "${PROJECT_SOURCE_DIR}/tests/main/TestMain.cpp")
   target_include_directories(${K_NAME} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
-  target_link_libraries(${K_NAME} PRIVATE ${K_LIBS} kite_test_support GTest::gtest_main)
+  target_link_libraries(${K_NAME} PRIVATE ${K_LIBS} kite_test_support GTest::gtest)
   target_compile_definitions(${K_NAME} PRIVATE
     KITE_TEST_FIXTURES="${PROJECT_SOURCE_DIR}/tests/${K_DIR}/fixtures")
   gtest_discover_tests(${K_NAME}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS ${K_LABEL}
-               ENVIRONMENT "${KITE_TEST_ENVIRONMENT}")
+    PROPERTIES LABELS ${K_LABEL})
 endfunction()

@@ -1,0 +1,32 @@
+// The entry point of every test binary. The environment the tests need is
+// set here rather than by CTest, so a binary run by hand behaves the same.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+extern "C" {
+
+// Read by the sanitizer runtimes before main runs.
+const char* __asan_default_options() { return "detect_leaks=1"; }
+const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
+
+// Leaks inside system libraries that the engine cannot free.
+const char* __lsan_default_suppressions()
+{
+    return "leak:libEGL_mesa\n"
+           "leak:libGLX_mesa\n"
+           "leak:_dri.so\n"
+           "leak:libglapi\n"
+           "leak:libfontconfig\n"
+           "leak:libopenal\n";
+}
+
+} // extern "C"
+
+int main(int argc, char** argv)
+{
+    // Sound goes nowhere: tests never need a sound card.
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
