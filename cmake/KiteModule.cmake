@@ -1,15 +1,19 @@
 # Helpers that keep every library and test folder declared in one line.
 
-# kite_library(NAME <target> DIR <folder> [ROOT <where the folder is, lib/ by default>]
-#              [DEPS <targets...>])
-# A static library made of every source in the folder (not its subfolders:
+# kite_library(NAME <target> DIR <folder> | DIRS <folders...>
+#              [ROOT <where the folders are, lib/ by default>] [DEPS <targets...>])
+# A static library made of every source in the folders (not their subfolders:
 # each subfolder that is a library of its own declares itself).
 function(kite_library)
-  cmake_parse_arguments(K "" "NAME;DIR;ROOT" "DEPS" ${ARGN})
+  cmake_parse_arguments(K "" "NAME;DIR;ROOT" "DIRS;DEPS" ${ARGN})
   if(NOT K_ROOT)
     set(K_ROOT "${PROJECT_SOURCE_DIR}/lib")
   endif()
-  file(GLOB sources CONFIGURE_DEPENDS "${K_ROOT}/${K_DIR}/*.cpp" "${K_ROOT}/${K_DIR}/*.c")
+  set(sources "")
+  foreach(dir ${K_DIR} ${K_DIRS})
+    file(GLOB dir_sources CONFIGURE_DEPENDS "${K_ROOT}/${dir}/*.cpp" "${K_ROOT}/${dir}/*.c")
+    list(APPEND sources ${dir_sources})
+  endforeach()
   # A folder whose sources have not arrived yet is a header-only target, so
   # the libraries above it can already name it.
   if(sources)
@@ -33,8 +37,6 @@ function(kite_test)
   add_executable(${K_NAME} ${sources} "${PROJECT_SOURCE_DIR}/tests/main/TestMain.cpp")
   target_include_directories(${K_NAME} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
   target_link_libraries(${K_NAME} PRIVATE ${K_LIBS} kite_test_support GTest::gtest)
-  target_compile_definitions(${K_NAME} PRIVATE
-    KITE_TEST_FIXTURES="${PROJECT_SOURCE_DIR}/tests/${K_DIR}/fixtures")
   gtest_discover_tests(${K_NAME}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES LABELS ${K_LABEL})

@@ -1,0 +1,75 @@
+#pragma once
+// The application delegate the platform drives: the launch creates the
+// window and the GL view, runs the engine's application object (which runs
+// the first script) and then sets up the rest of the application; the
+// life-cycle calls go to the director and the application object. It also
+// answers the class methods that scripts reach through the native bridge
+// under the class name "AppController". Main thread only.
+
+#include "app/AppSettings.h"
+#include "kite/host/ApplicationDelegate.h"
+
+#include <memory>
+
+namespace kite {
+
+class EAGLView;
+class RootViewController;
+class RootViewControllerV;
+class Window;
+
+class AppController : public ApplicationDelegate
+{
+public:
+    /// 0: the portrait root shows the GL view; 1: the landscape root.
+    enum Orientation
+    {
+        kOrientationPortrait = 0,
+        kOrientationLandscape = 1,
+    };
+
+    explicit AppController(AppSettings settings);
+    ~AppController() override;
+
+    /// The controller that launched last, or null.
+    static AppController* sharedController();
+
+    bool didFinishLaunching(Application& app, const UserInfo& launchOptions) override;
+    /// Director paused.
+    void willResignActive(Application& app) override;
+    /// Director resumed.
+    void didBecomeActive(Application& app) override;
+    void didEnterBackground(Application& app) override;
+    void willEnterForeground(Application& app) override;
+    void didReceiveMemoryWarning(Application& app) override;
+    /// Only URLs of the registered scheme are taken.
+    bool openURL(Application& app, const std::string& url, const std::string& sourceApplication) override;
+    void didReceiveRemoteNotification(Application& app, const UserInfo& userInfo) override;
+    void didReceiveLocalNotification(Application& app, const UserInfo& userInfo) override;
+
+    /// Moves the GL view to the landscape root (once).
+    void changeRootViewControllerH();
+    /// Moves it back to the portrait root (once).
+    void changeRootViewControllerV();
+    int getOrientation() const { return m_nOrientation; }
+
+    Window* getWindow() const { return m_pWindow.get(); }
+    EAGLView* getGLView() const { return m_pGLView.get(); }
+    RootViewController* getViewController() const { return m_pViewController.get(); }
+    RootViewControllerV* getViewControllerV() const { return m_pViewControllerV.get(); }
+
+private:
+    /// The class methods scripts call through the native bridge.
+    static void registerScriptMethods();
+    void moveGLView(class ViewController* pFrom, class ViewController* pTo);
+
+    AppSettings m_settings;
+    std::unique_ptr<Window> m_pWindow;
+    /// The GL view moves between the two controllers and is never recreated.
+    std::unique_ptr<EAGLView> m_pGLView;
+    std::unique_ptr<RootViewController> m_pViewController;
+    std::unique_ptr<RootViewControllerV> m_pViewControllerV;
+    int m_nOrientation = kOrientationPortrait;
+};
+
+} // namespace kite

@@ -1,0 +1,119 @@
+#include "app/AppDelegate.h"
+
+#include "kite/audio/SimpleAudioEngine.h"
+#include "kite/core/data/KTFileUtils.h"
+#include "kite/core/data/KTNotificationCenter.h"
+#include "kite/core/director/KTDirector.h"
+#include "kite/core/director/KTScriptEngineManager.h"
+#include "kite/core/platform/ios/KTCommon.h"
+#include "kite/core/platform/ios/KTEGLView.h"
+#include "kite/scripting/lua/KTLuaEngine.h"
+#include "kite/scripting/lua/KTLuaStack.h"
+
+#include <lua.hpp>
+
+#include <algorithm>
+#include <string>
+
+namespace kite {
+
+namespace {
+
+constexpr double kFrameInterval = 1.0 / 30;
+constexpr const char* kStartupFileGlobal = "__LUA_STARTUP_FILE__";
+
+KTLuaEngine* installNewEngine()
+{
+    KTLuaEngine* pEngine = KTLuaEngine::defaultEngine();
+    KTScriptEngineManager::sharedManager()->setScriptEngine(pEngine);
+    return pEngine;
+}
+
+// The folder of the main script and the folder above it, where modules are found.
+void addScriptFolders(KTLuaStack* pStack, const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return;
+    const std::string dir = path.substr(0, slash);
+    pStack->addSearchPath(dir.c_str());
+    const size_t parent = dir.find_last_of('/');
+    if (parent != std::string::npos)
+        pStack->addSearchPath(dir.substr(0, parent).c_str());
+}
+
+} // namespace
+
+AppDelegate::~AppDelegate()
+{
+    KiteSound::SimpleAudioEngine::sharedEngine();
+    KiteSound::SimpleAudioEngine::end();
+}
+
+bool AppDelegate::applicationDidFinishLaunching()
+{
+    KTDirector* pDirector = KTDirector::sharedDirector();
+    pDirector->setOpenGLView(KTEGLView::sharedOpenGLView());
+    pDirector->setProjection(kKTDirectorProjection2D);
+    pDirector->setAnimationInterval(kFrameInterval);
+
+    KTLuaEngine* pEngine = installNewEngine();
+    std::string path = KTFileUtils::sharedFileUtils()->fullPathForFilename(kMainScript);
+    setupLuaStack(pEngine->getLuaStack());
+    std::replace(path.begin(), path.end(), '\\', '/');
+    addScriptFolders(pEngine->getLuaStack(), path);
+
+    // Set as a value, never as source text: the path may hold quotes.
+    lua_State* L = pEngine->getLuaStack()->getLuaState();
+    lua_pushstring(L, path.c_str());
+    lua_setglobal(L, kStartupFileGlobal);
+
+    pEngine->executeScriptFile(path.c_str());
+    return true;
+}
+
+void AppDelegate::applicationDidEnterBackground()
+{
+    KTDirector* pDirector = KTDirector::sharedDirector();
+    pDirector->stopAnimation();
+    pDirector->pause();
+    KiteSound::SimpleAudioEngine* pAudio = KiteSound::SimpleAudioEngine::sharedEngine();
+    pAudio->pauseBackgroundMusic();
+    pAudio->pauseAllEffects();
+    KTNotificationCenter::sharedNotificationCenter()->postNotification("APP_ENTER_BACKGROUND");
+}
+
+void AppDelegate::applicationWillEnterForeground()
+{
+    KTDirector* pDirector = KTDirector::sharedDirector();
+    pDirector->startAnimation();
+    pDirector->resume();
+    KiteSound::SimpleAudioEngine::sharedEngine()->resumeAllEffects();
+    KTNotificationCenter::sharedNotificationCenter()->postNotification("APP_ENTER_FOREGROUND");
+}
+
+void AppDelegate::setupLuaStack(KTLuaStack* pStack)
+{
+    pStack->setXXTEAKeyAndSign(m_settings.luaKey.c_str(), static_cast<int>(m_settings.luaKey.size()),
+                               m_settings.luaSign.c_str(), static_cast<int>(m_settings.luaSign.size()));
+}
+
+void AppDelegate::reloadLuaEngine()
+{
+    KTLog("reload lua engine!!!");
+    KTScriptEngineManager::purgeSharedManager();
+    setupLuaStack(installNewEngine()->getLuaStack());
+}
+
+bool AppDelegate::loadLuaZip(const char* path)
+{
+    if (path == nullptr || !KTFileUtils::sharedFileUtils()->isFileExist(path)) {
+        KTLog("loadLuaZip not exist:%s", path != nullptr ? path : "(null)");
+        return false;
+    }
+    KTLuaStack* pStack = KTLuaEngine::defaultEngine()->getLuaStack();
+    setupLuaStack(pStack);
+    return pStack->loadChunksFromZIP(path);
+}
+
+} // namespace kite

@@ -1,0 +1,55 @@
+#pragma once
+// The engine's application object: starts the director and the Lua engine,
+// runs "scripts/main.lua" from the game folder, and follows the application
+// into and out of the background. One instance per process (the shared
+// KTApplication). Main thread only.
+
+#include "app/AppSettings.h"
+#include "app/ProjectConfig.h"
+#include "kite/core/platform/ios/KTApplication.h"
+
+namespace kite {
+
+class KTLuaStack;
+
+class AppDelegate : public KTApplication
+{
+public:
+    /// The first script, found through the file utilities.
+    static constexpr const char* kMainScript = "scripts/main.lua";
+
+    AppDelegate() = default;
+    /// Ends the sound engine.
+    ~AppDelegate() override;
+
+    /// The settings read at start-up (keys of packed scripts).
+    void setSettings(const AppSettings& settings) { m_settings = settings; }
+    const AppSettings& getSettings() const { return m_settings; }
+
+    /// Director over the GL view, 2D projection, 1/30 s frames; the Lua
+    /// engine as the script engine; then the main script runs. True.
+    bool applicationDidFinishLaunching() override;
+    /// Animation stopped, director paused, music and effects paused,
+    /// "APP_ENTER_BACKGROUND" posted.
+    void applicationDidEnterBackground() override;
+    /// Animation started, director resumed, effects (not music) resumed,
+    /// "APP_ENTER_FOREGROUND" posted.
+    void applicationWillEnterForeground() override;
+
+    /// Packed-script key and sign on the stack.
+    void setupLuaStack(KTLuaStack* pStack);
+    /// A fresh Lua engine in place of the current one; the main script does
+    /// not run again.
+    void reloadLuaEngine();
+    /// Loads every chunk of the zip archive into the Lua preload table;
+    /// false (with a log line) when the file does not exist.
+    bool loadLuaZip(const char* path);
+
+    const ProjectConfig& getProjectConfig() const { return m_projectConfig; }
+
+private:
+    ProjectConfig m_projectConfig;
+    AppSettings m_settings;
+};
+
+} // namespace kite

@@ -1,0 +1,139 @@
+// The texture atlas's per-frame work at 1,000 and 10,000 quads on the
+// headless context (960 x 640): rewriting every quad in memory, and one
+// frame's upload of the dirty quads plus the single indexed draw (finished
+// with glFinish, so the GPU time of Mesa's software rasteriser is included).
+#include "kite/core/gl/KTGLProgram.h"
+#include "kite/core/gl/KTGLStateCache.h"
+#include "kite/core/gl/KTImage.h"
+#include "kite/core/gl/KTShaderCache.h"
+#include "kite/core/gl/KTTexture2D.h"
+#include "kite/core/gl/KTTextureAtlas.h"
+#include "kite/core/gl/kmGL.h"
+#include "kite/core/gl/kmMat4.h"
+#include "kite/host/EGLSurfaceContext.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+using namespace kite;
+
+namespace {
+
+constexpr int kViewW = 960;
+constexpr int kViewH = 640;
+
+/// The headless context, made once; null when GL ES 2.0 is missing.
+EGLSurfaceContext* context()
+{
+    static std::unique_ptr<EGLSurfaceContext> s_context = [] {
+        std::unique_ptr<EGLSurfaceContext> made = EGLSurfaceContext::createHeadless(kViewW, kViewH);
+        if (made) {
+            kmGLMatrixMode(KM_GL_PROJECTION);
+            kmGLLoadIdentity();
+            kmMat4 ortho;
+            kmMat4OrthographicProjection(&ortho, 0, kViewW, 0, kViewH, -1024, 1024);
+            kmGLMultMatrix(&ortho);
+            kmGLMatrixMode(KM_GL_MODELVIEW);
+            kmGLLoadIdentity();
+        }
+        return made;
+    }();
+    return s_context.get();
+}
+
+/// A 32 x 32 opaque texture.
+KTTexture2D* makeTexture()
+{
+    std::vector<unsigned char> rgba(32 * 32 * 4, 200);
+    KTImage* image = new KTImage();
+    image->initWithImageData(rgba.data(), int(rgba.size()), KTImage::kFmtRawData, 32, 32, 8);
+    KTTexture2D* texture = new KTTexture2D();
+    texture->initWithImage(image);
+    image->release();
+    return texture;
+}
+
+/// Quad i of n, a 32-point square moved by frame.
+ktV3F_C4B_T2F_Quad quadFor(unsigned int i, unsigned int frame)
+{
+    float x = float((i * 37 + frame) % (kViewW - 32));
+    float y = float((i * 91 + frame) % (kViewH - 32));
+    ktColor4B white = {255, 255, 255, 255};
+    return {{{x, y + 32, 0}, white, {0, 0}},
+            {{x, y, 0}, white, {0, 1}},
+            {{x + 32, y + 32, 0}, white, {1, 0}},
+            {{x + 32, y, 0}, white, {1, 1}}};
+}
+
+/// An atlas of n quads on its own texture, or null without GL.
+struct AtlasFixture {
+    explicit AtlasFixture(unsigned int n)
+    {
+        if (context() == nullptr)
+            return;
+        texture = makeTexture();
+        atlas = new KTTextureAtlas();
+        atlas->initWithTexture(texture, n);
+        for (unsigned int i = 0; i < n; ++i) {
+            ktV3F_C4B_T2F_Quad quad = quadFor(i, 0);
+            atlas->updateQuad(&quad, i);
+        }
+    }
+    ~AtlasFixture()
+    {
+        if (atlas)
+            atlas->release();
+        if (texture)
+            texture->release();
+    }
+
+    KTTexture2D* texture = nullptr;
+    KTTextureAtlas* atlas = nullptr;
+};
+
+void BM_AtlasUpdateQuads(benchmark::State& state)
+{
+    const unsigned int n = unsigned(state.range(0));
+    AtlasFixture fixture(n);
+    if (fixture.atlas == nullptr) {
+        state.SkipWithError("no headless GL ES 2.0 context");
+        return;
+    }
+    unsigned int frame = 0;
+    for (auto _ : state) {
+        ++frame;
+        for (unsigned int i = 0; i < n; ++i) {
+            ktV3F_C4B_T2F_Quad quad = quadFor(i, frame);
+            fixture.atlas->updateQuad(&quad, i);
+        }
+        benchmark::DoNotOptimize(fixture.atlas->getQuads());
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * n);
+}
+BENCHMARK(BM_AtlasUpdateQuads)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+void BM_AtlasUploadAndDraw(benchmark::State& state)
+{
+    const unsigned int n = unsigned(state.range(0));
+    AtlasFixture fixture(n);
+    if (fixture.atlas == nullptr) {
+        state.SkipWithError("no headless GL ES 2.0 context");
+        return;
+    }
+    KTGLProgram* program = KTShaderCache::sharedShaderCache()->programForKey("ShaderPositionTextureColor");
+    ktGLBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    for (auto _ : state) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        program->use();
+        program->setUniformsForBuiltins();
+        fixture.atlas->getQuads(); // as after a frame of quad updates: upload again
+        fixture.atlas->drawQuads();
+        glFinish();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * n);
+}
+BENCHMARK(BM_AtlasUploadAndDraw)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,13 @@
+#pragma once
+// The operation that creates the shared audio manager on a worker thread
+// (CDAudioManager::initAsynchronously).
+
+namespace kite {
+
+class CDAsynchInitialiser {
+public:
+    /// Runs on the worker thread.
+    void main();
+};
+
+} // namespace kite

@@ -1,0 +1,120 @@
+#pragma once
+// The one way native code calls scripts: an abstract script engine, reached
+// through KTScriptEngineManager. Script functions are known to native code
+// only as integer handler ids (0 = none) that the engine hands out.
+
+#include <string>
+
+struct lua_State;
+typedef int (*lua_CFunction)(lua_State* L);
+
+namespace kite {
+
+class KTAcceleration;
+class KTArray;
+class KTCallFunc;
+class KTMenuItem;
+class KTNode;
+class KTNotificationCenter;
+class KTObject;
+class KTSet;
+class KTTouch;
+
+/// Kinds of engine answered by getScriptType.
+enum KTScriptType
+{
+    kKTScriptTypeNone = 0,
+    kKTScriptTypeLua = 1,
+    /// Any other engine; it hears about every dying object.
+    kKTScriptTypeOther = 2,
+};
+
+/// Kinds of node event listener (script constants of the same names).
+enum
+{
+    NODE_EVENT = 0,
+    NODE_ENTER_FRAME_EVENT = 1,
+    NODE_TOUCH_EVENT = 2,
+    NODE_TOUCH_CAPTURE_EVENT = 3,
+    MENU_ITEM_CLICKED_EVENT = 4,
+    ACCELERATE_EVENT = 5,
+    KEYPAD_EVENT = 6,
+};
+
+/// Codes of executeNodeEvent ("enter", "exit", "enterTransitionFinish",
+/// "exitTransitionStart", "cleanup" on the script side).
+enum
+{
+    kKTNodeEventEnter = 0,
+    kKTNodeEventExit = 1,
+    kKTNodeEventEnterTransitionFinish = 2,
+    kKTNodeEventExitTransitionStart = 3,
+    kKTNodeEventCleanup = 4,
+};
+
+/// Touch event codes of the touch events ("began" .. "removed").
+enum
+{
+    kKTScriptTouchBegan = 0,
+    kKTScriptTouchMoved = 1,
+    kKTScriptTouchEnded = 2,
+    kKTScriptTouchCancelled = 3,
+    kKTScriptTouchAdded = 4,
+    kKTScriptTouchRemoved = 5,
+};
+
+/// Touch phases: capture-phase calls go to NODE_TOUCH_CAPTURE_EVENT
+/// listeners, target-phase calls to NODE_TOUCH_EVENT listeners.
+enum
+{
+    kKTScriptTouchPhaseCapturing = 0,
+    kKTScriptTouchPhaseTargeting = 1,
+};
+
+class KTScriptEngineProtocol
+{
+public:
+    virtual ~KTScriptEngineProtocol() = default;
+
+    /// kKTScriptTypeLua for the Lua engine.
+    virtual int getScriptType() = 0;
+    /// Called from a dying object's destructor: drop its script wrapper.
+    virtual void removeScriptObjectByKTObject(KTObject* pObject) = 0;
+    /// Drops the engine's reference to the handler's function.
+    virtual void removeScriptHandler(int nHandler) = 0;
+    /// A new handler id for the same function.
+    virtual int reallocateScriptHandler(int nHandler) = 0;
+    virtual int executeString(const char* codes) = 0;
+    virtual int executeScriptFile(const char* filename) = 0;
+    /// Calls the named global function with the numArgs values pushed before.
+    virtual int executeGlobalFunction(const char* functionName, int numArgs) = 0;
+    /// nAction: one of the kKTNodeEvent codes.
+    virtual int executeNodeEvent(KTNode* pNode, int nAction) = 0;
+    /// dt in seconds.
+    virtual int executeNodeEnterFrameEvent(KTNode* pNode, float dt) = 0;
+    virtual int executeMenuItemEvent(KTMenuItem* pMenuItem) = 0;
+    /// pObject: the posted object, or null.
+    virtual int executeNotificationEvent(KTNotificationCenter* pNotificationCenter, const char* pszName,
+                                         KTObject* pObject) = 0;
+    /// pTarget: the action's target node, or null.
+    virtual int executeCallFuncActionEvent(KTCallFunc* pAction, KTObject* pTarget) = 0;
+    /// dt: elapsed seconds since the timer last fired.
+    virtual int executeSchedule(int nHandler, float dt) = 0;
+    /// All touches of an event; pTouches is a set of KTTouch.
+    virtual int executeNodeTouchesEvent(KTNode* pNode, int eventType, KTSet* pTouches, int phase) = 0;
+    /// One touch; a true (non-zero) result means the node claims the touch.
+    virtual int executeNodeTouchEvent(KTNode* pNode, int eventType, KTTouch* pTouch, int phase) = 0;
+    /// Key codes: 1 back, 2 menu.
+    virtual int executeNodeKeypadEvent(KTNode* pNode, int eventType) = 0;
+    virtual int executeNodeAccelerometerEvent(KTNode* pNode, KTAcceleration* pAccelerationValue) = 0;
+    /// pEventSource and pEventSourceClassName may be null.
+    virtual int executeEvent(int nHandler, const char* pEventName, KTObject* pEventSource,
+                             const char* pEventSourceClassName) = 0;
+    virtual int executeEventWithArgs(int nHandler, KTArray* pArgs) = 0;
+    virtual bool handleAssert(const char* msg) = 0;
+    virtual bool parseConfig(int type, const std::string& str) = 0;
+    virtual void addSearchPath(const char* path) = 0;
+    virtual void addLuaLoader(lua_CFunction func) = 0;
+};
+
+} // namespace kite

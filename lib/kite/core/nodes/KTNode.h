@@ -1,0 +1,377 @@
+#pragma once
+// The element of the scene graph. A node has a local transform (position,
+// anchor, scale, rotation, skew, an optional additional transform), a content
+// size, children ordered by z-order and arrival, a parent (not retained), a
+// running state driven by onEnter/onExit, the director's scheduler, a colour
+// and opacity that may cascade to its children, and touch settings through
+// which its scene delivers touches to it. Geometry is in points, angles in
+// degrees (clockwise), colour and opacity channels in 0-255. Main thread only.
+//
+// Transforms are lazy: setters only mark them dirty, and nodeToParentTransform
+// recomputes them once per change.
+
+#include "kite/core/director/KTScriptEventDispatcher.h"
+#include "kite/core/director/KTTimer.h"
+#include "kite/core/director/KTTouchDelegate.h"
+#include "kite/core/objects/KTAffineTransform.h"
+#include "kite/core/objects/KTGeometry.h"
+#include "kite/core/objects/ktTypes.h"
+#include "kite/host/OpenGLES.h"
+
+namespace kite {
+
+class KTArray;
+class KTGLProgram;
+class KTScene;
+class KTScheduler;
+class KTSet;
+class KTTouch;
+
+/// Touch modes of a node (script constants): the whole set of touches
+/// through the touch-set callbacks, or one touch followed through the
+/// single-touch callbacks.
+enum
+{
+    kKTTouchesAllAtOnce = 0,
+    kKTTouchesOneByOne = 1,
+};
+
+/// Writes t as a column-major 4x4 GL matrix (z row and column identity).
+void CGAffineToGL(const KTAffineTransform& t, float m[16]);
+
+class KTNode : public KTScriptEventDispatcher, public KTTouchDelegate
+{
+public:
+    /// A new autoreleased node; null when init fails.
+    static KTNode* create();
+
+    /// Takes the director's scheduler (retained).
+    KTNode();
+    /// Releases what the node holds; remaining children lose their parent
+    /// without onExit or cleanup.
+    ~KTNode() override;
+
+    /// Runs the node's frame listeners; called only when scheduleUpdate was asked.
+    void update(float dt) override;
+
+    /// Nothing to set up here; true.
+    virtual bool init();
+
+    // Order and depth.
+    /// Stores the z-order and makes the parent re-sort its children.
+    virtual void setZOrder(int nZOrder);
+    /// Stores the z-order only.
+    virtual void _setZOrder(int z);
+    virtual int getZOrder();
+    /// Depth written into the model-view matrix when drawing.
+    virtual void setVertexZ(float fVertexZ);
+    virtual float getVertexZ();
+
+    // Scale.
+    virtual void setScaleX(float fScaleX);
+    virtual float getScaleX();
+    virtual void setScaleY(float fScaleY);
+    virtual float getScaleY();
+    virtual void setScale(float scale);
+    /// The x scale.
+    virtual float getScale();
+    virtual void setScale(float fScaleX, float fScaleY);
+
+    // Position, in the parent's space.
+    virtual void setPosition(const KTPoint& position);
+    virtual const KTPoint& getPosition();
+    /// These three go through setPosition(const KTPoint&), so overrides see every change.
+    virtual void setPosition(float x, float y);
+    virtual void getPosition(float* x, float* y);
+    virtual void setPositionX(float x);
+    virtual float getPositionX();
+    virtual void setPositionY(float y);
+    virtual float getPositionY();
+
+    // Skew, degrees.
+    virtual void setSkewX(float fSkewX);
+    virtual float getSkewX();
+    virtual void setSkewY(float fSkewY);
+    virtual float getSkewY();
+
+    // Anchor (normalised 0..1 of the content size) and content size.
+    virtual void setAnchorPoint(const KTPoint& anchorPoint);
+    virtual const KTPoint& getAnchorPoint();
+    /// The anchor in the node's own space.
+    virtual const KTPoint& getAnchorPointInPoints();
+    virtual void setContentSize(const KTSize& contentSize);
+    virtual const KTSize& getContentSize() const;
+
+    /// Invisible nodes and their subtrees are not drawn.
+    virtual void setVisible(bool visible);
+    virtual bool isVisible();
+    /// Rotation about the anchor, degrees clockwise, on both axes.
+    virtual void setRotation(float fRotation);
+    /// The x rotation.
+    virtual float getRotation();
+    virtual void setRotationX(float fRotationX);
+    virtual float getRotationX();
+    virtual void setRotationY(float fRotationY);
+    virtual float getRotationY();
+
+    /// Tie-breaker among siblings of equal z-order (lower first).
+    virtual void setOrderOfArrival(unsigned int uOrderOfArrival);
+    virtual unsigned int getOrderOfArrival();
+    virtual void setGLServerState(int glServerState);
+    virtual int getGLServerState();
+    /// True: the position places the lower-left corner instead of the anchor.
+    virtual void ignoreAnchorPointForPosition(bool newValue);
+    virtual bool isIgnoreAnchorPointForPosition();
+
+    // Tree.
+    /// Adds with the child's own z-order and tag.
+    virtual void addChild(KTNode* child);
+    /// Adds with the child's own tag.
+    virtual void addChild(KTNode* child, int zOrder);
+    /// Retains the child and makes this node its parent; the child enters
+    /// when this node is running. Null, a child that already has a parent and
+    /// this node or one of its ancestors are refused with a log line.
+    virtual void addChild(KTNode* child, int zOrder, int tag);
+    /// The first child with the tag, or null.
+    virtual KTNode* getChildByTag(int tag);
+    /// The children (KTArray of KTNode); null before the first addChild.
+    virtual KTArray* getChildren();
+    virtual unsigned int getChildrenCount() const;
+    /// Null takes the node out of its scene's touch dispatch and turns its touch off.
+    virtual void setParent(KTNode* parent);
+    virtual KTNode* getParent();
+    virtual void removeSelf();
+    virtual void removeFromParent();
+    virtual void removeFromParentAndCleanup(bool cleanup);
+    virtual void removeChild(KTNode* child);
+    /// Exits a running child, cleans it up when asked, and releases it.
+    virtual void removeChild(KTNode* child, bool cleanup);
+    virtual void removeChildByTag(int tag);
+    virtual void removeChildByTag(int tag, bool cleanup);
+    virtual void removeAllChildren();
+    virtual void removeAllChildrenWithCleanup(bool cleanup);
+    /// New z-order and a new order of arrival (behind its equals).
+    virtual void reorderChild(KTNode* child, int zOrder);
+    /// Stable sort by z-order then order of arrival; only when marked.
+    virtual void sortAllChildren();
+
+    // Attachments.
+    virtual int getTag() const;
+    virtual void setTag(int nTag);
+    /// Not owned.
+    virtual void* getUserData();
+    virtual void setUserData(void* pUserData);
+    virtual KTObject* getUserObject();
+    /// Retained.
+    virtual void setUserObject(KTObject* pUserObject);
+    virtual KTGLProgram* getShaderProgram();
+    /// Retained.
+    virtual void setShaderProgram(KTGLProgram* pShaderProgram);
+    /// Between onEnter and onExit.
+    virtual bool isRunning();
+
+    // Life cycle; each raises its node event to the script listeners.
+    virtual void onEnter();
+    virtual void onEnterTransitionDidFinish();
+    virtual void onExit();
+    virtual void onExitTransitionDidStart();
+    /// Stops the node's timers, then its children's.
+    virtual void cleanup();
+
+    // Drawing and boxes.
+    /// Draws the node itself; nothing here.
+    virtual void draw();
+    /// Draws the subtree: children of negative z-order, the node, the others.
+    virtual void visit();
+    /// The content rectangle in the parent's space.
+    virtual KTRect boundingBox();
+    /// The world-space hit rectangle: the stored one when set, else the union
+    /// of the visible children's and the node's own content box.
+    virtual KTRect getCascadeBoundingBox();
+    virtual void setCascadeBoundingBox(const KTRect& boundingBox);
+    virtual void resetCascadeBoundingBox();
+
+    /// Stops the node's timers on the old scheduler; retains the new one.
+    virtual void setScheduler(KTScheduler* scheduler);
+    virtual KTScheduler* getScheduler();
+
+    // Transforms.
+    /// Numbers the node (and its subtree) in draw order without drawing.
+    virtual void updateTransform();
+    virtual KTAffineTransform nodeToParentTransform();
+    virtual KTAffineTransform parentToNodeTransform();
+    /// Not cached.
+    virtual KTAffineTransform nodeToWorldTransform();
+    virtual KTAffineTransform worldToNodeTransform();
+
+    // Colour and opacity (0-255 channels).
+    virtual const ktColor3B& getColor();
+    virtual const ktColor3B& getDisplayedColor();
+    virtual GLubyte getDisplayedOpacity();
+    virtual GLubyte getOpacity();
+    /// Sets the real colour and recomputes the displayed one from the parent's.
+    virtual void setColor(const ktColor3B& color);
+    virtual void setOpacity(GLubyte opacity);
+    /// Stored, and passed to every descendant.
+    virtual void setOpacityModifyRGB(bool bValue);
+    virtual bool isOpacityModifyRGB();
+    virtual bool isCascadeColorEnabled();
+    virtual void setCascadeColorEnabled(bool cascadeColorEnabled);
+    /// Displayed = real x parent / 255 per channel; passed down when cascading.
+    virtual void updateDisplayedColor(const ktColor3B& parentColor);
+    virtual bool isCascadeOpacityEnabled();
+    virtual void setCascadeOpacityEnabled(bool cascadeOpacityEnabled);
+    virtual void updateDisplayedOpacity(GLubyte parentOpacity);
+
+    // Scene and touch.
+    /// The scene at the root of the tree while running, or null.
+    virtual KTScene* getScene();
+    /// Adds the node to its scene's touchable nodes.
+    virtual void registerWithTouchDispatcher();
+    virtual void unregisterWithTouchDispatcher();
+    /// Whether touches may reach this node's subtree at all (capture phase).
+    virtual bool isTouchCaptureEnabled();
+    virtual void setTouchCaptureEnabled(bool value);
+    /// Whether a touch this node takes is hidden from the nodes under it.
+    virtual bool isTouchSwallowEnabled();
+    virtual void setTouchSwallowEnabled(bool value);
+    /// Capture phase: pTarget is the node being hit (this node or a descendant).
+    virtual bool ktTouchCaptureBegan(KTTouch* pTouch, KTNode* pTarget);
+    virtual bool ktTouchCaptureMoved(KTTouch* pTouch, KTNode* pTarget);
+    virtual void ktTouchCaptureEnded(KTTouch* pTouch, KTNode* pTarget);
+    virtual void ktTouchCaptureCancelled(KTTouch* pTouch, KTNode* pTarget);
+    virtual void ktTouchesCaptureBegan(KTSet* pTouches, KTNode* pTarget);
+    virtual void ktTouchesCaptureMoved(KTSet* pTouches, KTNode* pTarget);
+    virtual void ktTouchesCaptureEnded(KTSet* pTouches, KTNode* pTarget);
+    virtual void ktTouchesCaptureCancelled(KTSet* pTouches, KTNode* pTarget);
+    virtual void ktTouchesCaptureAdded(KTSet* pTouches, KTNode* pTarget);
+    virtual void ktTouchesCaptureRemoved(KTSet* pTouches, KTNode* pTarget);
+    virtual bool isTouchEnabled();
+    /// Registers or unregisters at once when running, else at the next onEnter.
+    virtual void setTouchEnabled(bool value);
+    /// kKTTouchesAllAtOnce or kKTTouchesOneByOne.
+    virtual void setTouchMode(int mode);
+    virtual int getTouchMode();
+    /// Target phase; began always claims the touch.
+    bool ktTouchBegan(KTTouch* pTouch, KTEvent* pEvent) override;
+    void ktTouchMoved(KTTouch* pTouch, KTEvent* pEvent) override;
+    void ktTouchEnded(KTTouch* pTouch, KTEvent* pEvent) override;
+    void ktTouchCancelled(KTTouch* pTouch, KTEvent* pEvent) override;
+    void ktTouchesBegan(KTSet* pTouches, KTEvent* pEvent) override;
+    void ktTouchesMoved(KTSet* pTouches, KTEvent* pEvent) override;
+    void ktTouchesEnded(KTSet* pTouches, KTEvent* pEvent) override;
+    void ktTouchesCancelled(KTSet* pTouches, KTEvent* pEvent) override;
+    virtual void ktTouchesAdded(KTSet* pTouches, KTEvent* pEvent);
+    virtual void ktTouchesRemoved(KTSet* pTouches, KTEvent* pEvent);
+    /// Passes a touch event (0 began .. 5 removed) in a phase (0 capturing,
+    /// 1 targeting) to the script engine; its answer, 0 without an engine.
+    virtual int executeScriptTouchHandler(int nEventType, KTTouch* pTouch, int phase);
+    virtual int executeScriptTouchHandler(int nEventType, KTSet* pTouches, int phase);
+
+    // Plain members.
+    /// Stored and folded into every later recomputation of the transform.
+    void setAdditionalTransform(const KTAffineTransform& additionalTransform);
+    /// Multiplies the current model-view matrix by the node's transform.
+    void transform();
+    /// The ancestors' transforms, outermost first.
+    void transformAncestors();
+    /// Sequence number of the node's last visit in the current frame.
+    int getDrawOrder() const { return m_nDrawOrder; }
+
+    KTPoint convertToNodeSpace(const KTPoint& worldPoint);
+    KTPoint convertToWorldSpace(const KTPoint& nodePoint);
+    /// Relative to the anchor.
+    KTPoint convertToNodeSpaceAR(const KTPoint& worldPoint);
+    KTPoint convertToWorldSpaceAR(const KTPoint& nodePoint);
+    KTPoint convertTouchToNodeSpace(KTTouch* touch);
+    KTPoint convertTouchToNodeSpaceAR(KTTouch* touch);
+
+    /// Timers run while the node runs (they are paused otherwise).
+    void scheduleUpdate();
+    void scheduleUpdateWithPriority(int priority);
+    void unscheduleUpdate();
+    /// Every frame.
+    void schedule(SEL_SCHEDULE selector);
+    /// Every interval seconds (0: every frame), for ever.
+    void schedule(SEL_SCHEDULE selector, float interval);
+    /// repeat more times after the first firing, which comes after delay seconds.
+    void schedule(SEL_SCHEDULE selector, float interval, unsigned int repeat, float delay);
+    /// Nothing for a null selector.
+    void unschedule(SEL_SCHEDULE selector);
+    void unscheduleAllSelectors();
+    void resumeSchedulerAndActions();
+    void pauseSchedulerAndActions();
+
+protected:
+    /// Shared by every node: stamps children as they are added or reordered.
+    /// Starts at 1, never reset.
+    static unsigned int s_globalOrderOfArrival;
+    /// Shared by every node: numbers nodes as they are visited; the scene
+    /// sets it back to 0 at the start of each frame.
+    static int s_globalDrawOrder;
+
+    float m_fRotationX = 0;
+    float m_fRotationY = 0;
+    float m_fScaleX = 1;
+    float m_fScaleY = 1;
+    float m_fVertexZ = 0;
+    KTPoint m_tPosition;
+    float m_fSkewX = 0;
+    float m_fSkewY = 0;
+    KTPoint m_tAnchorPointInPoints;
+    KTPoint m_tAnchorPoint;
+    KTSize m_tContentSize;
+    /// World-space hit rectangle set by hand; empty: computed.
+    KTRect m_tCascadeBoundingBox;
+    KTAffineTransform m_tAdditionalTransform = KTAffineTransformIdentity;
+    KTAffineTransform m_tTransform = KTAffineTransformIdentity;
+    KTAffineTransform m_tInverse = KTAffineTransformIdentity;
+    int m_nZOrder = 0;
+    /// Retained; made with room for 4 by the first addChild.
+    KTArray* m_pChildren = nullptr;
+    /// Not retained.
+    KTNode* m_pParent = nullptr;
+    int m_nTag = -1;
+    void* m_pUserData = nullptr;
+    KTObject* m_pUserObject = nullptr;
+    KTGLProgram* m_pShaderProgram = nullptr;
+    int m_nGLServerState = 0;
+    unsigned int m_uOrderOfArrival = 0;
+    KTScheduler* m_pScheduler = nullptr;
+    bool m_bRunning = false;
+    bool m_bTransformDirty = true;
+    bool m_bInverseDirty = true;
+    /// Set by setAdditionalTransform; stays set, so that every recomputation
+    /// of the transform folds the additional transform in.
+    bool m_bAdditionalTransformDirty = false;
+    bool m_bVisible = true;
+    bool m_bIgnoreAnchorPointForPosition = false;
+    bool m_bReorderChildDirty = false;
+    GLubyte m_cDisplayedOpacity = 255;
+    GLubyte m_cRealOpacity = 255;
+    bool m_bOpacityModifyRGB = false;
+    ktColor3B m_tDisplayedColor = {255, 255, 255};
+    ktColor3B m_tRealColor = {255, 255, 255};
+    bool m_bCascadeColorEnabled = false;
+    bool m_bCascadeOpacityEnabled = false;
+    int m_nDrawOrder = 0;
+    bool m_bTouchCaptureEnabled = true;
+    bool m_bTouchSwallowEnabled = true;
+    bool m_bTouchEnabled = false;
+    int m_nTouchMode = kKTTouchesOneByOne;
+
+private:
+    /// Whether node is this node or one of its ancestors.
+    bool isSelfOrAncestor(const KTNode* node) const;
+    /// Exit (when running), cleanup (when asked) and parent cleared; the
+    /// array entry is left to the caller.
+    void detachFromRunningTree(KTNode* child, bool cleanup);
+    void detachChild(KTNode* child, bool cleanup);
+    void markTransformDirty();
+    void visitChildren();
+    /// The script engine's node event, when the node has script listeners.
+    void raiseNodeEvent(int nAction);
+    bool hasScriptListeners() const;
+};
+
+} // namespace kite

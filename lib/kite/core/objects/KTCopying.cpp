@@ -1,0 +1,10 @@
+#include "kite/core/objects/KTCopying.h"
+
+namespace kite {
+
+KTObject* KTCopying::copyWithZone(KTZone*)
+{
+    return nullptr;
+}
+
+} // namespace kite

@@ -1,0 +1,107 @@
+#pragma once
+// The view the game draws into: it owns the layer (the drawable), the
+// renderer and its GL context, presents each frame, and turns the platform's
+// touches (a window's pointer, or touches injected by tests) into the GL
+// view's raw touches in pixels. The last view initialised is the shared one,
+// which KTEGLView forwards to. Main thread only.
+
+#include "kite/host/EAGLLayer.h"
+#include "kite/host/OpenGLES.h"
+#include "kite/host/Touch.h"
+#include "kite/host/View.h"
+#include "kite/host/X11WindowContext.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kite {
+
+class KTEGLViewProtocol;
+class KTES2Renderer;
+
+class EAGLView : public View, public X11WindowContext::EventSink
+{
+public:
+    /// A view with its surface set up; null when GL ES 2.0 is not available.
+    /// pixelFormat: "EAGLColorFormat565" or "EAGLColorFormatRGBA8"; depthFormat
+    /// 0 for none or GL_DEPTH24_STENCIL8_OES.
+    static std::unique_ptr<EAGLView> viewWithFrame(const Rect& frame,
+                                                   const std::string& pixelFormat = "EAGLColorFormat565",
+                                                   GLenum depthFormat = 0, bool preserveBackbuffer = false,
+                                                   bool multiSampling = false, unsigned numberOfSamples = 0);
+    /// The last view initialised, or null once it is gone.
+    static EAGLView* sharedEGLView();
+
+    ~EAGLView() override;
+
+    /// Bounds x content scale factor, truncated (pixels).
+    int getWidth() const;
+    int getHeight() const;
+    /// Pixels of the drawable.
+    int getSurfaceWidth() const { return m_nSurfaceWidth; }
+    int getSurfaceHeight() const { return m_nSurfaceHeight; }
+    const std::string& getPixelFormat() const { return m_sPixelFormat; }
+    GLenum getDepthFormat() const { return m_eDepthFormat; }
+    bool isMultiSampling() const { return m_bMultiSampling; }
+    void setMultiSampling(bool b) { m_bMultiSampling = b; }
+    KTES2Renderer* getRenderer() const { return m_pRenderer.get(); }
+    EAGLLayer& getLayer() { return m_layer; }
+
+    /// "EAGLColorFormat565" -> GL_RGB565, anything else -> GL_RGBA8_OES.
+    static GLenum convertPixelFormat(const std::string& pixelFormat);
+
+    /// Resizes the drawable to the view, then draws one frame at once so a
+    /// resized surface never shows an empty frame.
+    void layoutSubviews() override;
+    void setFrame(const Rect& frame) override;
+    void setContentScaleFactor(float scale) override;
+    /// Presents the frame just drawn.
+    void swapBuffers();
+
+    // Touches of one platform event, locations in the view's points. At
+    // most 10 touches of an event reach the engine.
+    void touchesBegan(const std::vector<Touch>& touches);
+    void touchesMoved(const std::vector<Touch>& touches);
+    void touchesEnded(const std::vector<Touch>& touches);
+    void touchesCancelled(const std::vector<Touch>& touches);
+
+    /// The engine's keyboard state: the view takes the focus only when no
+    /// platform text field has it.
+    bool canBecomeFirstResponder() override;
+    bool becomeFirstResponder() override;
+    bool resignFirstResponder() override;
+
+    // A window's input: the pointer is one finger (id 1).
+    void pointerPressed(float x, float y) override;
+    void pointerMoved(float x, float y) override;
+    void pointerReleased(float x, float y) override;
+    void resized(int width, int height) override;
+    /// Closing the window ends the application.
+    void closeRequested() override;
+
+private:
+    EAGLView(const Rect& frame, const std::string& pixelFormat, GLenum depthFormat,
+             bool preserveBackbuffer, bool multiSampling, unsigned numberOfSamples);
+
+    bool setupSurface();
+    void resizeSurface();
+    /// Converts to pixels and hands up to 10 touches to the GL view handler.
+    using Handler = void (KTEGLViewProtocol::*)(int num, int ids[], float xs[], float ys[]);
+    void forward(const std::vector<Touch>& touches, Handler handler);
+    std::vector<Touch> pointerTouch(float x, float y) const;
+
+    std::string m_sPixelFormat;
+    GLenum m_eDepthFormat;
+    bool m_bPreserveBackbuffer;
+    bool m_bMultiSampling;
+    unsigned m_uRequestedSamples;
+    EAGLLayer m_layer;
+    std::unique_ptr<KTES2Renderer> m_pRenderer;
+    int m_nSurfaceWidth = 0;
+    int m_nSurfaceHeight = 0;
+    /// True while a platform text field (not this view) takes the keyboard.
+    bool m_bIsUseUITextField = true;
+};
+
+} // namespace kite

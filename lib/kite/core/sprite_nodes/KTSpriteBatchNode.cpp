@@ -1,0 +1,413 @@
+#include "kite/core/sprite_nodes/KTSpriteBatchNode.h"
+
+#include "kite/core/gl/KTGLProgram.h"
+#include "kite/core/gl/KTGLStateCache.h"
+#include "kite/core/gl/KTShaderCache.h"
+#include "kite/core/gl/KTTexture2D.h"
+#include "kite/core/gl/KTTextureAtlas.h"
+#include "kite/core/gl/KTTextureCache.h"
+#include "kite/core/gl/kmGL.h"
+#include "kite/core/objects/KTArray.h"
+#include "kite/core/platform/ios/KTCommon.h"
+#include "kite/core/sprite_nodes/KTSprite.h"
+#include "kite/core/sprite_nodes/KTSpriteChildren.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace kite {
+
+namespace {
+KTSprite* spriteAt(KTArray* array, unsigned int index)
+{
+    return static_cast<KTSprite*>(array->data->arr[index]);
+}
+
+/// The first or last child of sprite when it is a sprite, else null.
+KTSprite* endChild(KTSprite* sprite, bool bLast)
+{
+    KTArray* children = sprite->getChildren();
+    if (children == nullptr || children->count() == 0)
+        return nullptr;
+    return dynamic_cast<KTSprite*>(bLast ? children->lastObject() : children->objectAtIndex(0));
+}
+} // namespace
+
+// ---- Creation ------------------------------------------------------------------
+
+KTSpriteBatchNode* KTSpriteBatchNode::createWithTexture(KTTexture2D* tex, unsigned int capacity)
+{
+    KTSpriteBatchNode* pBatch = new KTSpriteBatchNode();
+    if (pBatch->initWithTexture(tex, capacity))
+        return static_cast<KTSpriteBatchNode*>(pBatch->autorelease());
+    pBatch->release();
+    return nullptr;
+}
+
+KTSpriteBatchNode* KTSpriteBatchNode::create(const char* fileImage, unsigned int capacity)
+{
+    KTTexture2D* texture = fileImage != nullptr ? KTTextureCache::sharedTextureCache()->addImage(fileImage) : nullptr;
+    return createWithTexture(texture, capacity);
+}
+
+KTSpriteBatchNode::~KTSpriteBatchNode()
+{
+    if (m_pDescendants != nullptr) {
+        ktForEachSpriteChild(m_pDescendants, [](KTSprite* sprite) { sprite->setBatchNode(nullptr); });
+        m_pDescendants->release();
+    }
+    if (m_pTextureAtlas != nullptr)
+        m_pTextureAtlas->release();
+}
+
+bool KTSpriteBatchNode::init()
+{
+    KTTexture2D* texture = new KTTexture2D();
+    texture->autorelease();
+    return initWithTexture(texture, 0);
+}
+
+bool KTSpriteBatchNode::initWithTexture(KTTexture2D* tex, unsigned int capacity)
+{
+    if (tex == nullptr) {
+        KTLog("KTSpriteBatchNode: a batch needs a texture");
+        return false;
+    }
+    if (capacity == 0)
+        capacity = kKTDefaultSpriteBatchCapacity;
+    m_tBlendFunc = {GL_ONE, GL_ONE_MINUS_SRC_ALPHA};
+    KTTextureAtlas* atlas = new KTTextureAtlas();
+    if (!atlas->initWithTexture(tex, capacity)) {
+        KTLog("KTSpriteBatchNode: no atlas of %u quads could be made", capacity);
+        atlas->release();
+        return false;
+    }
+    m_pTextureAtlas = atlas;
+    updateBlendFunc();
+    m_pChildren = new KTArray(capacity);
+    m_pDescendants = new KTArray(capacity);
+    setShaderProgram(KTShaderCache::sharedShaderCache()->programForKey("ShaderPositionTextureColor"));
+    return true;
+}
+
+// ---- Texture and blending ------------------------------------------------------
+
+KTTexture2D* KTSpriteBatchNode::getTexture()
+{
+    return m_pTextureAtlas->getTexture();
+}
+
+void KTSpriteBatchNode::setTexture(KTTexture2D* texture)
+{
+    if (texture == nullptr) {
+        KTLog("KTSpriteBatchNode::setTexture: a null texture was ignored");
+        return;
+    }
+    m_pTextureAtlas->setTexture(texture);
+    updateBlendFunc();
+}
+
+void KTSpriteBatchNode::updateBlendFunc()
+{
+    if (!m_pTextureAtlas->getTexture()->hasPremultipliedAlpha())
+        m_tBlendFunc = {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA};
+}
+
+// ---- Children ----------------------------------------------------------------------
+
+void KTSpriteBatchNode::addChild(KTNode* child, int zOrder, int tag)
+{
+    KTSprite* sprite = dynamic_cast<KTSprite*>(child);
+    if (sprite == nullptr) {
+        KTLog("KTSpriteBatchNode::addChild: a batch takes only sprites as children");
+        return;
+    }
+    KTNode* pPreviousParent = child->getParent();
+    KTNode::addChild(child, zOrder, tag);
+    if (pPreviousParent == nullptr && child->getParent() == this)
+        appendChild(sprite);
+}
+
+void KTSpriteBatchNode::reorderChild(KTNode* child, int zOrder)
+{
+    if (child != nullptr && child->getZOrder() == zOrder)
+        return;
+    KTNode::reorderChild(child, zOrder);
+}
+
+void KTSpriteBatchNode::removeChild(KTNode* child, bool cleanup)
+{
+    if (child == nullptr || !m_pChildren->containsObject(child))
+        return;
+    if (KTSprite* sprite = dynamic_cast<KTSprite*>(child))
+        removeSpriteFromAtlas(sprite);
+    KTNode::removeChild(child, cleanup);
+}
+
+void KTSpriteBatchNode::removeChildAtIndex(unsigned int index, bool doCleanup)
+{
+    if (index >= m_pChildren->count()) {
+        KTLog("KTSpriteBatchNode::removeChildAtIndex: index %u is past the %u children", index,
+              m_pChildren->count());
+        return;
+    }
+    removeChild(static_cast<KTNode*>(m_pChildren->objectAtIndex(index)), doCleanup);
+}
+
+void KTSpriteBatchNode::removeAllChildrenWithCleanup(bool doCleanup)
+{
+    ktForEachSpriteChild(m_pDescendants, [](KTSprite* sprite) { sprite->setBatchNode(nullptr); });
+    KTNode::removeAllChildrenWithCleanup(doCleanup);
+    m_pDescendants->removeAllObjects();
+    m_pTextureAtlas->removeAllQuads();
+}
+
+void KTSpriteBatchNode::sortAllChildren()
+{
+    if (!m_bReorderChildDirty)
+        return;
+    KTNode::sortAllChildren();
+    if (m_pChildren->count() > 0) {
+        ktForEachSpriteChild(m_pChildren, [](KTSprite* child) { child->sortAllChildren(); });
+        unsigned int index = 0;
+        ktForEachSpriteChild(m_pChildren, [&](KTSprite* child) { updateAtlasIndex(child, &index); });
+    }
+    m_bReorderChildDirty = false;
+}
+
+// ---- Atlas bookkeeping -----------------------------------------------------------
+
+bool KTSpriteBatchNode::increaseAtlasCapacity()
+{
+    const unsigned int quantity = (m_pTextureAtlas->getCapacity() * 4 + 4) / 3;
+    if (m_pTextureAtlas->resizeCapacity(quantity))
+        return true;
+    KTLog("KTSpriteBatchNode: out of memory growing the atlas to %u quads", quantity);
+    return false;
+}
+
+void KTSpriteBatchNode::appendChild(KTSprite* sprite)
+{
+    if (sprite == nullptr) {
+        KTLog("KTSpriteBatchNode::appendChild: a null sprite was ignored");
+        return;
+    }
+    m_bReorderChildDirty = true;
+    if (m_pTextureAtlas->getTotalQuads() == m_pTextureAtlas->getCapacity() && !increaseAtlasCapacity())
+        return;
+    sprite->setBatchNode(this);
+    sprite->setDirty(true);
+    m_pDescendants->addObject(sprite);
+    const unsigned int index = m_pDescendants->count() - 1;
+    sprite->setAtlasIndex(index);
+    m_pTextureAtlas->insertQuad(&sprite->getQuad(), index);
+    ktForEachSpriteChild(sprite->getChildren(), [this](KTSprite* child) { appendChild(child); });
+}
+
+void KTSpriteBatchNode::insertChild(KTSprite* sprite, unsigned int index)
+{
+    if (sprite == nullptr || index > m_pDescendants->count()) {
+        KTLog("KTSpriteBatchNode::insertChild: index %u is past the %u sprites", index, m_pDescendants->count());
+        return;
+    }
+    if (m_pTextureAtlas->getTotalQuads() == m_pTextureAtlas->getCapacity() && !increaseAtlasCapacity())
+        return;
+    sprite->setBatchNode(this);
+    sprite->setAtlasIndex(index);
+    sprite->setDirty(true);
+    m_pTextureAtlas->insertQuad(&sprite->getQuad(), index);
+    m_pDescendants->insertObject(sprite, index);
+    shiftAtlasIndices(index + 1, 1);
+    ktForEachSpriteChild(sprite->getChildren(), [this](KTSprite* child) {
+        insertChild(child, atlasIndexForChild(child, child->getZOrder()));
+    });
+}
+
+void KTSpriteBatchNode::removeSpriteFromAtlas(KTSprite* sprite)
+{
+    if (sprite == nullptr || sprite->getBatchNode() != this) {
+        KTLog("KTSpriteBatchNode::removeSpriteFromAtlas: the sprite is not in this batch");
+        return;
+    }
+    // The descendants list may hold the last reference until the end.
+    sprite->retain();
+    const unsigned int atlasIndex = sprite->getAtlasIndex();
+    if (atlasIndex < m_pTextureAtlas->getTotalQuads())
+        m_pTextureAtlas->removeQuadAtIndex(atlasIndex);
+    sprite->setBatchNode(nullptr);
+    const unsigned int index = m_pDescendants->indexOfObject(sprite);
+    if (index != KT_INVALID_INDEX) {
+        m_pDescendants->removeObjectAtIndex(index);
+        shiftAtlasIndices(index, -1);
+    }
+    ktForEachSpriteChild(sprite->getChildren(), [this](KTSprite* child) { removeSpriteFromAtlas(child); });
+    sprite->release();
+}
+
+void KTSpriteBatchNode::shiftAtlasIndices(unsigned int from, int delta)
+{
+    for (unsigned int i = from; i < m_pDescendants->count(); ++i) {
+        KTSprite* sprite = spriteAt(m_pDescendants, i);
+        sprite->setAtlasIndex(sprite->getAtlasIndex() + delta);
+    }
+}
+
+unsigned int KTSpriteBatchNode::highestAtlasIndexInChild(KTSprite* sprite)
+{
+    KTSprite* last = endChild(sprite, true);
+    return last != nullptr ? highestAtlasIndexInChild(last) : sprite->getAtlasIndex();
+}
+
+unsigned int KTSpriteBatchNode::lowestAtlasIndexInChild(KTSprite* sprite)
+{
+    KTSprite* first = endChild(sprite, false);
+    return first != nullptr ? lowestAtlasIndexInChild(first) : sprite->getAtlasIndex();
+}
+
+unsigned int KTSpriteBatchNode::atlasIndexForChild(KTSprite* sprite, int z)
+{
+    KTNode* parent = sprite != nullptr ? sprite->getParent() : nullptr;
+    KTArray* siblings = parent != nullptr ? parent->getChildren() : nullptr;
+    const unsigned int i = siblings != nullptr ? siblings->indexOfObject(sprite) : KT_INVALID_INDEX;
+    KTSprite* parentSprite = dynamic_cast<KTSprite*>(parent);
+    if (i == KT_INVALID_INDEX || (parent != this && parentSprite == nullptr)) {
+        KTLog("KTSpriteBatchNode::atlasIndexForChild: the sprite is not a child inside this batch");
+        return kKTSpriteIndexNotInitialized;
+    }
+    KTSprite* previous = i > 0 ? dynamic_cast<KTSprite*>(siblings->data->arr[i - 1]) : nullptr;
+    if (parent == this)
+        return previous == nullptr ? 0 : highestAtlasIndexInChild(previous) + 1;
+    if (previous == nullptr)
+        return z < 0 ? parentSprite->getAtlasIndex() : parentSprite->getAtlasIndex() + 1;
+    if ((previous->getZOrder() < 0) == (z < 0))
+        return highestAtlasIndexInChild(previous) + 1;
+    return parentSprite->getAtlasIndex() + 1;
+}
+
+unsigned int KTSpriteBatchNode::rebuildIndexInOrder(KTNode* parent, unsigned int index)
+{
+    if (parent == nullptr)
+        return index;
+    KTArray* children = parent->getChildren();
+    ktForEachSpriteChild(children, [&](KTSprite* child) {
+        if (child->getZOrder() < 0)
+            index = rebuildIndexInOrder(child, index);
+    });
+    if (parent != this) {
+        if (KTSprite* parentSprite = dynamic_cast<KTSprite*>(parent))
+            parentSprite->setAtlasIndex(index++);
+    }
+    ktForEachSpriteChild(children, [&](KTSprite* child) {
+        if (child->getZOrder() >= 0)
+            index = rebuildIndexInOrder(child, index);
+    });
+    return index;
+}
+
+void KTSpriteBatchNode::updateAtlasIndex(KTSprite* sprite, unsigned int* curIndex)
+{
+    bool bTaken = false;
+    ktForEachSpriteChild(sprite->getChildren(), [&](KTSprite* child) {
+        // Children of negative z come before their parent, the others after it.
+        if (!bTaken && child->getZOrder() >= 0) {
+            takeAtlasSlot(sprite, curIndex);
+            bTaken = true;
+        }
+        updateAtlasIndex(child, curIndex);
+    });
+    if (!bTaken)
+        takeAtlasSlot(sprite, curIndex);
+}
+
+void KTSpriteBatchNode::takeAtlasSlot(KTSprite* sprite, unsigned int* curIndex)
+{
+    const unsigned int oldIndex = sprite->getAtlasIndex();
+    sprite->setAtlasIndex(*curIndex);
+    sprite->setOrderOfArrival(0);
+    if (oldIndex != *curIndex)
+        swap(oldIndex, *curIndex);
+    ++*curIndex;
+}
+
+void KTSpriteBatchNode::swap(unsigned int oldIndex, unsigned int newIndex)
+{
+    const unsigned int limit = std::min(m_pDescendants->count(), m_pTextureAtlas->getTotalQuads());
+    if (oldIndex >= limit || newIndex >= limit) {
+        KTLog("KTSpriteBatchNode: atlas indices %u and %u are not both in the batch", oldIndex, newIndex);
+        return;
+    }
+    KTObject** sprites = m_pDescendants->data->arr;
+    std::swap(sprites[oldIndex], sprites[newIndex]);
+    spriteAt(m_pDescendants, oldIndex)->setAtlasIndex(oldIndex);
+    ktV3F_C4B_T2F_Quad* quads = m_pTextureAtlas->getQuads();
+    std::swap(quads[oldIndex], quads[newIndex]);
+}
+
+// ---- Quad-level operations ---------------------------------------------------------
+
+void KTSpriteBatchNode::insertQuadFromSprite(KTSprite* sprite, unsigned int index)
+{
+    if (sprite == nullptr || index > m_pTextureAtlas->getTotalQuads()) {
+        KTLog("KTSpriteBatchNode::insertQuadFromSprite: index %u is past the %u quads", index,
+              m_pTextureAtlas->getTotalQuads());
+        return;
+    }
+    if (m_pTextureAtlas->getTotalQuads() == m_pTextureAtlas->getCapacity() && !increaseAtlasCapacity())
+        return;
+    sprite->setBatchNode(this);
+    sprite->setAtlasIndex(index);
+    m_pTextureAtlas->insertQuad(&sprite->getQuad(), index);
+    sprite->setDirty(true);
+    sprite->updateTransform();
+}
+
+KTSpriteBatchNode* KTSpriteBatchNode::addSpriteWithoutQuad(KTSprite* child, unsigned int z, int aTag)
+{
+    if (child == nullptr || child->getParent() != nullptr) {
+        KTLog("KTSpriteBatchNode::addSpriteWithoutQuad: needs a sprite without a parent");
+        return this;
+    }
+    KTNode::addChild(child, int(z), aTag);
+    if (child->getParent() != this)
+        return this;
+    child->setAtlasIndex(z);
+    unsigned int i = 0;
+    ktArray* descendants = m_pDescendants->data;
+    while (i < descendants->num && descendants->arr[i] != nullptr && spriteAt(m_pDescendants, i)->getAtlasIndex() < z)
+        ++i;
+    m_pDescendants->insertObject(child, i);
+    // Such children arrive in order: no lazy sorting.
+    m_bReorderChildDirty = false;
+    return this;
+}
+
+// ---- Drawing ---------------------------------------------------------------------
+
+void KTSpriteBatchNode::visit()
+{
+    m_nDrawOrder = ++s_globalDrawOrder;
+    if (!m_bVisible)
+        return;
+    kmGLPushMatrix();
+    sortAllChildren();
+    transform();
+    draw();
+    kmGLPopMatrix();
+    setOrderOfArrival(0);
+}
+
+void KTSpriteBatchNode::draw()
+{
+    if (m_pTextureAtlas->getTotalQuads() == 0 || m_pShaderProgram == nullptr)
+        return;
+    ktGLEnable(m_nGLServerState);
+    m_pShaderProgram->use();
+    m_pShaderProgram->setUniformsForBuiltins();
+    ktArray* children = m_pChildren->data;
+    for (unsigned int i = 0; i < children->num && children->arr[i] != nullptr; ++i)
+        static_cast<KTNode*>(children->arr[i])->updateTransform();
+    ktGLBlendFunc(m_tBlendFunc.src, m_tBlendFunc.dst);
+    m_pTextureAtlas->drawQuads();
+}
+
+} // namespace kite

@@ -1,0 +1,53 @@
+#include "kite/host/EAGLLayer.h"
+
+#include "kite/host/Device.h"
+#include "kite/host/RunLoop.h"
+
+#include <cstdio>
+
+namespace kite {
+
+EAGLLayer::~EAGLLayer()
+{
+    RunLoop::mainRunLoop().removeInputSource(this);
+}
+
+void EAGLLayer::setSize(int width, int height)
+{
+    if (width < 1 || height < 1) {
+        fprintf(stderr, "Kite: layer: invalid size %dx%d\n", width, height);
+        return;
+    }
+    m_nWidth = width;
+    m_nHeight = height;
+    if (m_pContext != nullptr && (m_pContext->getWidth() != width || m_pContext->getHeight() != height))
+        m_pContext->resize(width, height);
+}
+
+bool EAGLLayer::createDrawable(X11WindowContext::EventSink* pSink)
+{
+    if (m_pContext != nullptr)
+        return true;
+    if (Device::currentDevice().isWindowed()) {
+        std::unique_ptr<X11WindowContext> window = X11WindowContext::create(m_nWidth, m_nHeight, "Kite");
+        if (window != nullptr) {
+            m_pWindow = window.get();
+            m_pContext = std::move(window);
+            if (pSink != nullptr) {
+                X11WindowContext* pWindow = m_pWindow;
+                RunLoop::mainRunLoop().addInputSource(this, [pWindow, pSink] { pWindow->pollEvents(*pSink); });
+            }
+            return true;
+        }
+        fprintf(stderr, "Kite: layer: no window, drawing off-screen\n");
+    }
+    m_pContext = EGLSurfaceContext::createHeadless(m_nWidth, m_nHeight);
+    return m_pContext != nullptr;
+}
+
+bool EAGLLayer::present()
+{
+    return m_pContext != nullptr && m_pContext->swapBuffers();
+}
+
+} // namespace kite

@@ -1,0 +1,59 @@
+#pragma once
+// Stands in for the platform's operation queues. A queue made with the
+// constructor runs its operations one after another on a worker thread of its
+// own; the main queue has no thread: its operations wait until the main
+// thread drains it (the scheduler does, once per frame). Workers hand their
+// results to the main thread through the main queue.
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+namespace kite {
+
+class OperationQueue {
+public:
+    using Operation = std::function<void()>;
+
+    /// A queue with its own worker thread.
+    OperationQueue();
+    /// Runs every operation still queued, then joins the worker.
+    ~OperationQueue();
+    OperationQueue(const OperationQueue&) = delete;
+    OperationQueue& operator=(const OperationQueue&) = delete;
+
+    /// Queues an operation (thread-safe).
+    void addOperation(Operation operation);
+
+    /// Blocks until every operation added so far has run. Not for the main
+    /// queue, whose operations run only when it is drained.
+    void waitUntilAllOperationsAreFinished();
+
+    /// The queue served on the main thread.
+    static OperationQueue& mainQueue();
+
+    /// Runs, on the calling (main) thread, the operations queued on the main
+    /// queue before the call; returns how many ran.
+    static size_t drainMainQueue();
+
+    /// Waits until the main queue holds an operation or `timeoutSeconds` pass;
+    /// true when one is waiting. For code that must block on a worker's result.
+    static bool waitForMainQueue(double timeoutSeconds);
+
+private:
+    struct MainQueueTag {};
+    explicit OperationQueue(MainQueueTag);
+
+    void run();
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<Operation> m_operations;
+    bool m_busy = false;
+    bool m_stopping = false;
+    std::thread m_worker;
+};
+
+} // namespace kite

@@ -1,0 +1,140 @@
+#include "kite/host/RunLoop.h"
+
+#include "kite/host/DisplayLink.h"
+
+#include <algorithm>
+
+namespace kite {
+
+namespace {
+// How often the input sources are polled while nothing else is due.
+constexpr auto kPollInterval = std::chrono::milliseconds(5);
+} // namespace
+
+RunLoop& RunLoop::mainRunLoop()
+{
+    static RunLoop s_mainRunLoop;
+    return s_mainRunLoop;
+}
+
+void RunLoop::addDisplayLink(DisplayLink* pLink)
+{
+    removeDisplayLink(pLink);
+    m_links.push_back({pLink, m_uNextSerial++});
+}
+
+void RunLoop::removeDisplayLink(DisplayLink* pLink)
+{
+    m_links.erase(std::remove_if(m_links.begin(), m_links.end(),
+                                 [pLink](const Link& l) { return l.link == pLink; }),
+                  m_links.end());
+}
+
+bool RunLoop::isRegistered(const Link& link) const
+{
+    return std::any_of(m_links.begin(), m_links.end(), [&link](const Link& l) {
+        return l.link == link.link && l.serial == link.serial;
+    });
+}
+
+void RunLoop::addInputSource(const void* owner, std::function<void()> poll)
+{
+    m_sources.push_back({owner, std::move(poll)});
+}
+
+void RunLoop::removeInputSource(const void* owner)
+{
+    m_sources.erase(std::remove_if(m_sources.begin(), m_sources.end(),
+                                   [owner](const Source& s) { return s.owner == owner; }),
+                    m_sources.end());
+}
+
+void RunLoop::performOnMainThread(std::function<void()> work)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_posted.push_back(std::move(work));
+    }
+    m_wake.notify_one();
+}
+
+void RunLoop::runOnce(bool wait)
+{
+    if (wait && !m_bFixedStep)
+        waitForWork();
+    performPosted();
+    pollSources();
+    if (!isStopRequested())
+        fireDueLinks();
+}
+
+bool RunLoop::isStopRequested()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_bStopRequested;
+}
+
+void RunLoop::run()
+{
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_bStopRequested) {
+                m_bStopRequested = false;
+                return;
+            }
+        }
+        runOnce(true);
+    }
+}
+
+void RunLoop::stop()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_bStopRequested = true;
+    }
+    m_wake.notify_one();
+}
+
+void RunLoop::waitForWork()
+{
+    auto deadline = Clock::now() + kPollInterval;
+    for (const Link& l : m_links)
+        deadline = std::min(deadline, l.link->nextFire());
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_wake.wait_until(lock, deadline, [this] { return !m_posted.empty() || m_bStopRequested; });
+}
+
+void RunLoop::performPosted()
+{
+    std::vector<std::function<void()>> work;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        work.swap(m_posted);
+    }
+    for (auto& item : work)
+        item();
+}
+
+void RunLoop::pollSources()
+{
+    // A source may remove itself (or others) while polled: poll a copy.
+    std::vector<Source> sources = m_sources;
+    for (Source& source : sources)
+        source.poll();
+}
+
+void RunLoop::fireDueLinks()
+{
+    // A callback may remove links and add new ones; a link fires only while
+    // it is still registered, and links added during this turn wait.
+    const std::vector<Link> links = m_links;
+    const auto now = Clock::now();
+    for (const Link& l : links) {
+        if (isRegistered(l) && (m_bFixedStep || l.link->nextFire() <= now))
+            l.link->fire();
+    }
+}
+
+} // namespace kite

@@ -1,0 +1,92 @@
+#pragma once
+// Stands in for the main thread's NSRunLoop: one turn hands over work posted
+// from other threads, polls the input sources (a window's events) and fires
+// the display links that are due; between turns it sleeps until the next
+// link is due, waking early for posted work and to poll the sources.
+//
+// Fixed step (headless runs and tests): a turn never waits and fires every
+// display link once, so N turns draw N frames whatever the clock says.
+//
+// Main thread only, except performOnMainThread and stop, which any thread
+// may call.
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <vector>
+
+namespace kite {
+
+class DisplayLink;
+
+class RunLoop
+{
+public:
+    using Clock = std::chrono::steady_clock;
+
+    /// The main thread's run loop.
+    static RunLoop& mainRunLoop();
+
+    /// A link fires from the next turn on, until removed; not owned.
+    void addDisplayLink(DisplayLink* pLink);
+    void removeDisplayLink(DisplayLink* pLink);
+    /// poll runs once per turn until the owner's sources are removed.
+    void addInputSource(const void* owner, std::function<void()> poll);
+    void removeInputSource(const void* owner);
+
+    /// Queues work for the next turn and wakes the loop; any thread.
+    void performOnMainThread(std::function<void()> work);
+
+    void setFixedStep(bool bFixedStep) { m_bFixedStep = bFixedStep; }
+    bool isFixedStep() const { return m_bFixedStep; }
+
+    /// One turn; with `wait` (and not fixed step) it first sleeps until a
+    /// link is due, some work is posted or the poll interval passes. A stop
+    /// asked for by the turn's work or sources skips its display links.
+    void runOnce(bool wait = true);
+    /// Turns until stop(); stop() before run() makes run() return at once
+    /// (the request is consumed).
+    void run();
+    /// Makes run() return after the current turn; any thread.
+    void stop();
+
+    /// Links and sources currently registered (tests).
+    size_t displayLinkCount() const { return m_links.size(); }
+
+private:
+    RunLoop() = default;
+
+    void waitForWork();
+    bool isStopRequested();
+    void performPosted();
+    void pollSources();
+    void fireDueLinks();
+
+    struct Source
+    {
+        const void* owner;
+        std::function<void()> poll;
+    };
+
+    struct Link
+    {
+        DisplayLink* link;
+        /// Tells a link apart from a later one at the same address.
+        unsigned long long serial;
+    };
+
+    bool isRegistered(const Link& link) const;
+
+    std::vector<Link> m_links;
+    unsigned long long m_uNextSerial = 0;
+    std::vector<Source> m_sources;
+    bool m_bFixedStep = false;
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::vector<std::function<void()>> m_posted;
+    bool m_bStopRequested = false;
+};
+
+} // namespace kite

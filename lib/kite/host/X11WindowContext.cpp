@@ -1,0 +1,160 @@
+#include "kite/host/X11WindowContext.h"
+
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+
+#include <cstdio>
+
+namespace kite {
+
+namespace {
+
+Display* asDisplay(void* p)
+{
+    return static_cast<Display*>(p);
+}
+
+EGLDisplay eglDisplayFor(Display* xDisplay)
+{
+    auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
+        eglGetProcAddress("eglGetPlatformDisplayEXT"));
+    if (getPlatformDisplay != nullptr) {
+        EGLDisplay display = getPlatformDisplay(EGL_PLATFORM_X11_KHR, xDisplay, nullptr);
+        if (display != EGL_NO_DISPLAY)
+            return display;
+    }
+    return eglGetDisplay(reinterpret_cast<EGLNativeDisplayType>(xDisplay));
+}
+
+} // namespace
+
+bool X11WindowContext::isDisplayAvailable()
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr)
+        return false;
+    XCloseDisplay(display);
+    return true;
+}
+
+std::unique_ptr<X11WindowContext> X11WindowContext::create(int width, int height,
+                                                           const std::string& title)
+{
+    Display* xDisplay = XOpenDisplay(nullptr);
+    if (xDisplay == nullptr) {
+        fprintf(stderr, "Kite: X11: cannot open the display\n");
+        return nullptr;
+    }
+    std::unique_ptr<X11WindowContext> context(new X11WindowContext(xDisplay, title));
+    if (!context->initialize(eglDisplayFor(xDisplay), EGL_WINDOW_BIT, width, height))
+        return nullptr;
+    return context;
+}
+
+X11WindowContext::X11WindowContext(void* xDisplay, std::string title)
+    : m_pXDisplay(xDisplay)
+    , m_sTitle(std::move(title))
+{
+}
+
+X11WindowContext::~X11WindowContext()
+{
+    // The base destructor destroys the EGL surface after this body runs, so
+    // the window it was made on must outlive this body: it is only hidden
+    // here; it and the X connection go with the process.
+    if (m_uWindow != 0) {
+        XUnmapWindow(asDisplay(m_pXDisplay), m_uWindow);
+        XFlush(asDisplay(m_pXDisplay));
+    }
+}
+
+void* X11WindowContext::createSurface(int width, int height)
+{
+    Display* display = asDisplay(m_pXDisplay);
+    const int screen = DefaultScreen(display);
+    m_uWindow = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0,
+                                    static_cast<unsigned>(width), static_cast<unsigned>(height), 0,
+                                    BlackPixel(display, screen), BlackPixel(display, screen));
+    XStoreName(display, m_uWindow, m_sTitle.c_str());
+    XSelectInput(display, m_uWindow,
+                 ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask
+                     | StructureNotifyMask | ExposureMask);
+    Atom deleteAtom = XInternAtom(display, "WM_DELETE_WINDOW", False);
+    XSetWMProtocols(display, m_uWindow, &deleteAtom, 1);
+    m_uDeleteAtom = deleteAtom;
+    XMapWindow(display, m_uWindow);
+    XFlush(display);
+
+    EGLSurface surface = eglCreateWindowSurface(getDisplay(), getConfig(),
+                                                static_cast<EGLNativeWindowType>(m_uWindow), nullptr);
+    if (surface == EGL_NO_SURFACE)
+        fprintf(stderr, "Kite: EGL: eglCreateWindowSurface failed (error 0x%04X)\n", eglGetError());
+    return surface;
+}
+
+bool X11WindowContext::resize(int width, int height)
+{
+    if (width < 1 || height < 1) {
+        fprintf(stderr, "Kite: X11: invalid window size %dx%d\n", width, height);
+        return false;
+    }
+    XResizeWindow(asDisplay(m_pXDisplay), m_uWindow, static_cast<unsigned>(width),
+                  static_cast<unsigned>(height));
+    XFlush(asDisplay(m_pXDisplay));
+    setSize(width, height);
+    return true;
+}
+
+void X11WindowContext::pollEvents(EventSink& sink)
+{
+    Display* display = asDisplay(m_pXDisplay);
+    while (XPending(display) > 0) {
+        XEvent event;
+        XNextEvent(display, &event);
+        switch (event.type) {
+        case ButtonPress:
+            if (event.xbutton.button == Button1) {
+                m_bPointerDown = true;
+                sink.pointerPressed(event.xbutton.x, event.xbutton.y);
+            }
+            break;
+        case MotionNotify:
+            if (m_bPointerDown)
+                sink.pointerMoved(event.xmotion.x, event.xmotion.y);
+            break;
+        case ButtonRelease:
+            if (event.xbutton.button == Button1 && m_bPointerDown) {
+                m_bPointerDown = false;
+                sink.pointerReleased(event.xbutton.x, event.xbutton.y);
+            }
+            break;
+        case KeyPress: {
+            char text[32] = {};
+            KeySym keySym = 0;
+            const int length = XLookupString(&event.xkey, text, sizeof(text) - 1, &keySym, nullptr);
+            if (keySym == XK_BackSpace)
+                sink.backspacePressed();
+            else if (length > 0)
+                sink.textTyped(std::string(text, static_cast<size_t>(length)));
+            break;
+        }
+        case ConfigureNotify:
+            if (event.xconfigure.width != getWidth() || event.xconfigure.height != getHeight()) {
+                setSize(event.xconfigure.width, event.xconfigure.height);
+                sink.resized(event.xconfigure.width, event.xconfigure.height);
+            }
+            break;
+        case ClientMessage:
+            if (static_cast<unsigned long>(event.xclient.data.l[0]) == m_uDeleteAtom)
+                sink.closeRequested();
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+} // namespace kite

@@ -1,0 +1,62 @@
+#pragma once
+// Stands in for a UIWindow with its CAEAGLLayer on a desktop: an X11 window
+// whose EGL window surface the game draws into (same configuration as the
+// headless context), and the window's input turned into what the platform
+// view would receive: the left button as one finger, typed keys as text.
+
+#include "kite/host/EGLSurfaceContext.h"
+
+#include <memory>
+#include <string>
+
+namespace kite {
+
+class X11WindowContext : public EGLSurfaceContext
+{
+public:
+    /// Receives the window's input; coordinates in pixels, origin top left.
+    class EventSink
+    {
+    public:
+        virtual void pointerPressed(float x, float y) = 0;
+        virtual void pointerMoved(float x, float y) = 0;
+        virtual void pointerReleased(float x, float y) = 0;
+        /// UTF-8 text of one key press; ignored unless a receiver wants text.
+        virtual void textTyped(const std::string& /*text*/) {}
+        virtual void backspacePressed() {}
+        /// The window now has this size (the surface follows it).
+        virtual void resized(int width, int height) = 0;
+        /// The user closed the window.
+        virtual void closeRequested() = 0;
+
+    protected:
+        virtual ~EventSink() = default;
+    };
+
+    /// Whether an X display can be opened (DISPLAY set and reachable).
+    static bool isDisplayAvailable();
+    /// A shown window of width x height pixels with a current context; null
+    /// (with a log line) when there is no display or EGL fails.
+    static std::unique_ptr<X11WindowContext> create(int width, int height, const std::string& title);
+
+    ~X11WindowContext() override;
+
+    /// Asks the window manager for a new size; the surface follows the window.
+    bool resize(int width, int height) override;
+    /// Hands every pending window event to sink, without waiting.
+    void pollEvents(EventSink& sink);
+
+protected:
+    void* createSurface(int width, int height) override;
+
+private:
+    X11WindowContext(void* xDisplay, std::string title);
+
+    void* m_pXDisplay;
+    unsigned long m_uWindow = 0;
+    unsigned long m_uDeleteAtom = 0;
+    std::string m_sTitle;
+    bool m_bPointerDown = false;
+};
+
+} // namespace kite

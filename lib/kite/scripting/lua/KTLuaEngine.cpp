@@ -1,0 +1,371 @@
+#include "kite/scripting/lua/KTLuaEngine.h"
+
+#include "kite/core/data/KTNotificationCenter.h"
+#include "kite/core/director/KTDirector.h"
+#include "kite/core/director/KTScriptEventDispatcher.h"
+#include "kite/core/director/KTScriptHandlePair.h"
+#include "kite/core/director/KTTouch.h"
+#include "kite/core/nodes/KTNode.h"
+#include "kite/core/objects/KTArray.h"
+#include "kite/core/objects/KTBool.h"
+#include "kite/core/objects/KTDouble.h"
+#include "kite/core/objects/KTFloat.h"
+#include "kite/core/objects/KTInteger.h"
+#include "kite/core/objects/KTSet.h"
+#include "kite/core/objects/KTString.h"
+#include "kite/scripting/lua/KTLuaStack.h"
+#include "kite/scripting/lua/KTLuaValue.h"
+
+#include <lua.hpp>
+
+#include <string>
+
+namespace kite {
+
+namespace {
+
+const char* const kNodeEventNames[] = {"enter", "exit", "enterTransitionFinish", "exitTransitionStart",
+                                       "cleanup"};
+
+const char* const kTouchEventNames[] = {"began", "moved", "ended", "cancelled", "added", "removed"};
+
+const char* phaseName(int phase)
+{
+    switch (phase) {
+    case kKTScriptTouchPhaseCapturing:
+        return "capturing";
+    case kKTScriptTouchPhaseTargeting:
+        return "targeting";
+    default:
+        return "unknown";
+    }
+}
+
+// x, y, prevX, prevY of the touch in GL coordinates.
+KTLuaValueDict touchPoint(KTTouch* touch)
+{
+    KTDirector* director = KTDirector::sharedDirector();
+    const KTPoint location = director->convertToGL(touch->getLocationInView());
+    const KTPoint previous = director->convertToGL(touch->getPreviousLocationInView());
+    KTLuaValueDict point;
+    point["x"] = KTLuaValue::floatValue(location.x);
+    point["y"] = KTLuaValue::floatValue(location.y);
+    point["prevX"] = KTLuaValue::floatValue(previous.x);
+    point["prevY"] = KTLuaValue::floatValue(previous.y);
+    return point;
+}
+
+// Calls visit(record) for every listener record of the kind that is not
+// removed, from the last to the first. Records added during the walk are
+// not visited; records removed during it are skipped when reached. The owner
+// is kept alive while its handlers run (a handler may remove the node).
+template <typename Visit>
+void forEachListener(KTScriptEventDispatcher* owner, int kind, Visit visit)
+{
+    if (owner == nullptr || owner->getScriptEventListeners() == nullptr)
+        return;
+    owner->retain();
+    KTArray* listeners = owner->getScriptEventListeners();
+    for (unsigned int i = listeners->count(); i-- > 0;) {
+        auto* record = static_cast<KTScriptHandlePair*>(listeners->objectAtIndex(i));
+        if (!record->isRemoved() && record->getEvent() == kind)
+            visit(record);
+    }
+    owner->release();
+}
+
+// The event table goes first on the emptied stack; each listener gets a copy.
+void callListenersWithTable(KTLuaStack* stack, KTScriptEventDispatcher* owner, int kind,
+                            const KTLuaValueDict& table)
+{
+    stack->clean();
+    stack->pushKTLuaValueDict(table);
+    forEachListener(owner, kind, [stack](KTScriptHandlePair* record) {
+        stack->copyValue(1);
+        stack->executeFunctionByHandler(record->getListener(), 1);
+        stack->settop(1);
+    });
+    stack->clean();
+}
+
+// Pushes one element of executeEventWithArgs by its boxed type.
+void pushArgument(KTLuaStack* stack, KTObject* argument)
+{
+    if (auto* integer = dynamic_cast<KTInteger*>(argument))
+        stack->pushInt(integer->getValue());
+    else if (auto* text = dynamic_cast<KTString*>(argument))
+        stack->pushString(text->getCString());
+    else if (auto* number = dynamic_cast<KTDouble*>(argument))
+        stack->pushFloat(static_cast<float>(number->getValue()));
+    else if (auto* single = dynamic_cast<KTFloat*>(argument))
+        stack->pushFloat(single->getValue());
+    else if (auto* boolean = dynamic_cast<KTBool*>(argument))
+        stack->pushBoolean(boolean->getValue());
+    else
+        stack->pushKTObject(argument, "KTObject");
+}
+
+} // namespace
+
+KTLuaEngine* KTLuaEngine::s_defaultEngine = nullptr;
+
+KTLuaEngine* KTLuaEngine::defaultEngine()
+{
+    if (s_defaultEngine == nullptr)
+        s_defaultEngine = new KTLuaEngine();
+    return s_defaultEngine;
+}
+
+KTLuaEngine::KTLuaEngine() : m_luaStack(KTLuaStack::create())
+{
+    m_luaStack->retain();
+}
+
+KTLuaEngine::~KTLuaEngine()
+{
+    m_luaStack->release();
+    if (s_defaultEngine == this)
+        s_defaultEngine = nullptr;
+}
+
+void KTLuaEngine::removeScriptObjectByKTObject(KTObject* pObject)
+{
+    m_luaStack->removeScriptObjectByKTObject(pObject);
+}
+
+void KTLuaEngine::removeScriptHandler(int nHandler)
+{
+    m_luaStack->removeScriptHandler(nHandler);
+}
+
+int KTLuaEngine::reallocateScriptHandler(int nHandler)
+{
+    const int handler = m_luaStack->reallocateScriptHandler(nHandler);
+    m_luaStack->clean();
+    return handler;
+}
+
+int KTLuaEngine::executeString(const char* codes)
+{
+    const int result = m_luaStack->executeString(codes);
+    m_luaStack->clean();
+    return result;
+}
+
+int KTLuaEngine::executeScriptFile(const char* filename)
+{
+    const int result = m_luaStack->executeScriptFile(filename);
+    m_luaStack->clean();
+    return result;
+}
+
+int KTLuaEngine::executeGlobalFunction(const char* functionName, int numArgs)
+{
+    const int result = m_luaStack->executeGlobalFunction(functionName, numArgs);
+    m_luaStack->clean();
+    return result;
+}
+
+int KTLuaEngine::executeNotificationEvent(KTNotificationCenter* pNotificationCenter, const char* pszName,
+                                          KTObject* pObject)
+{
+    const int handler = pNotificationCenter != nullptr ? pNotificationCenter->getObserverHandlerByName(pszName) : 0;
+    if (handler <= 0)
+        return 0;
+    m_luaStack->pushString(pszName);
+    m_luaStack->pushKTObject(pObject, "KTObject");
+    const int result = m_luaStack->executeFunctionByHandler(handler, 2);
+    m_luaStack->clean();
+    return result;
+}
+
+// KTMenuItem, KTCallFunc and KTAcceleration are not part of the engine yet,
+// so nothing can raise these events; each is wired when its class lands.
+int KTLuaEngine::executeMenuItemEvent(KTMenuItem* /*pMenuItem*/)
+{
+    return 0;
+}
+
+int KTLuaEngine::executeCallFuncActionEvent(KTCallFunc* /*pAction*/, KTObject* /*pTarget*/)
+{
+    return 0;
+}
+
+int KTLuaEngine::executeNodeAccelerometerEvent(KTNode* /*pNode*/, KTAcceleration* /*pAccelerationValue*/)
+{
+    return 0;
+}
+
+int KTLuaEngine::executeNodeEvent(KTNode* pNode, int nAction)
+{
+    if (nAction < 0 || nAction >= static_cast<int>(sizeof kNodeEventNames / sizeof kNodeEventNames[0]))
+        return 0;
+    KTLuaValueDict table;
+    table["name"] = KTLuaValue::stringValue(kNodeEventNames[nAction]);
+    callListenersWithTable(m_luaStack, pNode, NODE_EVENT, table);
+    return 0;
+}
+
+int KTLuaEngine::executeNodeEnterFrameEvent(KTNode* pNode, float dt)
+{
+    KTLuaStack* stack = m_luaStack;
+    forEachListener(pNode, NODE_ENTER_FRAME_EVENT, [stack, dt](KTScriptHandlePair* record) {
+        stack->pushFloat(dt);
+        stack->executeFunctionByHandler(record->getListener(), 1);
+        stack->clean();
+    });
+    return 0;
+}
+
+int KTLuaEngine::executeNodeKeypadEvent(KTNode* pNode, int eventType)
+{
+    m_luaStack->clean();
+    const char* key = eventType == 1 ? "back" : eventType == 2 ? "menu" : nullptr;
+    if (key == nullptr)
+        return 0;
+    KTLuaValueDict table;
+    table["name"] = KTLuaValue::stringValue("clicked");
+    table["key"] = KTLuaValue::stringValue(key);
+    callListenersWithTable(m_luaStack, pNode, KEYPAD_EVENT, table);
+    return 0;
+}
+
+int KTLuaEngine::executeNodeTouchEvent(KTNode* pNode, int eventType, KTTouch* pTouch, int phase)
+{
+    m_luaStack->clean();
+    if (eventType < kKTScriptTouchBegan || eventType > kKTScriptTouchCancelled || pTouch == nullptr)
+        return 0;
+    KTLuaValueDict table = touchPoint(pTouch);
+    table["name"] = KTLuaValue::stringValue(kTouchEventNames[eventType]);
+    table["mode"] = KTLuaValue::intValue(1);
+    table["phase"] = KTLuaValue::stringValue(phaseName(phase));
+
+    const bool capturing = phase == kKTScriptTouchPhaseCapturing;
+    const bool began = eventType == kKTScriptTouchBegan;
+    int result = 1;
+    KTLuaStack* stack = m_luaStack;
+    stack->pushKTLuaValueDict(table);
+    forEachListener(pNode, capturing ? NODE_TOUCH_CAPTURE_EVENT : NODE_TOUCH_EVENT,
+                    [&](KTScriptHandlePair* record) {
+                        if (began)
+                            record->setClaimed(true);
+                        else if (!record->isClaimed())
+                            return;
+                        stack->copyValue(1);
+                        const bool refused = stack->executeFunctionByHandler(record->getListener(), 1) == 0;
+                        stack->settop(1);
+                        if (!refused)
+                            return;
+                        if (capturing && (began || eventType == kKTScriptTouchMoved)) {
+                            result = 0;
+                        } else if (!capturing && began) {
+                            result = 0;
+                            record->setClaimed(false);
+                        }
+                    });
+    stack->clean();
+    return result;
+}
+
+int KTLuaEngine::executeNodeTouchesEvent(KTNode* pNode, int eventType, KTSet* pTouches, int phase)
+{
+    m_luaStack->clean();
+    if (eventType < kKTScriptTouchBegan || eventType > kKTScriptTouchRemoved)
+        return 0;
+    KTLuaValueDict points;
+    if (pTouches != nullptr) {
+        for (KTObject* object : *pTouches) {
+            auto* touch = dynamic_cast<KTTouch*>(object);
+            if (touch == nullptr)
+                continue;
+            const std::string id = std::to_string(touch->getID());
+            KTLuaValueDict point = touchPoint(touch);
+            point["id"] = KTLuaValue::stringValue(id);
+            points[id] = KTLuaValue::dictValue(point);
+        }
+    }
+    KTLuaValueDict table;
+    table["name"] = KTLuaValue::stringValue(kTouchEventNames[eventType]);
+    table["mode"] = KTLuaValue::intValue(0);
+    table["phase"] = KTLuaValue::stringValue(phaseName(phase));
+    table["points"] = KTLuaValue::dictValue(points);
+    callListenersWithTable(m_luaStack, pNode,
+                           phase == kKTScriptTouchPhaseCapturing ? NODE_TOUCH_CAPTURE_EVENT : NODE_TOUCH_EVENT,
+                           table);
+    return 1;
+}
+
+int KTLuaEngine::executeSchedule(int nHandler, float dt)
+{
+    if (nHandler == 0)
+        return 0;
+    m_luaStack->pushFloat(dt);
+    const int result = m_luaStack->executeFunctionByHandler(nHandler, 1);
+    m_luaStack->clean();
+    return result;
+}
+
+int KTLuaEngine::executeEvent(int nHandler, const char* pEventName, KTObject* pEventSource,
+                              const char* pEventSourceClassName)
+{
+    m_luaStack->pushString(pEventName);
+    int numArgs = 1;
+    if (pEventSource != nullptr) {
+        m_luaStack->pushKTObject(pEventSource,
+                                 pEventSourceClassName != nullptr ? pEventSourceClassName : "KTObject");
+        ++numArgs;
+    }
+    const int result = m_luaStack->executeFunctionByHandler(nHandler, numArgs);
+    m_luaStack->clean();
+    return result;
+}
+
+int KTLuaEngine::executeEventWithArgs(int nHandler, KTArray* pArgs)
+{
+    if (pArgs == nullptr)
+        return 0;
+    int numArgs = 0;
+    for (unsigned int i = 0; i < pArgs->count(); ++i) {
+        if (KTObject* argument = pArgs->objectAtIndex(i)) {
+            pushArgument(m_luaStack, argument);
+            ++numArgs;
+        }
+    }
+    const int result = m_luaStack->executeFunctionByHandler(nHandler, numArgs);
+    m_luaStack->clean();
+    return result;
+}
+
+bool KTLuaEngine::handleAssert(const char* msg)
+{
+    const bool handled = m_luaStack->handleAssert(msg);
+    m_luaStack->clean();
+    return handled;
+}
+
+bool KTLuaEngine::parseConfig(int type, const std::string& str)
+{
+    lua_State* L = m_luaStack->getLuaState();
+    lua_getglobal(L, "__onParseConfig");
+    if (!lua_isfunction(L, -1)) {
+        lua_pop(L, 1);
+        return false;
+    }
+    m_luaStack->pushInt(type);
+    m_luaStack->pushString(str.c_str(), static_cast<int>(str.size()));
+    const int result = m_luaStack->executeFunction(2);
+    m_luaStack->clean();
+    return result != 0;
+}
+
+void KTLuaEngine::addSearchPath(const char* path)
+{
+    m_luaStack->addSearchPath(path);
+}
+
+void KTLuaEngine::addLuaLoader(lua_CFunction func)
+{
+    m_luaStack->addLuaLoader(func);
+}
+
+} // namespace kite

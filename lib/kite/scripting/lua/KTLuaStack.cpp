@@ -1,0 +1,580 @@
+#include "kite/scripting/lua/KTLuaStack.h"
+
+#include "kite/core/data/KTDecipherSettings.h"
+#include "kite/core/data/KTFileUtils.h"
+#include "kite/core/objects/KTArray.h"
+#include "kite/core/objects/KTBool.h"
+#include "kite/core/objects/KTDouble.h"
+#include "kite/core/objects/KTString.h"
+#include "kite/core/objects/KTTime.h"
+#include "kite/core/platform/ios/KTCommon.h"
+#include "kite/scripting/lua/KTLuaBridge.h"
+#include "kite/scripting/lua/KTLuaObjcBridge.h"
+#include "kite/scripting/lua/kite_lua_loader.h"
+#include "kite/scripting/lua/lua_extensions/KTLuaExtensions.h"
+#include "kite/scripting/lua/lua_extensions/KTLuaStackSnapshot.h"
+#include "kite/scripting/lua/tolua_fix.h"
+
+#include <lua.hpp>
+#include <tolua++.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+
+namespace kite {
+
+namespace {
+
+// State → the stack that owns it; the chunk loader finds its stack here.
+std::map<lua_State*, KTLuaStack*>& stateMap()
+{
+    static std::map<lua_State*, KTLuaStack*> map;
+    return map;
+}
+
+// Time base of the replacement print, taken when a stack opens its state.
+kt_timeval s_startTime;
+
+constexpr const char* kTracebackGlobal = "__G__TRACKBACK__";
+constexpr const char* kDefaultDebuggerHost = "127.0.0.1";
+constexpr int kDefaultDebuggerPort = 10000;
+
+float secondsSinceStart()
+{
+    kt_timeval now;
+    KTTime::gettimeofdayKite(&now, nullptr);
+    if (s_startTime.tv_sec == 0 && s_startTime.tv_usec == 0) {
+        s_startTime = now;
+        return 0.0f;
+    }
+    return static_cast<float>(now.tv_sec - s_startTime.tv_sec)
+           + static_cast<float>(now.tv_usec - s_startTime.tv_usec) / 1000000.0f;
+}
+
+// The replacement print: "[<seconds since start>] " and the arguments by
+// type, two blanks apart, to the engine's Lua log; no __tostring.
+int lua_print(lua_State* L)
+{
+    char prefix[64];
+    std::snprintf(prefix, sizeof prefix, "[%.4f] ", secondsSinceStart());
+    std::string text = prefix;
+    const int count = lua_gettop(L);
+    for (int i = 1; i <= count; ++i) {
+        const int type = lua_type(L, i);
+        switch (type) {
+        case LUA_TBOOLEAN:
+            text += lua_toboolean(L, i) ? "true" : "false";
+            break;
+        case LUA_TNUMBER:
+        case LUA_TSTRING: {
+            size_t length = 0;
+            const char* value = lua_tolstring(L, i, &length);
+            text.append(value, length);
+            break;
+        }
+        default:
+            text += lua_typename(L, type);
+            break;
+        }
+        if (i != count)
+            text += "  ";
+    }
+    KTLuaLog(text.c_str());
+    return 0;
+}
+
+// A call's single result as the engine reads it: a number truncated toward
+// zero (saturated to 32 bits, NaN 0), a boolean 1 or 0, anything else 0.
+int resultToInt(lua_State* L, int index)
+{
+    if (lua_isnumber(L, index)) {
+        const double number = lua_tonumber(L, index);
+        if (std::isnan(number))
+            return 0;
+        if (number <= -2147483648.0)
+            return INT32_MIN;
+        if (number >= 2147483647.0)
+            return INT32_MAX;
+        return static_cast<int>(number);
+    }
+    if (lua_isboolean(L, index))
+        return lua_toboolean(L, index);
+    return 0;
+}
+
+// Pushes __G__TRACKBACK__ below the function at functionIndex (absolute)
+// and returns its index, or 0 when the script defines none.
+int insertTraceback(lua_State* L, int functionIndex)
+{
+    lua_getglobal(L, kTracebackGlobal);
+    if (!lua_isfunction(L, -1)) {
+        lua_pop(L, 1);
+        return 0;
+    }
+    lua_insert(L, functionIndex);
+    return functionIndex;
+}
+
+// After a failed protected call: the error value (and the message handler)
+// leave the stack. Without a handler the error is logged here, so it is
+// never lost.
+void dropCallError(lua_State* L, int traceback)
+{
+    if (traceback == 0) {
+        const char* message = lua_tostring(L, -1);
+        KTLog("[LUA ERROR] %s", message != nullptr ? message : "(error object is not a string)");
+    }
+    lua_pop(L, traceback == 0 ? 1 : 2);
+}
+
+// The engine object held by a userdata result, or null. The binding
+// runtime's checks need an absolute index.
+KTObject* userdataObject(lua_State* L, int index)
+{
+    tolua_Error error;
+    if (!tolua_isusertype(L, index, "KTObject", 0, &error))
+        return nullptr;
+    return static_cast<KTObject*>(tolua_tousertype(L, index, nullptr));
+}
+
+// One result of executeFunctionReturnArray as an engine object, or null for
+// values that have none (nil, tables, functions, dead objects).
+KTObject* resultObject(lua_State* L, int index)
+{
+    switch (lua_type(L, index)) {
+    case LUA_TBOOLEAN:
+        return KTBool::create(lua_toboolean(L, index) != 0);
+    case LUA_TNUMBER:
+        return KTDouble::create(lua_tonumber(L, index));
+    case LUA_TSTRING:
+        return KTString::create(lua_tostring(L, index));
+    case LUA_TUSERDATA:
+        return userdataObject(L, index);
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
+KTLuaStack* KTLuaStack::create()
+{
+    KTLuaStack* stack = new KTLuaStack();
+    if (!stack->init()) {
+        stack->release();
+        return nullptr;
+    }
+    stack->autorelease();
+    return stack;
+}
+
+KTLuaStack* KTLuaStack::stackForState(lua_State* L)
+{
+    const auto found = stateMap().find(L);
+    return found != stateMap().end() ? found->second : nullptr;
+}
+
+KTLuaStack::~KTLuaStack()
+{
+    if (m_luaState == nullptr)
+        return;
+    stateMap().erase(m_luaState);
+    // A reloaded engine's stack may already hold the keys (the old stack
+    // dies when the autorelease pool drains): they go with the last stack.
+    if (stateMap().empty())
+        cleanupXXTEAKeyAndSign();
+    if (KTLuaBridge::getLuaState() == m_luaState)
+        KTLuaBridge::setLuaState(nullptr);
+    lua_close(m_luaState);
+}
+
+bool KTLuaStack::init()
+{
+    KTTime::gettimeofdayKite(&s_startTime, nullptr);
+    m_luaState = luaL_newstate();
+    if (m_luaState == nullptr) {
+        KTLog("Lua state cannot be created (out of memory)");
+        return false;
+    }
+    stateMap()[m_luaState] = this;
+    luaL_openlibs(m_luaState);
+    toluafix_open(m_luaState);
+    openModules();
+    addLuaLoader(kite_lua_loader);
+    return true;
+}
+
+// Fixed order: the binding modules of the engine's classes open first, each
+// in its place (core, builder reader, manual additions, studio, extension
+// delegates, studio callbacks, script proxies, filters, skeletons) and the
+// class-method bridge after them; then print and the archive loader; then
+// the heap snapshot and the service modules (physics, extra services,
+// helper functions, store, assets manager, HTTP, WebSocket); last the
+// preloaded native modules and pb.
+void KTLuaStack::openModules()
+{
+    lua_State* L = m_luaState;
+    KTLuaObjcBridge::luaopen_luaoc(L);
+
+    lua_register(L, "print", lua_print);
+    lua_register(L, "KTLuaLoadChunksFromZIP", KTLuaLoadChunksFromZIP);
+
+    luaopen_KTLuaStackSnapshot(L);
+    lua_settop(L, 0);
+
+    luaopen_lua_extensions(L);
+    lua_settop(L, 0);
+}
+
+void KTLuaStack::connectDebugger(int debuggerType, const char* host, int port, const char* debugKey,
+                                 const char* workDir)
+{
+    m_debuggerType = debuggerType;
+    if (debuggerType != 1)
+        return;
+    if (!m_debuggerEnabled) {
+        KTLog("Lua debugger is not enabled in this build's settings");
+        return;
+    }
+    lua_State* L = m_luaState;
+    lua_pushboolean(L, 1);
+    lua_setglobal(L, "DEBUG_DISABLE_QUICK_LUA_LOADER");
+
+    lua_getglobal(L, "require");
+    lua_pushstring(L, "ldt_debugger");
+    if (lua_pcall(L, 1, 1, 0) != 0) {
+        dropCallError(L, 0);
+        return;
+    }
+    // Host, key and folder are passed as values, never spliced into source.
+    lua_pushstring(L, host != nullptr ? host : kDefaultDebuggerHost);
+    lua_pushinteger(L, port > 0 ? port : kDefaultDebuggerPort);
+    lua_pushstring(L, debugKey != nullptr ? debugKey : m_defaultDebugKey.c_str());
+    lua_pushnil(L);
+    lua_pushnil(L);
+    lua_pushstring(L, workDir != nullptr ? workDir : "");
+    executeFunction(6);
+}
+
+void KTLuaStack::setDebuggerSettings(bool enabled, const char* defaultDebugKey)
+{
+    m_debuggerEnabled = enabled;
+    m_defaultDebugKey = defaultDebugKey != nullptr ? defaultDebugKey : "";
+}
+
+void KTLuaStack::addSearchPath(const char* path)
+{
+    if (path == nullptr)
+        return;
+    lua_State* L = m_luaState;
+    lua_getglobal(L, "package");
+    lua_getfield(L, -1, "path");
+    const char* current = lua_tostring(L, -1);
+    lua_pushfstring(L, "%s;%s/?.lua", current != nullptr ? current : "", path);
+    lua_setfield(L, -3, "path");
+    lua_pop(L, 2);
+}
+
+void KTLuaStack::addLuaLoader(lua_CFunction func)
+{
+    if (func == nullptr)
+        return;
+    lua_State* L = m_luaState;
+    lua_getglobal(L, "package");
+    lua_getfield(L, -1, "loaders");
+    const int count = static_cast<int>(lua_objlen(L, -1));
+    for (int i = count; i >= 2; --i) {
+        lua_rawgeti(L, -1, i);
+        lua_rawseti(L, -2, i + 1);
+    }
+    lua_pushcfunction(L, func);
+    lua_rawseti(L, -2, 2);
+    lua_pop(L, 2);
+}
+
+void KTLuaStack::removeScriptObjectByKTObject(KTObject* pObj)
+{
+    if (pObj != nullptr)
+        toluafix_remove_ccobject_by_refid(m_luaState, pObj->m_nLuaID);
+}
+
+void KTLuaStack::removeScriptHandler(int nHandler)
+{
+    toluafix_remove_function_by_refid(m_luaState, nHandler);
+}
+
+int KTLuaStack::reallocateScriptHandler(int nHandler)
+{
+    if (!pushFunctionByHandler(nHandler))
+        return -1;
+    return toluafix_ref_function(m_luaState, lua_gettop(m_luaState), 0);
+}
+
+int KTLuaStack::executeString(const char* codes)
+{
+    if (codes == nullptr)
+        return 0;
+    if (luaLoadBuffer(m_luaState, codes, std::strlen(codes), "") != 0)
+        KTLog("[LUA ERROR] %s", lua_tostring(m_luaState, -1));
+    return executeFunction(0);
+}
+
+int KTLuaStack::executeScriptFile(const char* filename)
+{
+    if (filename == nullptr)
+        return 0;
+    KTFileUtils* fileUtils = KTFileUtils::sharedFileUtils();
+    const std::string fullPath = fileUtils->fullPathForFilename(filename);
+    unsigned long size = 0;
+    unsigned char* data = fileUtils->getFileData(fullPath.c_str(), "rb", &size);
+    if (data == nullptr) {
+        KTLog("[LUA ERROR] cannot read script file %s", fullPath.c_str());
+        return 0;
+    }
+    const int status = luaLoadBuffer(m_luaState, reinterpret_cast<const char*>(data), size, fullPath.c_str());
+    std::free(data);
+    if (status != 0) {
+        KTLog("[LUA ERROR] %s", lua_tostring(m_luaState, -1));
+        return 0;
+    }
+    return executeFunction(0);
+}
+
+int KTLuaStack::executeGlobalFunction(const char* functionName, int numArgs)
+{
+    lua_getglobal(m_luaState, functionName);
+    if (!lua_isfunction(m_luaState, -1)) {
+        lua_pop(m_luaState, 1);
+        return 0;
+    }
+    moveFunctionBelowArguments(numArgs);
+    return executeFunction(numArgs);
+}
+
+void KTLuaStack::clean()
+{
+    lua_settop(m_luaState, 0);
+}
+
+void KTLuaStack::settop(int top)
+{
+    lua_settop(m_luaState, top);
+}
+
+void KTLuaStack::copyValue(int index)
+{
+    lua_pushvalue(m_luaState, index);
+}
+
+void KTLuaStack::pushInt(int intValue)
+{
+    lua_pushinteger(m_luaState, intValue);
+}
+
+void KTLuaStack::pushFloat(float floatValue)
+{
+    lua_pushnumber(m_luaState, floatValue);
+}
+
+void KTLuaStack::pushBoolean(bool boolValue)
+{
+    lua_pushboolean(m_luaState, boolValue);
+}
+
+void KTLuaStack::pushString(const char* stringValue)
+{
+    lua_pushstring(m_luaState, stringValue);
+}
+
+void KTLuaStack::pushString(const char* stringValue, int length)
+{
+    lua_pushlstring(m_luaState, stringValue, length > 0 ? static_cast<size_t>(length) : 0);
+}
+
+void KTLuaStack::pushNil()
+{
+    lua_pushnil(m_luaState);
+}
+
+void KTLuaStack::pushKTObject(KTObject* objectValue, const char* typeName)
+{
+    const int top = lua_gettop(m_luaState);
+    if (objectValue != nullptr) {
+        toluafix_pushusertype_ccobject(m_luaState, static_cast<int>(objectValue->m_uID), &objectValue->m_nLuaID,
+                                       objectValue, typeName);
+    }
+    // Callers count their arguments: a class the bindings do not register
+    // still takes its place, as nil.
+    if (lua_gettop(m_luaState) == top)
+        lua_pushnil(m_luaState);
+}
+
+void KTLuaStack::pushKTLuaValue(const KTLuaValue& value)
+{
+    switch (value.getType()) {
+    case KTLuaValueTypeInt:
+        pushInt(value.asInt());
+        break;
+    case KTLuaValueTypeFloat:
+        pushFloat(value.asFloat());
+        break;
+    case KTLuaValueTypeBoolean:
+        pushBoolean(value.asBoolean());
+        break;
+    case KTLuaValueTypeString:
+        pushString(value.asString().c_str());
+        break;
+    case KTLuaValueTypeDict:
+        pushKTLuaValueDict(value.asDict());
+        break;
+    case KTLuaValueTypeArray:
+        pushKTLuaValueArray(value.asArray());
+        break;
+    case KTLuaValueTypeObject:
+        pushKTObject(value.asObject(), value.getObjectTypename().c_str());
+        break;
+    }
+}
+
+void KTLuaStack::pushKTLuaValueDict(const KTLuaValueDict& dict)
+{
+    lua_State* L = m_luaState;
+    lua_newtable(L);
+    for (const auto& entry : dict) {
+        lua_pushstring(L, entry.first.c_str());
+        pushKTLuaValue(entry.second);
+        lua_rawset(L, -3);
+    }
+}
+
+void KTLuaStack::pushKTLuaValueArray(const KTLuaValueArray& array)
+{
+    lua_State* L = m_luaState;
+    lua_newtable(L);
+    int index = 1;
+    for (const KTLuaValue& value : array) {
+        pushKTLuaValue(value);
+        lua_rawseti(L, -2, index++);
+    }
+}
+
+bool KTLuaStack::pushFunctionByHandler(int nHandler)
+{
+    toluafix_get_function_by_refid(m_luaState, nHandler);
+    if (!lua_isfunction(m_luaState, -1)) {
+        lua_pop(m_luaState, 1);
+        return false;
+    }
+    return true;
+}
+
+int KTLuaStack::executeFunction(int numArgs)
+{
+    ++m_callDepth;
+    const int result = executeFunction(m_luaState, numArgs);
+    --m_callDepth;
+    return result;
+}
+
+int KTLuaStack::executeFunction(lua_State* L, int numArgs)
+{
+    const int functionIndex = lua_gettop(L) - numArgs;
+    if (functionIndex < 1 || !lua_isfunction(L, functionIndex)) {
+        lua_settop(L, functionIndex > 0 ? functionIndex - 1 : 0);
+        return 0;
+    }
+    const int traceback = insertTraceback(L, functionIndex);
+    if (lua_pcall(L, numArgs, 1, traceback) != 0) {
+        dropCallError(L, traceback);
+        return 0;
+    }
+    const int result = resultToInt(L, -1);
+    lua_pop(L, traceback == 0 ? 1 : 2);
+    return result;
+}
+
+int KTLuaStack::executeFunctionByHandler(int nHandler, int numArgs)
+{
+    if (!pushFunctionByHandler(nHandler))
+        return 0;
+    moveFunctionBelowArguments(numArgs);
+    return executeFunction(numArgs);
+}
+
+bool KTLuaStack::executeFunctionReturnArray(int nHandler, int numArgs, int numResults, KTArray* pResultArray)
+{
+    if (pResultArray == nullptr)
+        return false;
+    lua_State* L = m_luaState;
+    if (!pushFunctionByHandler(nHandler) || numArgs < 1) {
+        lua_settop(L, 0);
+        return true;
+    }
+    moveFunctionBelowArguments(numArgs);
+    const int traceback = insertTraceback(L, lua_gettop(L) - numArgs);
+    ++m_callDepth;
+    const int status = lua_pcall(L, numArgs, numResults, traceback);
+    --m_callDepth;
+    if (status != 0) {
+        dropCallError(L, traceback);
+        return false;
+    }
+    if (numResults < 1) {
+        lua_settop(L, 0);
+        return false;
+    }
+    // The last result first.
+    for (int i = 0; i < numResults; ++i) {
+        if (KTObject* result = resultObject(L, lua_gettop(L)))
+            pResultArray->addObject(result);
+        lua_pop(L, 1);
+    }
+    lua_settop(L, 0);
+    return true;
+}
+
+bool KTLuaStack::loadChunksFromZIP(const char* zipFilePath)
+{
+    if (zipFilePath == nullptr)
+        return false;
+    lua_State* L = m_luaState;
+    lua_pushcfunction(L, KTLuaLoadChunksFromZIP);
+    lua_pushstring(L, zipFilePath);
+    if (lua_pcall(L, 1, 1, 0) != 0) {
+        dropCallError(L, 0);
+        return false;
+    }
+    const bool loaded = lua_toboolean(L, -1) != 0;
+    lua_pop(L, 1);
+    return loaded;
+}
+
+void KTLuaStack::setXXTEAKeyAndSign(const char* key, int keyLen, const char* sign, int signLen)
+{
+    KTDecipherSettings::sharedSettings()->setXXTEAKeyAndSign(key, keyLen, sign, signLen);
+}
+
+void KTLuaStack::cleanupXXTEAKeyAndSign()
+{
+    KTDecipherSettings::sharedSettings()->setXXTEAKeyAndSign(nullptr, 0, nullptr, 0);
+}
+
+bool KTLuaStack::handleAssert(const char* msg)
+{
+    if (m_callDepth == 0)
+        return false;
+    // Unwinds to the protected call that native code made.
+    return luaL_error(m_luaState, "ASSERT FAILED ON LUA EXECUTE: %s", msg != nullptr ? msg : "unknown") != 0;
+}
+
+void KTLuaStack::moveFunctionBelowArguments(int numArgs)
+{
+    lua_insert(m_luaState, -(numArgs + 1));
+}
+
+} // namespace kite

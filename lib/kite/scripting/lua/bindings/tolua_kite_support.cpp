@@ -1,0 +1,729 @@
+#include "kite/scripting/lua/bindings/tolua_kite_support.h"
+
+#include "kite/core/objects/KTObject.h"
+#include "kite/scripting/lua/tolua_fix.h"
+
+#include <cstdio>
+#include <initializer_list>
+#include <cstdlib>
+#include <exception>
+
+namespace kite::bindings {
+
+namespace {
+
+// Registry keys (addresses of these statics, as light userdata).
+char s_viewOwnersKey;
+char s_runtimeInstalledKey;
+
+constexpr const char* kProxyKey = ".proxy";
+constexpr const char* kBackupKey = ".backup";
+
+// A view: the pointer into its owner comes first, as in every tolua++
+// userdata, so the runtime's own conversions read it unchanged.
+struct View {
+    void* storage;
+    // The owner's userdata block (its first word is the owner's address,
+    // null once the owner died or was deleted).
+    void** ownerBlock;
+};
+
+// Owner block of views whose storage never dies (statics).
+void* s_immortal = &s_immortal;
+
+int absoluteIndex(lua_State* L, int index)
+{
+    return index > 0 || index <= LUA_REGISTRYINDEX ? index : lua_gettop(L) + index + 1;
+}
+
+View* asView(lua_State* L, int index)
+{
+    if (lua_type(L, index) != LUA_TUSERDATA || lua_objlen(L, index) != sizeof(View))
+        return nullptr;
+    return static_cast<View*>(lua_touserdata(L, index));
+}
+
+bool isDeadView(lua_State* L, int index)
+{
+    const View* view = asView(L, index);
+    return view != nullptr && *view->ownerBlock == nullptr;
+}
+
+// Pushes registry[key] for a light-userdata key, creating the table (with
+// the given weak mode, or none) on first use.
+void pushRegistryTable(lua_State* L, void* key, const char* mode)
+{
+    lua_pushlightuserdata(L, key);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (lua_istable(L, -1))
+        return;
+    lua_pop(L, 1);
+    lua_newtable(L);
+    if (mode != nullptr) {
+        lua_newtable(L);
+        lua_pushstring(L, mode);
+        lua_setfield(L, -2, "__mode");
+        lua_setmetatable(L, -2);
+    }
+    lua_pushlightuserdata(L, key);
+    lua_pushvalue(L, -2);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+}
+
+// t[key] = nil for registry[name][key].
+void clearRegistryEntry(lua_State* L, const char* name, void* key)
+{
+    lua_getfield(L, LUA_REGISTRYINDEX, name);
+    if (lua_istable(L, -1)) {
+        lua_pushlightuserdata(L, key);
+        lua_pushnil(L);
+        lua_rawset(L, -3);
+    }
+    lua_pop(L, 1);
+}
+
+// ------------------------------------------------------------ class events
+
+int classIndex(lua_State* L);
+int classNewIndex(lua_State* L);
+int classCall(lua_State* L);
+
+// Pushes table[key] without events (class tables walk their chain on get).
+void rawField(lua_State* L, int tableIndex, const char* key)
+{
+    tableIndex = absoluteIndex(L, tableIndex);
+    lua_pushstring(L, key);
+    lua_rawget(L, tableIndex);
+}
+
+bool holdsFunction(lua_State* L, int tableIndex, const char* key, lua_CFunction fn)
+{
+    rawField(L, tableIndex, key);
+    const bool holds = lua_tocfunction(L, -1) == fn;
+    lua_pop(L, 1);
+    return holds;
+}
+
+// Whether the table at index is the proxy class table of its metatable.
+bool isProxy(lua_State* L, int index)
+{
+    if (!lua_getmetatable(L, index))
+        return false;
+    lua_pushstring(L, kProxyKey);
+    lua_rawget(L, -2);
+    const bool proxy = lua_rawequal(L, -1, index);
+    lua_pop(L, 2);
+    return proxy;
+}
+
+// Pushes the class metatable that a class-table event at index acts on: the
+// proxy's class, or the (class metatable) table itself.
+void pushEventClass(lua_State* L, int index)
+{
+    if (isProxy(L, index))
+        lua_getmetatable(L, index);
+    else
+        lua_pushvalue(L, index);
+}
+
+// From now on the class's instances look up through classIndex, which sees
+// their peers (set once a peer exists for one of them; never undone).
+void usePeerIndex(lua_State* L, int mtIndex)
+{
+    mtIndex = absoluteIndex(L, mtIndex);
+    if (!lua_istable(L, mtIndex) || !holdsFunction(L, mtIndex, "__newindex", classNewIndex))
+        return;
+    lua_pushstring(L, "__index");
+    lua_pushcfunction(L, classIndex);
+    lua_rawset(L, mtIndex);
+}
+
+// Calls the accessor at the top with the given stack positions as arguments.
+int callAccessor(lua_State* L, int first, int count, int results)
+{
+    for (int i = 0; i < count; ++i)
+        lua_pushvalue(L, first + i);
+    lua_call(L, count, results);
+    return results;
+}
+
+// __index of classes that need more than a table walk: peers of userdata,
+// variables (".get"), numeric keys (".geti"), walking the class chain by
+// raw access so that it does not depend on the ancestors' own events.
+int classIndex(lua_State* L)
+{
+    const bool instance = lua_type(L, 1) == LUA_TUSERDATA;
+    if (instance) {
+        lua_getfenv(L, 1);
+        if (!lua_rawequal(L, -1, LUA_REGISTRYINDEX)) {
+            lua_pushvalue(L, 2);
+            lua_gettable(L, -2);
+            if (!lua_isnil(L, -1))
+                return 1;
+        }
+        lua_settop(L, 2);
+    }
+    const bool numericKey = lua_type(L, 2) == LUA_TNUMBER;
+    if (!lua_getmetatable(L, 1)) {
+        lua_pushnil(L);
+        return 1;
+    }
+    while (lua_istable(L, -1)) {
+        const int mt = lua_gettop(L);
+        if (numericKey) {
+            rawField(L, mt, ".geti");
+            if (lua_isfunction(L, -1))
+                return callAccessor(L, 1, 2, 1);
+        } else {
+            lua_pushvalue(L, 2);
+            lua_rawget(L, mt);
+            if (!lua_isnil(L, -1))
+                return 1;
+            if (instance) {
+                lua_pushstring(L, ".get");
+                lua_rawget(L, mt);
+                if (lua_istable(L, -1)) {
+                    lua_pushvalue(L, 2);
+                    lua_rawget(L, -2);
+                    if (lua_iscfunction(L, -1))
+                        return callAccessor(L, 1, 2, 1);
+                }
+            }
+        }
+        lua_settop(L, mt);
+        if (!lua_getmetatable(L, mt))
+            break;
+        lua_remove(L, mt);
+    }
+    lua_pushnil(L);
+    return 1;
+}
+
+// Keeps the value that a script is about to replace in the class: the
+// nearest class in the chain holding the name keeps it in its ".backup",
+// unless a ".backup" met on the way already holds the name.
+void backupReplaced(lua_State* L, int classIndexOnStack, int keyIndex)
+{
+    const int top = lua_gettop(L);
+    lua_pushvalue(L, classIndexOnStack);
+    while (lua_istable(L, -1)) {
+        const int mt = lua_gettop(L);
+        rawField(L, mt, kBackupKey);
+        const int backup = lua_gettop(L);
+        if (lua_istable(L, backup)) {
+            lua_pushvalue(L, keyIndex);
+            lua_rawget(L, backup);
+            if (!lua_isnil(L, -1))
+                break;
+        }
+        lua_settop(L, backup);
+        lua_pushvalue(L, keyIndex);
+        lua_rawget(L, mt);
+        if (!lua_isnil(L, -1)) {
+            if (!lua_istable(L, backup)) {
+                lua_newtable(L);
+                lua_replace(L, backup);
+                lua_pushstring(L, kBackupKey);
+                lua_pushvalue(L, backup);
+                lua_rawset(L, mt);
+            }
+            lua_pushvalue(L, keyIndex);
+            lua_insert(L, -2);
+            lua_rawset(L, backup);
+            break;
+        }
+        lua_settop(L, mt);
+        if (!lua_getmetatable(L, mt))
+            break;
+        lua_remove(L, mt);
+    }
+    lua_settop(L, top);
+}
+
+// Instances: variables (".set"/".seti"), else a field of the object's peer
+// (created on first use). Class tables: the value goes into the class,
+// after the replaced one was kept (see backupReplaced).
+int classNewIndex(lua_State* L)
+{
+    lua_settop(L, 3);
+    if (lua_type(L, 1) == LUA_TUSERDATA) {
+        const bool numericKey = lua_type(L, 2) == LUA_TNUMBER;
+        lua_getmetatable(L, 1);
+        while (lua_istable(L, -1)) {
+            const int mt = lua_gettop(L);
+            if (numericKey) {
+                rawField(L, mt, ".seti");
+                if (lua_isfunction(L, -1)) {
+                    callAccessor(L, 1, 3, 0);
+                    return 0;
+                }
+            } else {
+                lua_pushstring(L, ".set");
+                lua_rawget(L, mt);
+                if (lua_istable(L, -1)) {
+                    lua_pushvalue(L, 2);
+                    lua_rawget(L, -2);
+                    if (lua_iscfunction(L, -1)) {
+                        lua_pushvalue(L, 1);
+                        lua_pushvalue(L, 3);
+                        lua_call(L, 2, 0);
+                        return 0;
+                    }
+                }
+            }
+            lua_settop(L, mt);
+            if (!lua_getmetatable(L, mt))
+                break;
+            lua_remove(L, mt);
+        }
+        lua_settop(L, 3);
+        lua_getfenv(L, 1);
+        if (lua_rawequal(L, -1, LUA_REGISTRYINDEX)) {
+            lua_pop(L, 1);
+            lua_newtable(L);
+            lua_pushvalue(L, -1);
+            lua_setfenv(L, 1);
+            lua_getmetatable(L, 1);
+            usePeerIndex(L, -1);
+            lua_pop(L, 1);
+        }
+        lua_insert(L, 2);
+        lua_settable(L, 2);
+        return 0;
+    }
+    if (lua_istable(L, 1)) {
+        pushEventClass(L, 1);
+        const int cls = lua_gettop(L);
+        backupReplaced(L, cls, 2);
+        lua_pushvalue(L, 2);
+        lua_pushvalue(L, 3);
+        lua_rawset(L, cls);
+    }
+    return 0;
+}
+
+// Calling a class table calls its own ".call" (the collected constructor)
+// with the class in place of the class table.
+int classCall(lua_State* L)
+{
+    if (lua_istable(L, 1)) {
+        pushEventClass(L, 1);
+        lua_replace(L, 1);
+        lua_pushstring(L, ".call");
+        lua_rawget(L, 1);
+        if (lua_isfunction(L, -1)) {
+            lua_insert(L, 1);
+            lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+            return lua_gettop(L);
+        }
+    }
+    return luaL_error(L, "Attempt to call a non-callable object.");
+}
+
+// Whether the class at index may look up by a plain table walk: no class in
+// its chain has variables or indexed accessors, and every class in the chain
+// uses these events (a foreign __index would not walk on).
+bool canWalkTables(lua_State* L, int mtIndex)
+{
+    luaL_getmetatable(L, "tolua_commonclass");
+    const int common = lua_gettop(L);
+    lua_pushvalue(L, mtIndex);
+    bool plain = true;
+    while (plain && lua_istable(L, -1) && !lua_rawequal(L, -1, common)) {
+        const int mt = lua_gettop(L);
+        for (const char* key : {".get", ".geti", ".seti"}) {
+            rawField(L, mt, key);
+            plain = plain && lua_isnil(L, -1);
+            lua_pop(L, 1);
+        }
+        plain = plain && holdsFunction(L, mt, "__newindex", classNewIndex);
+        rawField(L, mt, "__index");
+        plain = plain && lua_rawequal(L, -1, mt);
+        lua_pop(L, 1);
+        if (!lua_getmetatable(L, mt))
+            break;
+        lua_remove(L, mt);
+    }
+    lua_settop(L, common - 1);
+    return plain;
+}
+
+void installEvents(lua_State* L, const char* type)
+{
+    luaL_getmetatable(L, type);
+    if (lua_istable(L, -1)) {
+        lua_pushstring(L, "__newindex");
+        lua_pushcfunction(L, classNewIndex);
+        lua_rawset(L, -3);
+        lua_pushstring(L, "__call");
+        lua_pushcfunction(L, classCall);
+        lua_rawset(L, -3);
+        // Undecided until chooseIndex: a table walk needs the whole chain.
+        lua_pushstring(L, "__index");
+        lua_pushvalue(L, -2);
+        lua_rawset(L, -3);
+    }
+    lua_pop(L, 1);
+}
+
+void chooseIndex(lua_State* L, const char* type)
+{
+    luaL_getmetatable(L, type);
+    if (lua_istable(L, -1) && !holdsFunction(L, -1, "__index", classIndex)
+        && !canWalkTables(L, lua_gettop(L))) {
+        lua_pushstring(L, "__index");
+        lua_pushcfunction(L, classIndex);
+        lua_rawset(L, -3);
+    }
+    lua_pop(L, 1);
+}
+
+// The class table of scripts: an empty table whose metatable is the class,
+// so every assignment to it reaches classNewIndex. Registrations that a
+// later module made into the current class table move into the class.
+void makeProxy(lua_State* L, const char* name)
+{
+    luaL_getmetatable(L, name);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        return;
+    }
+    const int cls = lua_gettop(L);
+    rawField(L, cls, kProxyKey);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        lua_newtable(L);
+        lua_pushvalue(L, -1);
+        lua_pushstring(L, name);
+        lua_rawset(L, LUA_REGISTRYINDEX);
+        lua_pushvalue(L, cls);
+        lua_setmetatable(L, -2);
+        lua_pushstring(L, kProxyKey);
+        lua_pushvalue(L, -2);
+        lua_rawset(L, cls);
+    }
+    const int proxy = lua_gettop(L);
+    lua_getglobal(L, name);
+    if (lua_rawequal(L, -1, proxy)) {
+        lua_pushnil(L);
+        while (lua_next(L, proxy) != 0) {
+            lua_pushvalue(L, -2);
+            lua_insert(L, -2);
+            lua_rawset(L, cls);
+            lua_pushvalue(L, -1);
+            lua_pushnil(L);
+            lua_rawset(L, proxy);
+        }
+    }
+    lua_pop(L, 1);
+    lua_pushvalue(L, proxy);
+    lua_setglobal(L, name);
+    lua_settop(L, cls - 1);
+}
+
+// ------------------------------------------------------- tolua additions
+
+int getcfunction(lua_State* L)
+{
+    if (!lua_isstring(L, 2))
+        return luaL_error(L, "Invalid argument #2 to getcfunction: string expected.");
+    if (!lua_getmetatable(L, 1))
+        return luaL_error(L, "Invalid argument #1 to getcfunction: class or object expected.");
+    while (lua_istable(L, -1)) {
+        const int mt = lua_gettop(L);
+        lua_pushstring(L, kBackupKey);
+        lua_rawget(L, mt);
+        if (lua_istable(L, -1)) {
+            lua_pushvalue(L, 2);
+            lua_rawget(L, -2);
+            if (!lua_isnil(L, -1))
+                return 1;
+        }
+        lua_settop(L, mt);
+        if (!lua_getmetatable(L, mt))
+            break;
+        lua_remove(L, mt);
+    }
+    return 0;
+}
+
+// tolua.isnull, extended to views: a view is null once its owner is gone.
+int isnull(lua_State* L)
+{
+    if (const View* view = asView(L, 1)) {
+        lua_pushboolean(L, *view->ownerBlock == nullptr || view->storage == nullptr);
+        return 1;
+    }
+    lua_pushvalue(L, lua_upvalueindex(1));
+    if (!lua_isfunction(L, -1)) {
+        void* const* block = static_cast<void* const*>(lua_touserdata(L, 1));
+        lua_pushboolean(L, lua_type(L, 1) != LUA_TUSERDATA || block == nullptr || *block == nullptr);
+        return 1;
+    }
+    lua_pushvalue(L, 1);
+    lua_call(L, 1, 1);
+    return 1;
+}
+
+// tolua.setpeer, after which the object's class looks up through its peers.
+int setpeer(lua_State* L)
+{
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, 0);
+    if (lua_type(L, 1) == LUA_TUSERDATA && lua_getmetatable(L, 1))
+        usePeerIndex(L, -1);
+    return 0;
+}
+
+// Replaces tolua[name] by fn with the previous function as upvalue 1.
+void wrapToluaFunction(lua_State* L, int tolua, const char* name, lua_CFunction fn)
+{
+    lua_pushstring(L, name);
+    lua_pushstring(L, name);
+    lua_rawget(L, tolua);
+    lua_pushcclosure(L, fn, 1);
+    lua_rawset(L, tolua);
+}
+
+void installRuntime(lua_State* L)
+{
+    lua_pushlightuserdata(L, &s_runtimeInstalledKey);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    const bool installed = lua_toboolean(L, -1);
+    lua_pop(L, 1);
+    if (installed)
+        return;
+    lua_getglobal(L, "tolua");
+    if (lua_istable(L, -1)) {
+        const int tolua = lua_gettop(L);
+        lua_pushstring(L, "getcfunction");
+        lua_pushcfunction(L, getcfunction);
+        lua_rawset(L, tolua);
+        wrapToluaFunction(L, tolua, "isnull", isnull);
+        wrapToluaFunction(L, tolua, "setpeer", setpeer);
+        lua_pushlightuserdata(L, &s_runtimeInstalledKey);
+        lua_pushboolean(L, 1);
+        lua_rawset(L, LUA_REGISTRYINDEX);
+    }
+    lua_pop(L, 1);
+}
+
+} // namespace
+
+const char* toString(lua_State* L, int index, const char* def)
+{
+    if (lua_gettop(L) < index)
+        return def;
+    const char* text = lua_tostring(L, index);
+    return text != nullptr ? text : "";
+}
+
+void registerMethod(lua_State* L, const char* name, lua_CFunction fn)
+{
+    lua_pushstring(L, name);
+    lua_pushvalue(L, -2);
+    lua_pushcclosure(L, fn, 1);
+    lua_rawset(L, -3);
+}
+
+void pushObject(lua_State* L, KTObject* object, const char* type)
+{
+    if (object == nullptr) {
+        lua_pushnil(L);
+        return;
+    }
+    const int top = lua_gettop(L);
+    toluafix_pushusertype_ccobject(L, static_cast<int>(object->m_uID), &object->m_nLuaID, object,
+                                   type);
+    if (lua_gettop(L) == top)
+        lua_pushnil(L);
+}
+
+bool isLiveObject(lua_State* L, int index, const char* type, int def, tolua_Error* err)
+{
+    if (def && lua_gettop(L) < index)
+        return true;
+    if (tolua_isusertype(L, index, type, def, err) && tolua_tousertype(L, index, nullptr) != nullptr)
+        return true;
+    err->index = index;
+    err->array = 0;
+    err->type = type;
+    return false;
+}
+
+void deleteObject(lua_State* L, KTObject* object)
+{
+    const int refid = object->m_nLuaID;
+    delete object;
+    // Silent (-2) when the script engine already cut the object loose.
+    toluafix_remove_ccobject_by_refid(L, refid);
+}
+
+void* toPointer(lua_State* L, int index, void* def)
+{
+    if (lua_gettop(L) < index)
+        return def;
+    if (lua_type(L, index) != LUA_TUSERDATA)
+        return tolua_tousertype(L, index, nullptr);
+    if (isDeadView(L, index))
+        return nullptr;
+    return *static_cast<void**>(lua_touserdata(L, index));
+}
+
+bool isValue(lua_State* L, int index, const char* type, int def, tolua_Error* err)
+{
+    if (!tolua_isusertype(L, index, type, def, err))
+        return false;
+    if (lua_gettop(L) < index || !isDeadView(L, index))
+        return true;
+    err->index = index;
+    err->array = 0;
+    err->type = type;
+    return false;
+}
+
+void pushView(lua_State* L, void* storage, const char* type, int ownerIndex)
+{
+    if (storage == nullptr) {
+        lua_pushnil(L);
+        return;
+    }
+    const int owner = ownerIndex != 0 ? absoluteIndex(L, ownerIndex) : 0;
+    const int top = lua_gettop(L);
+    const int owners = top + 1;
+    const int keep = top + 2;
+    void** ownerBlock = &s_immortal;
+    pushRegistryTable(L, &s_viewOwnersKey, "k");
+    // The userdata to keep alive: the owner, or the owner's own owner when
+    // the owner is a view itself.
+    lua_pushnil(L);
+    if (owner != 0 && lua_type(L, owner) == LUA_TUSERDATA) {
+        lua_pushvalue(L, owner);
+        if (const View* ownerView = asView(L, owner)) {
+            ownerBlock = ownerView->ownerBlock;
+            lua_rawget(L, owners);
+        } else {
+            ownerBlock = static_cast<void**>(lua_touserdata(L, owner));
+        }
+        lua_replace(L, keep);
+    }
+    luaL_getmetatable(L, type);
+    if (!lua_istable(L, -1)) {
+        lua_settop(L, top);
+        lua_pushnil(L);
+        return;
+    }
+    View* view = static_cast<View*>(lua_newuserdata(L, sizeof(View)));
+    view->storage = storage;
+    view->ownerBlock = ownerBlock;
+    lua_insert(L, -2);
+    lua_setmetatable(L, -2);
+    lua_pushvalue(L, LUA_REGISTRYINDEX);
+    lua_setfenv(L, -2);
+    if (!lua_isnil(L, keep)) {
+        lua_pushvalue(L, -1);
+        lua_pushvalue(L, keep);
+        lua_rawset(L, owners);
+    }
+    lua_replace(L, owners);
+    lua_settop(L, owners);
+}
+
+void forgetValue(lua_State* L, int index)
+{
+    index = absoluteIndex(L, index);
+    if (lua_type(L, index) != LUA_TUSERDATA || asView(L, index) != nullptr)
+        return;
+    void** block = static_cast<void**>(lua_touserdata(L, index));
+    void* address = *block;
+    *block = nullptr;
+    if (address == nullptr)
+        return;
+    clearRegistryEntry(L, "tolua_gc", address);
+    // The box of the value's class (or the runtime's shared box).
+    lua_getmetatable(L, index);
+    rawField(L, -1, "tolua_ubox");
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        rawField(L, LUA_REGISTRYINDEX, "tolua_ubox");
+    }
+    if (lua_istable(L, -1)) {
+        lua_pushlightuserdata(L, address);
+        lua_pushnil(L);
+        lua_rawset(L, -3);
+    }
+    lua_pop(L, 2);
+}
+
+void setCollector(lua_State* L, const char* type, lua_CFunction collector)
+{
+    luaL_getmetatable(L, type);
+    if (lua_istable(L, -1)) {
+        lua_pushstring(L, ".collector");
+        lua_pushcfunction(L, collector);
+        lua_rawset(L, -3);
+    }
+    lua_pop(L, 1);
+}
+
+namespace {
+
+// The message of the last exception a bound function caught (scripts run on
+// one thread; raised right after it was kept).
+char s_exceptionMessage[512];
+
+} // namespace
+
+void keepException(const char* function)
+{
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        std::snprintf(s_exceptionMessage, sizeof s_exceptionMessage, "error in function '%s': %s",
+                      function, e.what());
+    } catch (...) {
+        std::snprintf(s_exceptionMessage, sizeof s_exceptionMessage,
+                      "error in function '%s': unknown native exception", function);
+    }
+}
+
+int raiseKeptException(lua_State* L)
+{
+    return luaL_error(L, "%s", s_exceptionMessage);
+}
+
+void checkIndex(lua_State* L, unsigned int index, unsigned int count, bool endAllowed,
+                const char* function)
+{
+    if (index < count || (endAllowed && index == count))
+        return;
+    luaL_error(L, "index %d out of range in function '%s' (count %d)", static_cast<int>(index),
+               function, static_cast<int>(count));
+}
+
+void finishClasses(lua_State* L, const char* const* classNames, int count)
+{
+    const int top = lua_gettop(L);
+    installRuntime(L);
+    for (int i = 0; i < count; ++i) {
+        installEvents(L, classNames[i]);
+        lua_pushstring(L, "const ");
+        lua_pushstring(L, classNames[i]);
+        lua_concat(L, 2);
+        installEvents(L, lua_tostring(L, -1));
+        lua_pop(L, 1);
+    }
+    for (int i = 0; i < count; ++i) {
+        chooseIndex(L, classNames[i]);
+        lua_pushstring(L, "const ");
+        lua_pushstring(L, classNames[i]);
+        lua_concat(L, 2);
+        chooseIndex(L, lua_tostring(L, -1));
+        lua_pop(L, 1);
+        makeProxy(L, classNames[i]);
+    }
+    lua_settop(L, top);
+}
+
+} // namespace kite::bindings

@@ -1,0 +1,232 @@
+#pragma once
+// What the generated bindings add to the tolua++ runtime, and what the
+// hand-written glue of every binding module uses to stay in the same shape:
+//
+// - numbers reach native parameters saturated to the parameter's range
+//   (NaN gives 0, negative gives 0 for unsigned types, 8-bit types keep the
+//   low 8 bits of the truncated integer);
+// - engine objects travel by their KTObject address, are pushed under their
+//   dynamic class through the script host's object push, and are taken back
+//   with a checked static cast;
+// - value types: a reference result or a field of a value type is a "view",
+//   a userdata of its own that points into its owner, keeps the owner's
+//   userdata alive and reads as dead (null) once the owner is gone, so no
+//   view ever reads freed storage;
+// - class tables: after registration every class of a module gets a proxy
+//   class table and its own index/newindex/call events, so method lookup is
+//   a plain table walk, scripts replacing class functions keep the bound one
+//   in ".backup" (tolua.getcfunction), and objects with peers still see them.
+//
+// Everything here runs on the thread that runs the scripts.
+
+#include <tolua++.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <type_traits>
+
+namespace kite {
+class KTObject;
+}
+
+/// A handler argument of a bound function: the Lua function stored under a
+/// new handler id (the parameter receives the id).
+typedef int LUA_FUNCTION;
+/// A table argument used where it lies on the Lua stack.
+typedef int LUA_TABLE;
+
+namespace kite::bindings {
+
+// ---------------------------------------------------------------- numbers
+
+/// A Lua number as T: floats rounded to nearest and kept within the finite
+/// range, integers truncated toward zero and saturated to the type's limits,
+/// NaN 0; 8-bit integer types keep the low 8 bits of the truncated (32-bit
+/// saturated) integer.
+template <typename T> T numberAs(lua_Number n)
+{
+    static_assert(std::is_arithmetic_v<T>, "enumerations convert with toEnum");
+    if (std::isnan(n))
+        return T(0);
+    if constexpr (std::is_floating_point_v<T>) {
+        constexpr lua_Number limit = static_cast<lua_Number>(std::numeric_limits<T>::max());
+        if (std::isinf(n))
+            return static_cast<T>(n);
+        return static_cast<T>(n > limit ? limit : (n < -limit ? -limit : n));
+    } else if constexpr (sizeof(T) == 1) {
+        return static_cast<T>(static_cast<uint8_t>(numberAs<int32_t>(n)));
+    } else {
+        // Both limits are exact as doubles: min is 0 or -2^k, max + 1 is 2^k.
+        constexpr lua_Number low = static_cast<lua_Number>(std::numeric_limits<T>::min());
+        constexpr lua_Number highExclusive =
+            (static_cast<lua_Number>(std::numeric_limits<T>::max() / 2) + 1) * 2;
+        if (n <= low)
+            return std::numeric_limits<T>::min();
+        if (n >= highExclusive)
+            return std::numeric_limits<T>::max();
+        return static_cast<T>(n);
+    }
+}
+
+/// A number argument as T; def when the argument is absent.
+template <typename T> T toNumber(lua_State* L, int index, T def)
+{
+    if (lua_gettop(L) < index)
+        return def;
+    return numberAs<T>(lua_tonumber(L, index));
+}
+
+/// An enumeration argument: the truncated number kept within the
+/// enumeration's values [low, high] (the engine never receives a value its
+/// type cannot hold).
+template <typename T> T toEnum(lua_State* L, int index, T def, int low, int high)
+{
+    if (lua_gettop(L) < index)
+        return def;
+    const int32_t value = numberAs<int32_t>(lua_tonumber(L, index));
+    return static_cast<T>(value < low ? low : (value > high ? high : value));
+}
+
+/// The text of a string argument; an explicit nil gives the empty text (the
+/// engine never receives a missing text), an absent argument gives def.
+const char* toString(lua_State* L, int index, const char* def);
+
+// ------------------------------------------------------------ self checks
+
+/// The self check of a method: the fast path accepts an instance whose
+/// metatable is the one the method was registered in (upvalue 1); anything
+/// else goes through tolua_isusertype (nil, descendants, const twins).
+inline bool isSelf(lua_State* L, const char* type, tolua_Error* err)
+{
+    if (lua_type(L, 1) == LUA_TUSERDATA && lua_getmetatable(L, 1)) {
+        const bool registeredClass = lua_rawequal(L, -1, lua_upvalueindex(1));
+        lua_pop(L, 1);
+        if (registeredClass)
+            return true;
+    }
+    return tolua_isusertype(L, 1, type, 0, err) != 0;
+}
+
+/// The native address of self (argument 1) after its check passed: read
+/// straight from a userdata, else through tolua (nil, table instances).
+inline void* selfPointer(lua_State* L)
+{
+    void* block = lua_touserdata(L, 1);
+    return block != nullptr ? *static_cast<void**>(block) : tolua_tousertype(L, 1, nullptr);
+}
+
+/// Self of a method of an engine class, after its check passed.
+template <typename T> T* selfObject(lua_State* L)
+{
+    return static_cast<T*>(static_cast<KTObject*>(selfPointer(L)));
+}
+
+/// tolua_isnumber with its common case (a number) inline.
+inline bool isNumber(lua_State* L, int index, int def, tolua_Error* err)
+{
+    return lua_isnumber(L, index) || tolua_isnumber(L, index, def, err);
+}
+
+/// tolua_isnoobj with its common case (nothing there) inline.
+inline bool isNoObject(lua_State* L, int index, tolua_Error* err)
+{
+    return lua_gettop(L) < index || tolua_isnoobj(L, index, err);
+}
+
+/// Registers fn under name in the class table on top of the stack, as a
+/// closure that remembers the class's metatable for isSelf.
+void registerMethod(lua_State* L, const char* name, lua_CFunction fn);
+
+// ---------------------------------------------------------- engine objects
+
+/// Pushes an engine object under its dynamic class (type is the fallback),
+/// kept referenced from the value root until the object dies; nil for null.
+/// Always pushes exactly one value.
+void pushObject(lua_State* L, KTObject* object, const char* type);
+
+/// The engine object at index as T (null for nil or a dead object); def when
+/// the argument is absent. The caller has checked the type.
+template <typename T> T* toObject(lua_State* L, int index, T* def)
+{
+    if (lua_gettop(L) < index)
+        return def;
+    return static_cast<T*>(static_cast<KTObject*>(tolua_tousertype(L, index, nullptr)));
+}
+
+/// Argument check of an object parameter that the engine cannot take null
+/// for: a live instance of type (nil and dead objects refused).
+bool isLiveObject(lua_State* L, int index, const char* type, int def, tolua_Error* err);
+
+/// Destroys the engine object at once (whatever its reference count) and
+/// cuts its Lua side loose, also when no script engine is there to do it.
+void deleteObject(lua_State* L, KTObject* object);
+
+// ------------------------------------------------------------- value types
+
+/// The native address behind a value or plain-class userdata at index: null
+/// for nil, non-userdata and views whose owner died; def when absent.
+void* toPointer(lua_State* L, int index, void* def);
+
+template <typename T> T* toValue(lua_State* L, int index, T* def)
+{
+    return static_cast<T*>(toPointer(L, index, def));
+}
+
+/// Argument check of a value or plain-class parameter: tolua_isusertype,
+/// and a view whose owner died is refused.
+bool isValue(lua_State* L, int index, const char* type, int def, tolua_Error* err);
+
+/// Pushes a new copy owned by Lua (collected by the type's collector).
+template <typename T> void pushValue(lua_State* L, const T& value, const char* type)
+{
+    tolua_pushusertype(L, new T(value), type);
+    tolua_register_gc(L, lua_gettop(L));
+}
+
+/// Pushes a view of storage that belongs to the value at ownerIndex (0: to
+/// nothing that dies, such as a static). The view is a userdata of its own,
+/// typed type, neither copied nor collected; it keeps the owner's userdata
+/// alive and reads as dead once the owner is destroyed.
+void pushView(lua_State* L, void* storage, const char* type, int ownerIndex);
+
+/// After a script's delete of the value userdata at index: the userdata and
+/// every view into it read as dead, and the runtime forgets the address.
+void forgetValue(lua_State* L, int index);
+
+/// delete of a value type: destroys it and forgets its address.
+template <typename T> void deleteValue(lua_State* L, T* self)
+{
+    delete self;
+    forgetValue(L, 1);
+}
+
+/// Attaches a collector to a registered type that has no class table (so a
+/// value result of that type is destroyed with its own destructor).
+void setCollector(lua_State* L, const char* type, lua_CFunction collector);
+
+// -------------------------------------------------------------- exceptions
+
+/// Called inside a catch handler of a bound function: keeps the message of
+/// the exception being handled ("error in function '<name>': <what>").
+void keepException(const char* function);
+/// Raises the kept message as a Lua error, after the bound function's locals
+/// are gone (so no C++ exception or destructor is skipped by Lua's unwind).
+int raiseKeptException(lua_State* L);
+
+// ----------------------------------------------------------- index checks
+
+/// Raises "index %u out of range in function '%s' (count %u)" unless
+/// index < count (or index <= count when the end itself is allowed).
+void checkIndex(lua_State* L, unsigned int index, unsigned int count, bool endAllowed,
+                const char* function);
+
+// ---------------------------------------------------------- module finish
+
+/// Finishes the classes of a module after its registration: every class
+/// table named here becomes a proxy of its class (idempotent: a later module
+/// that registers into the same classes calls it again), the classes get the
+/// module runtime's class events, and the tolua table gets getcfunction.
+void finishClasses(lua_State* L, const char* const* classNames, int count);
+
+} // namespace kite::bindings

@@ -1,0 +1,59 @@
+#pragma once
+// Handler registry and engine-object references. Native code never holds a
+// Lua function or userdata: it holds integers. Script functions live in a
+// registry table under handler ids (1, 2, 3 ..., never reused; 0 means none);
+// engine objects are pushed as one typed userdata each, kept alive from the
+// value root until the native object dies, then cut loose so scripts see a
+// dead object (tolua.isnull) instead of a dangling pointer.
+//
+// These are the binding runtime's companions, called by the Lua stack and by
+// generated bindings; names follow tolua++'s own C-style naming.
+
+struct lua_State;
+struct tolua_Error;
+
+namespace kite {
+class KTObject;
+}
+
+/// Opens the binding runtime when needed, creates the three id tables and the
+/// value root, and adds tolua.isnull. Called once per state, after the
+/// standard libraries.
+void toluafix_open(lua_State* L);
+
+/// Stores the function at lo under a new handler id and returns the id; 0
+/// (nothing stored) when the value is not a function. The stack is unchanged.
+int toluafix_ref_function(lua_State* L, int lo, int def);
+/// Pushes the function held under the id (nil when none).
+void toluafix_get_function_by_refid(lua_State* L, int refid);
+/// Drops the function held under the id; the id is not handed out again.
+void toluafix_remove_function_by_refid(lua_State* L, int refid);
+
+/// Argument check of LUA_FUNCTION parameters: a function must stand at lo.
+int toluafix_isfunction(lua_State* L, int lo, const char* type, int def, tolua_Error* err);
+/// Argument check of LUA_TABLE parameters.
+int toluafix_istable(lua_State* L, int lo, const char* type, int def, tolua_Error* err);
+/// A LUA_TABLE argument is used where it lies: returns lo.
+int toluafix_totable(lua_State* L, int lo, int def);
+
+/// Maps a type-name hash (getHashCodeByString of the run-time type name) to
+/// a Lua class name; the first registration of a hash wins.
+void toluafix_add_type_mapping(unsigned int type, const char* clsName);
+
+/// Pushes an engine object under its most derived registered Lua class (the
+/// given class when its dynamic class has no mapping). The first push records
+/// refid as the object's Lua reference id. Returns 0; -1 after pushing nil
+/// for a null object or id address; -1 with nothing pushed (and nothing
+/// recorded) for a class the bindings did not register.
+int toluafix_pushusertype_ccobject(lua_State* L, int refid, int* p_refid, kite::KTObject* ptr,
+                                   const char* type);
+/// Cuts the Lua side of a dying engine object loose. 0 on success; -1 for id
+/// 0 or inconsistent tables, -2 when the id is unknown, -3 when no userdata
+/// was boxed for it.
+int toluafix_remove_ccobject_by_refid(lua_State* L, int refid);
+
+/// Pushes the userdata boxed for the address (a new one when none), typed by
+/// the class, and keeps it in the value root.
+void tolua_pushusertype_and_addtoroot(lua_State* L, void* value, const char* type);
+/// The value root no longer keeps the address's userdata alive.
+void tolua_remove_value_from_root(lua_State* L, void* ptr);

@@ -1,0 +1,223 @@
+// The texture atlas: quad bookkeeping (each quad tagged by its top-left x)
+// and what one indexed draw of its quads puts on the headless surface.
+
+#include "kite/core/director/KTDirector.h"
+#include "kite/core/gl/KTGLProgram.h"
+#include "kite/core/gl/KTGLStateCache.h"
+#include "kite/core/gl/KTImage.h"
+#include "kite/core/gl/KTShaderCache.h"
+#include "kite/core/gl/KTTexture2D.h"
+#include "kite/core/gl/KTTextureAtlas.h"
+
+#include "TextureTestSupport.h"
+#include "support/GLTestContext.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace kite {
+namespace {
+
+using test::RGBA;
+
+ktV3F_C4B_T2F vertex(float x, float y, ktColor4B colour, float u, float v)
+{
+    return {{x, y, 0}, colour, {u, v}};
+}
+
+/// A quad over [x, x + size) x [y, y + size) showing the whole texture.
+ktV3F_C4B_T2F_Quad quadAt(float x, float y, float size = 8, ktColor4B colour = {255, 255, 255, 255})
+{
+    return {vertex(x, y + size, colour, 0, 0), vertex(x, y, colour, 0, 1),
+            vertex(x + size, y + size, colour, 1, 0), vertex(x + size, y, colour, 1, 1)};
+}
+
+/// Tag of a quad: its top-left x.
+std::vector<float> tags(KTTextureAtlas& atlas)
+{
+    std::vector<float> out;
+    const ktV3F_C4B_T2F_Quad* quads = atlas.getQuads();
+    for (unsigned int i = 0; i < atlas.getTotalQuads(); ++i)
+        out.push_back(quads[i].tl.vertices.x);
+    return out;
+}
+
+class KTTextureAtlasTest : public test::GLTest
+{
+protected:
+    void SetUp() override
+    {
+        test::GLTest::SetUp();
+        test::setPixelProjection();
+        KTImage* image = new KTImage();
+        const unsigned char white[16] = {255, 255, 255, 255, 255, 255, 255, 255,
+                                         255, 255, 255, 255, 255, 255, 255, 255};
+        ASSERT_TRUE(image->initWithImageData(white, 16, KTImage::kFmtRawData, 2, 2, 8));
+        texture = new KTTexture2D();
+        ASSERT_TRUE(texture->initWithImage(image));
+        image->release();
+    }
+    void TearDown() override
+    {
+        if (atlas)
+            atlas->release();
+        texture->release();
+        KTShaderCache::purgeSharedShaderCache();
+    }
+
+    /// A new atlas holding quads tagged with the given values.
+    KTTextureAtlas& make(unsigned int capacity, const std::vector<float>& quadTags)
+    {
+        atlas = new KTTextureAtlas();
+        EXPECT_TRUE(atlas->initWithTexture(texture, capacity));
+        for (unsigned int i = 0; i < quadTags.size(); ++i) {
+            ktV3F_C4B_T2F_Quad quad = quadAt(quadTags[i], 0);
+            atlas->updateQuad(&quad, i);
+        }
+        return *atlas;
+    }
+
+    /// Draws the atlas as the batching nodes do: program, uniforms, blending.
+    void draw(unsigned int n, unsigned int start)
+    {
+        KTGLProgram* program = KTShaderCache::sharedShaderCache()->programForKey("ShaderPositionTextureColor");
+        program->use();
+        program->setUniformsForBuiltins();
+        ktGLBlendFunc(GL_ONE, GL_ZERO);
+        atlas->drawNumberOfQuads(n, start);
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    }
+
+    test::ConfigurationOverride m_configuration{test::Capabilities{}};
+    KTTexture2D* texture = nullptr;
+    KTTextureAtlas* atlas = nullptr;
+};
+
+TEST_F(KTTextureAtlasTest, QuadEditsKeepTheUsedQuadsAPrefix)
+{
+    ktV3F_C4B_T2F_Quad q = quadAt(99, 0);
+    struct Row {
+        const char* what;
+        std::vector<float> before;
+        void (*edit)(KTTextureAtlas&, const ktV3F_C4B_T2F_Quad&);
+        std::vector<float> after;
+    } rows[] = {
+        {"insert at 0", {1, 2}, [](KTTextureAtlas& a, const ktV3F_C4B_T2F_Quad& q) { a.insertQuad(&q, 0); }, {99, 1, 2}},
+        {"insert at end", {1, 2}, [](KTTextureAtlas& a, const ktV3F_C4B_T2F_Quad& q) { a.insertQuad(&q, 2); }, {1, 2, 99}},
+        {"remove one", {1, 2, 3}, [](KTTextureAtlas& a, const ktV3F_C4B_T2F_Quad&) { a.removeQuadAtIndex(1); }, {1, 3}},
+        {"remove last", {1, 2, 3}, [](KTTextureAtlas& a, const ktV3F_C4B_T2F_Quad&) { a.removeQuadAtIndex(2); }, {1, 2}},
+        {"remove run", {1, 2, 3, 4}, [](KTTextureAtlas& a, const ktV3F_C4B_T2F_Quad&) { a.removeQuadsAtIndex(1, 2); }, {1, 4}},
+        {"move back", {1, 2, 3, 4}, [](KTTextureAtlas& a, const ktV3F_C4B_T2F_Quad&) { a.moveQuadsFromIndex(3, 1, 0); }, {4, 1, 2, 3}},
+        {"move forward", {1, 2, 3, 4}, [](KTTextureAtlas& a, const ktV3F_C4B_T2F_Quad&) { a.moveQuadsFromIndex(0, 1, 3); }, {2, 3, 4, 1}},
+        {"move run", {1, 2, 3, 4, 5}, [](KTTextureAtlas& a, const ktV3F_C4B_T2F_Quad&) { a.moveQuadsFromIndex(0, 2, 3); }, {3, 4, 5, 1, 2}},
+        {"move tail", {1, 2, 3, 4}, [](KTTextureAtlas& a, const ktV3F_C4B_T2F_Quad&) { a.moveQuadsFromIndex(2, 1); }, {1, 3, 4, 4}},
+        {"update past the end", {}, [](KTTextureAtlas& a, const ktV3F_C4B_T2F_Quad& q) { a.updateQuad(&q, 5); }, {0, 0, 0, 0, 0, 99}},
+        {"grow", {1}, [](KTTextureAtlas& a, const ktV3F_C4B_T2F_Quad&) { a.increaseTotalQuadsWith(2); }, {1, 0, 0}},
+        {"empty fill", {1, 2, 3}, [](KTTextureAtlas& a, const ktV3F_C4B_T2F_Quad&) { a.fillWithEmptyQuadsFromIndex(1, 1); }, {1, 0, 3}},
+        {"shrink", {1, 2, 3, 4}, [](KTTextureAtlas& a, const ktV3F_C4B_T2F_Quad&) { EXPECT_TRUE(a.resizeCapacity(2)); }, {1, 2}},
+        {"enlarge", {1, 2}, [](KTTextureAtlas& a, const ktV3F_C4B_T2F_Quad&) { EXPECT_TRUE(a.resizeCapacity(40)); }, {1, 2}},
+        // Out of range: refused, nothing changes.
+        {"insert when full", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, [](KTTextureAtlas& a, const ktV3F_C4B_T2F_Quad& q) { a.insertQuad(&q, 0); }, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+        {"insert past the end", {1}, [](KTTextureAtlas& a, const ktV3F_C4B_T2F_Quad& q) { a.insertQuad(&q, 3); }, {1}},
+        {"update past capacity", {1}, [](KTTextureAtlas& a, const ktV3F_C4B_T2F_Quad& q) { a.updateQuad(&q, 10); }, {1}},
+        {"remove unused", {1, 2}, [](KTTextureAtlas& a, const ktV3F_C4B_T2F_Quad&) { a.removeQuadsAtIndex(1, 2); }, {1, 2}},
+        {"move past capacity", {1, 2}, [](KTTextureAtlas& a, const ktV3F_C4B_T2F_Quad&) { a.moveQuadsFromIndex(0, 2, 9); }, {1, 2}},
+        {"grow past capacity", {1}, [](KTTextureAtlas& a, const ktV3F_C4B_T2F_Quad&) { a.increaseTotalQuadsWith(10); }, {1}},
+        {"fill past capacity", {1}, [](KTTextureAtlas& a, const ktV3F_C4B_T2F_Quad&) { a.fillWithEmptyQuadsFromIndex(5, 6); }, {1}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        KTTextureAtlas& a = make(10, row.before);
+        row.edit(a, q);
+        EXPECT_EQ(tags(a), row.after);
+        atlas->release();
+        atlas = nullptr;
+    }
+}
+
+TEST_F(KTTextureAtlasTest, CapacityIsBoundedBySixteenBitIndices)
+{
+    atlas = new KTTextureAtlas();
+    EXPECT_FALSE(atlas->initWithTexture(texture, 16385));
+    EXPECT_TRUE(atlas->initWithTexture(texture, 0));
+    EXPECT_TRUE(atlas->resizeCapacity(16384));
+    EXPECT_FALSE(atlas->resizeCapacity(16385));
+    EXPECT_EQ(atlas->getCapacity(), 16384u);
+    EXPECT_TRUE(atlas->resizeCapacity(0));
+    EXPECT_EQ(atlas->getCapacity(), 0u);
+}
+
+TEST_F(KTTextureAtlasTest, OneDrawCallShowsTheRequestedQuads)
+{
+    make(8, {});
+    const RGBA colours[5] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 0, 255}, {0, 255, 255, 255}};
+    for (unsigned int i = 0; i < 5; ++i) {
+        const RGBA& c = colours[i];
+        ktV3F_C4B_T2F_Quad quad = quadAt(float(i) * 12, 8, 8, {c[0], c[1], c[2], c[3]});
+        atlas->updateQuad(&quad, i);
+    }
+    unsigned int draws = g_uNumberOfDraws;
+    draw(2, 3); // 12 indices from byte 36: quads 3 and 4 only
+    EXPECT_EQ(g_uNumberOfDraws, draws + 1);
+    EXPECT_FALSE(atlas->isDirty());
+    test::GLImage image = gl().readPixels();
+    for (unsigned int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(test::pixelNear(image, int(i) * 12 + 4, 12, i >= 3 ? colours[i] : RGBA{0, 0, 0, 0}));
+    }
+
+    // Edits through getQuads are uploaded by the next draw.
+    ASSERT_TRUE(gl().reset());
+    test::setPixelProjection();
+    atlas->getQuads()[0].tl.colors = {255, 0, 255, 255};
+    atlas->getQuads()[0].bl.colors = {255, 0, 255, 255};
+    atlas->getQuads()[0].tr.colors = {255, 0, 255, 255};
+    atlas->getQuads()[0].br.colors = {255, 0, 255, 255};
+    EXPECT_TRUE(atlas->isDirty());
+    draw(atlas->getTotalQuads(), 0);
+    EXPECT_EQ(g_uNumberOfDraws, draws + 2);
+    image = gl().readPixels();
+    EXPECT_TRUE(test::pixelNear(image, 4, 12, {255, 0, 255, 255}));
+    EXPECT_TRUE(test::pixelNear(image, 28, 12, {0, 0, 255, 255}));
+
+    // Nothing to draw: no draw call.
+    draw(3, 5);
+    atlas->removeAllQuads();
+    draw(1, 0);
+    EXPECT_EQ(g_uNumberOfDraws, draws + 2);
+}
+
+TEST_F(KTTextureAtlasTest, ResizedAtlasesDrawEveryQuad)
+{
+    make(1, {});
+    for (unsigned int i = 0; i < 6; ++i) {
+        if (atlas->getTotalQuads() == atlas->getCapacity()) {
+            ASSERT_TRUE(atlas->resizeCapacity(atlas->getCapacity() * 2));
+        }
+        ktV3F_C4B_T2F_Quad quad = quadAt(float(i) * 10, float(i) * 10, 8);
+        atlas->insertQuad(&quad, i);
+    }
+    draw(atlas->getTotalQuads(), 0);
+    test::GLImage image = gl().readPixels();
+    for (int i = 0; i < 6; ++i)
+        EXPECT_TRUE(test::pixelNear(image, i * 10 + 4, i * 10 + 4, {255, 255, 255, 255}));
+    EXPECT_TRUE(test::pixelNear(image, 4, 20, {0, 0, 0, 0}));
+}
+
+TEST_F(KTTextureAtlasTest, TheTextureIsRetainedAndSwapped)
+{
+    unsigned int references = texture->retainCount();
+    make(2, {});
+    EXPECT_EQ(atlas->getTexture(), texture);
+    EXPECT_EQ(texture->retainCount(), references + 1);
+    atlas->setTexture(nullptr);
+    EXPECT_EQ(texture->retainCount(), references);
+    atlas->setTexture(texture);
+    atlas->release();
+    atlas = nullptr;
+    EXPECT_EQ(texture->retainCount(), references);
+}
+
+} // namespace
+} // namespace kite

@@ -1,0 +1,162 @@
+#include "core/director/DirectorTestSupport.h"
+#include "kite/core/director/EGLTouchDelegate.h"
+#include "kite/core/director/KTTouch.h"
+#include "kite/core/objects/KTSet.h"
+#include "kite/core/platform/ios/EAGLView.h"
+#include "kite/core/platform/ios/KTEGLView.h"
+#include "kite/core/platform/ios/KTES2Renderer.h"
+#include "kite/host/Application.h"
+#include "kite/host/RunLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+using namespace kite;
+using namespace kite::test;
+
+namespace {
+
+// Every view of this binary has this size: the GL view singleton takes the
+// size of the first one.
+constexpr float kWidth = 96;
+constexpr float kHeight = 64;
+
+class CountingReceiver : public EGLTouchDelegate
+{
+public:
+    std::vector<std::vector<int>> began, ended;
+    void touchesBegan(KTSet* s, KTEvent*) override { began.push_back(ids(s)); }
+    void touchesMoved(KTSet*, KTEvent*) override {}
+    void touchesEnded(KTSet* s, KTEvent*) override { ended.push_back(ids(s)); }
+    void touchesCancelled(KTSet* s, KTEvent*) override { ended.push_back(ids(s)); }
+
+private:
+    static std::vector<int> ids(KTSet* s)
+    {
+        std::vector<int> result;
+        for (KTObject* o : *s)
+            result.push_back(static_cast<KTTouch*>(o)->getID());
+        return result;
+    }
+};
+
+class EAGLViewTest : public DirectorTest
+{
+protected:
+    void SetUp() override
+    {
+        DirectorTest::SetUp();
+        view = EAGLView::viewWithFrame(Rect{0, 0, kWidth, kHeight}, "EAGLColorFormatRGBA8",
+                                       GL_DEPTH24_STENCIL8_OES);
+        if (view == nullptr)
+            GTEST_SKIP() << "no headless GL";
+        KTEGLView::sharedOpenGLView()->setTouchDelegate(&receiver);
+    }
+    void TearDown() override
+    {
+        KTEGLView::sharedOpenGLView()->setTouchDelegate(nullptr);
+        view.reset();
+        DirectorTest::TearDown();
+    }
+
+    std::unique_ptr<EAGLView> view;
+    CountingReceiver receiver;
+};
+
+TEST_F(EAGLViewTest, SurfaceAndGLViewTakeTheViewsSizeInPixels)
+{
+    EXPECT_EQ(EAGLView::sharedEGLView(), view.get());
+    EXPECT_EQ(view->getWidth(), 96);
+    EXPECT_EQ(view->getSurfaceWidth(), 96);
+    EXPECT_EQ(view->getSurfaceHeight(), 64);
+    KTEGLView* glView = KTEGLView::sharedOpenGLView();
+    EXPECT_TRUE(glView->isOpenGLReady());
+    EXPECT_EQ(glView->getFrameSize().width, kWidth);
+    EXPECT_EQ(glView->getFrameSize().height, kHeight);
+    EXPECT_EQ(view->getRenderer()->getDepthFormat(), GLenum(GL_DEPTH24_STENCIL8_OES));
+
+    view->setContentScaleFactor(2);
+    EXPECT_EQ(view->getWidth(), 192);
+    EXPECT_EQ(view->getSurfaceHeight(), 128);
+}
+
+TEST_F(EAGLViewTest, PixelFormatNames)
+{
+    EXPECT_EQ(EAGLView::convertPixelFormat("EAGLColorFormat565"), GLenum(GL_RGB565));
+    EXPECT_EQ(EAGLView::convertPixelFormat("EAGLColorFormatRGBA8"), GLenum(GL_RGBA8_OES));
+    EXPECT_EQ(EAGLView::convertPixelFormat("anything"), GLenum(GL_RGBA8_OES));
+}
+
+TEST_F(EAGLViewTest, OnlyTheFirstTenTouchesOfAnEventReachTheEngine)
+{
+    view->touchesBegan({Touch{500, 1, 1}});
+    std::vector<Touch> many;
+    for (int i = 0; i < 10; ++i)
+        many.push_back(Touch{600 + i, 1, 1});
+    many.push_back(Touch{500, 1, 1});  // the 11th: dropped
+    view->touchesEnded(many);
+    ASSERT_EQ(receiver.ended.size(), 1u);
+    EXPECT_TRUE(receiver.ended[0].empty());
+    view->touchesEnded({Touch{500, 1, 1}});
+    EXPECT_EQ(receiver.ended.back(), std::vector<int>{0});
+}
+
+TEST_F(EAGLViewTest, TouchIdsAreTheLow32BitsOfThePlatformId)
+{
+    const intptr_t a = intptr_t(0x100000007LL);
+    const intptr_t b = intptr_t(0x200000007LL);
+    view->touchesBegan({Touch{a, 1, 1}});
+    view->touchesBegan({Touch{b, 1, 1}});  // same engine id: already down
+    EXPECT_EQ(receiver.began.size(), 1u);
+    view->touchesCancelled({Touch{b, 1, 1}});
+    EXPECT_EQ(receiver.ended.back(), std::vector<int>{0});
+}
+
+TEST_F(EAGLViewTest, WindowPointerIsOneFinger)
+{
+    view->pointerPressed(10, 20);
+    view->pointerMoved(11, 21);
+    view->pointerReleased(12, 22);
+    ASSERT_EQ(receiver.began.size(), 1u);
+    ASSERT_EQ(receiver.ended.size(), 1u);
+    EXPECT_EQ(receiver.ended[0], std::vector<int>{0});
+}
+
+TEST_F(EAGLViewTest, LayoutDrawsAFrameAtOnce)
+{
+    const unsigned before = director->getTotalFrames();
+    view->layoutSubviews();
+    EXPECT_EQ(director->getTotalFrames(), before + 1);
+}
+
+TEST_F(EAGLViewTest, KeyboardStateMovesTheFocus)
+{
+    KTEGLView::sharedOpenGLView()->setIMEKeyboardState(true);
+    EXPECT_TRUE(view->isFirstResponder());
+    KTEGLView::sharedOpenGLView()->setIMEKeyboardState(false);
+    EXPECT_FALSE(view->isFirstResponder());
+    EXPECT_FALSE(view->canBecomeFirstResponder());
+}
+
+TEST_F(EAGLViewTest, ContentScaleFactorSetsBothScales)
+{
+    KTEGLView* glView = KTEGLView::sharedOpenGLView();
+    EXPECT_TRUE(glView->setContentScaleFactor(2));
+    EXPECT_EQ(glView->getScaleX(), 2);
+    EXPECT_EQ(glView->getScaleY(), 2);
+    glView->setContentScaleFactor(1);
+}
+
+TEST_F(EAGLViewTest, ClosingTheWindowEndsTheApplication)
+{
+    RunLoop& loop = RunLoop::mainRunLoop();
+    loop.setFixedStep(true);
+    view->closeRequested();
+    loop.run();  // returns at once: the stop was asked for
+    loop.setFixedStep(false);
+    SUCCEED();
+}
+
+} // namespace

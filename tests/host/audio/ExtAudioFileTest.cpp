@@ -1,0 +1,140 @@
+#include "kite/host/AudioFile.h"
+#include "kite/host/ExtAudioFile.h"
+
+#include "audio/AudioTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace kite;
+using namespace kite::test;
+
+namespace {
+
+struct Case {
+    const char* name;
+    int format;
+    int channels;
+    int rate;
+};
+
+std::vector<float> leftChannel(const std::vector<int16_t>& samples, uint32_t channels)
+{
+    // Into the stereo layout toneAmplitude reads.
+    std::vector<float> out;
+    for (size_t i = 0; i < samples.size(); i += channels) {
+        out.push_back(samples[i] / 32768.0f);
+        out.push_back(0.0f);
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(ExtAudioFile, DecodesEveryFormatToSixteenBitAtItsOwnRate)
+{
+    const Case cases[] = {
+        {"tone.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100},
+        {"tone.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1, 22050},
+        {"tone.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 2, 44100},
+        {"tone.caf", SF_FORMAT_CAF | SF_FORMAT_PCM_16, 1, 44100},
+        {"tone.mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 2, 44100},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int frames = c.rate / 2;
+        ASSERT_TRUE(writeTone(dir.path(c.name), c.format, c.channels, c.rate, frames));
+        std::unique_ptr<ExtAudioFile> file = ExtAudioFile::open(dir.path(c.name));
+        ASSERT_TRUE(file);
+        EXPECT_EQ(file->channels(), static_cast<uint32_t>(c.channels));
+        EXPECT_EQ(file->fileDataFormat().sampleRate, c.rate);
+        EXPECT_EQ(file->lengthInFrames(), frames);
+
+        std::vector<int16_t> samples(static_cast<size_t>(frames + 100) * c.channels);
+        EXPECT_EQ(file->readFrames(samples.data(), frames + 100), frames);
+        EXPECT_EQ(file->readFrames(samples.data(), 10), 0);
+        samples.resize(static_cast<size_t>(frames) * c.channels);
+        // The tone of amplitude 0.5 comes out of every decoder.
+        EXPECT_NEAR(toneAmplitude(leftChannel(samples, file->channels()), 440.0, c.rate), 0.5, 0.05);
+
+        ASSERT_TRUE(file->seekToFrame(frames / 2));
+        EXPECT_EQ(file->readFrames(samples.data(), frames), frames - frames / 2);
+        EXPECT_FALSE(file->seekToFrame(frames + 1));
+    }
+}
+
+TEST(ExtAudioFile, RefusesWhatItCannotDecodeWithALogLine)
+{
+    TempDir dir;
+    writeBytes(dir.path("song.m4a"), std::string("\0\0\0\x20" "ftypM4A ", 12));
+    writeBytes(dir.path("noise.mp3"), std::string(4000, 'x'));
+    writeBytes(dir.path("noise.ogg"), std::string(4000, 'x'));
+    const struct {
+        const char* name;
+        const char* logged;
+    } cases[] = {
+        {"song.m4a", "no AAC decoder"},
+        {"noise.mp3", "not readable MPEG audio"},
+        {"noise.ogg", "cannot read"},
+        {"missing.wav", "cannot read"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(ExtAudioFile::open(dir.path(c.name)));
+        EXPECT_NE(testing::internal::GetCapturedStderr().find(c.logged), std::string::npos);
+    }
+}
+
+TEST(AudioFile, DescribesTheStoredData)
+{
+    TempDir dir;
+    const struct {
+        const char* name;
+        int format;
+        uint32_t bits;
+        uint32_t flags;
+    } cases[] = {
+        {"s16.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 16, kAudioFormatFlagIsSignedInteger | kAudioFormatFlagIsPacked},
+        {"u8.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 8, kAudioFormatFlagIsPacked},
+        {"rifx.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16 | SF_ENDIAN_BIG, 16,
+         kAudioFormatFlagIsSignedInteger | kAudioFormatFlagIsPacked | kAudioFormatFlagIsBigEndian},
+        {"be.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 16,
+         kAudioFormatFlagIsSignedInteger | kAudioFormatFlagIsPacked | kAudioFormatFlagIsBigEndian},
+        {"f32.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 32, kAudioFormatFlagIsFloat | kAudioFormatFlagIsPacked},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(writeTone(dir.path(c.name), c.format, 2, 8000, 100));
+        std::unique_ptr<AudioFile> file = AudioFile::open(dir.path(c.name));
+        ASSERT_TRUE(file);
+        const AudioStreamBasicDescription& d = file->dataFormat();
+        EXPECT_EQ(d.formatID, kAudioFormatLinearPCM);
+        EXPECT_EQ(d.bitsPerChannel, c.bits);
+        EXPECT_EQ(d.formatFlags, c.flags);
+        EXPECT_EQ(d.channelsPerFrame, 2u);
+        EXPECT_EQ(d.sampleRate, 8000.0);
+        EXPECT_EQ(file->audioDataByteCount(), 100 * 2 * c.bits / 8);
+        std::vector<char> bytes(file->audioDataByteCount() + 64);
+        EXPECT_EQ(file->readBytes(bytes.data(), static_cast<int64_t>(bytes.size())), file->audioDataByteCount());
+    }
+
+    ASSERT_TRUE(writeTone(dir.path("tone.flac"), SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1, 8000, 100));
+    std::unique_ptr<AudioFile> flac = AudioFile::open(dir.path("tone.flac"));
+    ASSERT_TRUE(flac);
+    EXPECT_EQ(flac->dataFormat().formatID, kAudioFormatFLAC);
+    EXPECT_EQ(flac->audioDataByteCount(), 0);
+    char byte;
+    EXPECT_EQ(flac->readBytes(&byte, 1), -1);
+}
+
+TEST(AudioFile, RefusesATruncatedWave)
+{
+    TempDir dir;
+    ASSERT_TRUE(writeWave(dir.path("whole.wav"), 2, 44100, 1000));
+    writeTruncatedCopy(dir.path("whole.wav"), dir.path("cut.wav"), 2000);
+    EXPECT_TRUE(AudioFile::open(dir.path("whole.wav")));
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(AudioFile::open(dir.path("cut.wav")));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("truncated"), std::string::npos);
+}

@@ -1,0 +1,252 @@
+#include "LuaTest.h"
+
+#include "kite/core/data/KTNotificationCenter.h"
+#include "kite/core/director/KTDirector.h"
+#include "kite/core/director/KTTouch.h"
+#include "kite/core/nodes/KTNode.h"
+#include "kite/core/objects/KTArray.h"
+#include "kite/core/objects/KTDouble.h"
+#include "kite/core/objects/KTInteger.h"
+#include "kite/core/objects/KTSet.h"
+#include "kite/core/objects/KTString.h"
+
+#include <gtest/gtest.h>
+
+namespace kite::test {
+namespace {
+
+class KTLuaEngineTest : public LuaTest
+{
+protected:
+    void SetUp() override
+    {
+        LuaTest::SetUp();
+        run("calls = {}");
+    }
+
+    /// A handler that appends its label and the event's fields to `calls`
+    /// and returns the given result.
+    int recorder(const std::string& label, const std::string& result = "true")
+    {
+        return makeHandler("function(event) calls[#calls + 1] = '" + label
+                           + "' .. ':' .. (type(event) == 'table' and tostring(event.name) .. ','"
+                             " .. tostring(event.key) or tostring(event)) return "
+                           + result + " end");
+    }
+};
+
+TEST_F(KTLuaEngineTest, NodeListenersRunLastAddedFirstWithTheEventTable)
+{
+    KTNode& node = *KTNode::create();
+    node.addScriptEventListener(NODE_EVENT, recorder("A"));
+    node.addScriptEventListener(NODE_ENTER_FRAME_EVENT, recorder("frame"));
+    node.addScriptEventListener(NODE_EVENT, recorder("B"));
+
+    EXPECT_EQ(0, m_engine->executeNodeEvent(&node, kKTNodeEventEnter));
+    EXPECT_EQ("B:enter,nil A:enter,nil", evaluate("table.concat(calls, ' ')"));
+    EXPECT_EQ(0, lua_gettop(L));
+
+    run("calls = {}");
+    const char* names[] = {"exit", "enterTransitionFinish", "exitTransitionStart", "cleanup"};
+    for (int action = 1; action <= 4; ++action) {
+        run("calls = {}");
+        m_engine->executeNodeEvent(&node, action);
+        EXPECT_EQ(std::string("B:") + names[action - 1] + ",nil", evaluate("calls[1]"));
+    }
+    run("calls = {}");
+    m_engine->executeNodeEvent(&node, 5);
+    EXPECT_EQ("0", evaluate("#calls"));
+}
+
+TEST_F(KTLuaEngineTest, EachListenerGetsItsOwnCopyOfTheTable)
+{
+    KTNode& node = *KTNode::create();
+    node.addScriptEventListener(NODE_EVENT, recorder("A"));
+    node.addScriptEventListener(NODE_EVENT, makeHandler("function(event) event.name = 'changed' end"));
+    m_engine->executeNodeEvent(&node, kKTNodeEventEnter);
+    // Copies of one table: a change made by one listener is seen by the next.
+    EXPECT_EQ("A:changed,nil", evaluate("calls[1]"));
+}
+
+// Lets a script change the listeners of the node being walked.
+KTNode* s_walkedNode = nullptr;
+
+int removeListener(lua_State* L)
+{
+    s_walkedNode->removeScriptEventListener(static_cast<int>(lua_tonumber(L, 1)));
+    return 0;
+}
+
+int addListener(lua_State* L)
+{
+    s_walkedNode->addScriptEventListener(NODE_EVENT, static_cast<int>(lua_tonumber(L, 1)));
+    return 0;
+}
+
+TEST_F(KTLuaEngineTest, RemovedListenersAreNeverCalledAndNewOnesWaitForTheNextEvent)
+{
+    KTNode& node = *KTNode::create();
+    s_walkedNode = &node;
+    lua_register(L, "removeListener", removeListener);
+    lua_register(L, "addListener", addListener);
+    run("lateHandler = " + std::to_string(recorder("late")));
+
+    const int first = node.addScriptEventListener(NODE_EVENT, recorder("first"));
+    node.removeScriptEventListener(node.addScriptEventListener(NODE_EVENT, recorder("removed")));
+    node.addScriptEventListener(NODE_EVENT, makeHandler("function() calls[#calls + 1] = 'walker' removeListener("
+                                                        + std::to_string(first) + ") addListener(lateHandler) end"));
+
+    m_engine->executeNodeEvent(&node, kKTNodeEventExit);
+    EXPECT_EQ("walker", evaluate("table.concat(calls, ' ')"));
+    run("calls = {}");
+    m_engine->executeNodeEvent(&node, kKTNodeEventExit);
+    EXPECT_EQ("late:exit,nil walker", evaluate("table.concat(calls, ' ')"));
+    s_walkedNode = nullptr;
+}
+
+TEST_F(KTLuaEngineTest, EnterFrameAndKeypadEvents)
+{
+    KTNode& node = *KTNode::create();
+    node.addScriptEventListener(NODE_ENTER_FRAME_EVENT, recorder("frame"));
+    node.addScriptEventListener(KEYPAD_EVENT, recorder("key"));
+
+    EXPECT_EQ(0, m_engine->executeNodeEnterFrameEvent(&node, 0.5f));
+    EXPECT_EQ(0, m_engine->executeNodeKeypadEvent(&node, 1));
+    EXPECT_EQ(0, m_engine->executeNodeKeypadEvent(&node, 2));
+    EXPECT_EQ(0, m_engine->executeNodeKeypadEvent(&node, 3));
+    EXPECT_EQ("frame:0.5 key:clicked,back key:clicked,menu", evaluate("table.concat(calls, ' ')"));
+    EXPECT_EQ(0, lua_gettop(L));
+}
+
+TEST_F(KTLuaEngineTest, TargetListenerThatRefusesBeganStopsFollowingTheTouch)
+{
+    KTNode& node = *KTNode::create();
+    node.addScriptEventListener(NODE_TOUCH_EVENT, recorder("refuses", "false"));
+    node.addScriptEventListener(NODE_TOUCH_EVENT, recorder("keeps", "true"));
+    KTTouch touch;
+    touch.setTouchInfo(0, 10, 20);
+
+    EXPECT_EQ(0, m_engine->executeNodeTouchEvent(&node, kKTScriptTouchBegan, &touch, kKTScriptTouchPhaseTargeting));
+    EXPECT_EQ(1, m_engine->executeNodeTouchEvent(&node, kKTScriptTouchMoved, &touch, kKTScriptTouchPhaseTargeting));
+    EXPECT_EQ(1, m_engine->executeNodeTouchEvent(&node, kKTScriptTouchEnded, &touch, kKTScriptTouchPhaseTargeting));
+    EXPECT_EQ("keeps:began,nil refuses:began,nil keeps:moved,nil keeps:ended,nil",
+              evaluate("table.concat(calls, ' ')"));
+    // Capture listeners are not involved in the target phase.
+    EXPECT_EQ(0, m_engine->executeNodeTouchEvent(&node, 4, &touch, kKTScriptTouchPhaseTargeting));
+}
+
+TEST_F(KTLuaEngineTest, CaptureListenerStopsATouchOnlyOnBeganOrMoved)
+{
+    KTNode& node = *KTNode::create();
+    KTTouch touch;
+    touch.setTouchInfo(1, 5, 5);
+    EXPECT_EQ(1, m_engine->executeNodeTouchEvent(&node, kKTScriptTouchBegan, &touch, kKTScriptTouchPhaseCapturing));
+
+    node.addScriptEventListener(NODE_TOUCH_CAPTURE_EVENT, recorder("capture", "false"));
+    for (int event : {kKTScriptTouchBegan, kKTScriptTouchMoved})
+        EXPECT_EQ(0, m_engine->executeNodeTouchEvent(&node, event, &touch, kKTScriptTouchPhaseCapturing));
+    for (int event : {kKTScriptTouchEnded, kKTScriptTouchCancelled})
+        EXPECT_EQ(1, m_engine->executeNodeTouchEvent(&node, event, &touch, kKTScriptTouchPhaseCapturing));
+    EXPECT_EQ("4", evaluate("#calls"));
+}
+
+TEST_F(KTLuaEngineTest, TouchTablesCarryGLPointsModeAndPhase)
+{
+    KTNode& node = *KTNode::create();
+    node.addScriptEventListener(NODE_TOUCH_EVENT, makeHandler("function(event) single = event return true end"));
+    node.addScriptEventListener(NODE_TOUCH_CAPTURE_EVENT, makeHandler("function(event) multi = event end"));
+    KTTouch touch;
+    touch.setTouchInfo(3, 10, 20);
+    touch.setTouchInfo(3, 12, 25);
+    const KTPoint now = KTDirector::sharedDirector()->convertToGL(touch.getLocationInView());
+    const KTPoint before = KTDirector::sharedDirector()->convertToGL(touch.getPreviousLocationInView());
+
+    m_engine->executeNodeTouchEvent(&node, kKTScriptTouchMoved, &touch, kKTScriptTouchPhaseTargeting);
+    EXPECT_EQ("moved 1 targeting", evaluate("single.name .. ' ' .. single.mode .. ' ' .. single.phase"));
+    EXPECT_EQ(std::to_string(now.x) + " " + std::to_string(now.y) + " " + std::to_string(before.x) + " "
+                  + std::to_string(before.y),
+              evaluate("string.format('%f %f %f %f', single.x, single.y, single.prevX, single.prevY)"));
+
+    KTSet* touches = KTSet::create();
+    touches->addObject(&touch);
+    EXPECT_EQ(1, m_engine->executeNodeTouchesEvent(&node, kKTScriptTouchAdded, touches, kKTScriptTouchPhaseCapturing));
+    EXPECT_EQ("added 0 capturing 3 string",
+              evaluate("multi.name .. ' ' .. multi.mode .. ' ' .. multi.phase .. ' ' .. multi.points['3'].id .. ' '"
+                       " .. type(multi.points['3'].id)"));
+    EXPECT_EQ(std::to_string(now.x), evaluate("string.format('%f', multi.points['3'].x)"));
+    EXPECT_EQ(0, m_engine->executeNodeTouchesEvent(&node, 6, touches, kKTScriptTouchPhaseCapturing));
+    touches->removeAllObjects();
+    EXPECT_EQ(0, lua_gettop(L));
+}
+
+TEST_F(KTLuaEngineTest, ScheduleAndEventCallsReturnTheHandlerResult)
+{
+    const int schedule = makeHandler("function(dt) elapsed = dt return 3 end");
+    EXPECT_EQ(3, m_engine->executeSchedule(schedule, 0.25f));
+    EXPECT_EQ("0.25", evaluate("elapsed"));
+    EXPECT_EQ(0, m_engine->executeSchedule(0, 0.25f));
+
+    const int event = makeHandler("function(name, source) got = name .. ':' .. tostring(source) return 2 end");
+    EXPECT_EQ(2, m_engine->executeEvent(event, "addImageAsync", nullptr, nullptr));
+    EXPECT_EQ("addImageAsync:nil", evaluate("got"));
+    EXPECT_EQ(0, lua_gettop(L));
+}
+
+TEST_F(KTLuaEngineTest, EventWithArgsPushesEachBoxedValue)
+{
+    const int handler = makeHandler("function(...) count = select('#', ...) first, second = ... return 1 end");
+    KTArray* args = KTArray::create();
+    args->addObject(KTInteger::create(5));
+    args->addObject(KTString::create("ab"));
+    args->addObject(KTDouble::create(1.5));
+    EXPECT_EQ(1, m_engine->executeEventWithArgs(handler, args));
+    EXPECT_EQ("3", evaluate("count"));
+    EXPECT_EQ("5 ab", evaluate("first .. ' ' .. second"));
+    EXPECT_EQ(0, m_engine->executeEventWithArgs(handler, nullptr));
+    EXPECT_EQ(0, lua_gettop(L));
+}
+
+TEST_F(KTLuaEngineTest, ParseConfigCallsTheScriptsParser)
+{
+    EXPECT_FALSE(m_engine->parseConfig(1, "text"));
+    run("function __onParseConfig(kind, text) parsed = kind .. text return kind == 1 end");
+    EXPECT_TRUE(m_engine->parseConfig(1, "text"));
+    EXPECT_EQ("1text", evaluate("parsed"));
+    EXPECT_FALSE(m_engine->parseConfig(2, "other"));
+    EXPECT_EQ(0, lua_gettop(L));
+}
+
+TEST_F(KTLuaEngineTest, RemovingAListenerReleasesItsHandler)
+{
+    const int handler = recorder("gone");
+    KTNode* node = new KTNode();
+    node->addScriptEventListener(NODE_EVENT, handler);
+    node->release();
+    EXPECT_FALSE(m_stack->pushFunctionByHandler(handler));
+}
+
+TEST_F(KTLuaEngineTest, NotificationsReachTheScriptObserver)
+{
+    KTNotificationCenter* center = KTNotificationCenter::sharedNotificationCenter();
+    KTNode* observer = KTNode::create();
+    center->registerScriptObserver(observer, makeHandler("function(name, object) seen = name .. ':' .. tostring(object) end"),
+                                   "APP_ENTER_BACKGROUND");
+    center->postNotification("APP_ENTER_BACKGROUND");
+    EXPECT_EQ("APP_ENTER_BACKGROUND:nil", evaluate("seen"));
+    EXPECT_EQ(0, m_engine->executeNotificationEvent(center, "NOBODY_LISTENS", nullptr));
+    KTNotificationCenter::purgeNotificationCenter();
+}
+
+TEST_F(KTLuaEngineTest, DefaultEngineIsOneUntilDeleted)
+{
+    EXPECT_EQ(m_engine, KTLuaEngine::defaultEngine());
+    EXPECT_EQ(kKTScriptTypeLua, m_engine->getScriptType());
+    KTScriptEngineManager::purgeSharedManager();
+    KTLuaEngine* next = KTLuaEngine::defaultEngine();
+    KTScriptEngineManager::sharedManager()->setScriptEngine(next);
+    EXPECT_NE(nullptr, next->getLuaStack()->getLuaState());
+    m_engine = next;
+}
+
+} // namespace
+} // namespace kite::test
