@@ -16,7 +16,6 @@
 
 #include <lua.hpp>
 
-#include <cstdlib>
 #include <fstream>
 
 namespace fs = std::filesystem;
@@ -36,9 +35,6 @@ void resetServices()
 
 void AppTest::SetUp()
 {
-    std::string pattern = (fs::temp_directory_path() / "kite-app-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    m_root = pattern;
     m_game = m_root / "my \"game\"";
     fs::create_directories(m_game);
     fs::create_directories(m_root / "documents");
@@ -66,8 +62,6 @@ void AppTest::TearDown()
     KTDecipherSettings::sharedSettings()->setXXTEAKeyAndSign(nullptr, 0, nullptr, 0);
     RunLoop::mainRunLoop().setFixedStep(false);
     ObjectTest::TearDown();
-    std::error_code ec;
-    fs::remove_all(m_root, ec);
 }
 
 std::string AppTest::writeGameFile(const std::string& relativePath, const std::string& bytes)

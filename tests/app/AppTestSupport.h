@@ -6,6 +6,7 @@
 #include "app/AppController.h"
 #include "app/AppDelegate.h"
 #include "support/ObjectTest.h"
+#include "support/ScratchFolder.h"
 
 #include <filesystem>
 #include <memory>
@@ -27,7 +28,8 @@ protected:
     /// A global of the Lua engine's state as text ("" when not a string/number).
     std::string luaGlobal(const char* name);
 
-    std::filesystem::path m_root;
+    ScratchFolder m_scratch;
+    std::filesystem::path m_root = m_scratch.path();
     std::filesystem::path m_game;
     std::unique_ptr<AppDelegate> m_pDelegate;
     std::unique_ptr<AppController> m_pController;

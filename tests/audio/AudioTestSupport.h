@@ -1,5 +1,5 @@
 #pragma once
-// Helpers of the audio tests: a temporary folder, sound files written with
+// Helpers of the audio tests: the scratch folder, sound files written with
 // libsndfile (WAV, CAF, AIFF, Ogg Vorbis, FLAC and, through LAME, MP3), and an
 // OpenAL Soft loopback device whose mix the tests render and measure, so that
 // nothing plays in real time and no test waits for sound.
@@ -9,11 +9,12 @@
 #include <AL/alext.h>
 #include <sndfile.h>
 
+#include "support/ScratchFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -22,28 +23,11 @@
 
 namespace kite::test {
 
-/// A folder under the system's temporary folder, removed with its contents.
-class TempDir {
+/// The scratch folder under the name the Lua sound binding tests use, where
+/// path(name) is a file in it.
+class TempDir : public ScratchFolder {
 public:
-    TempDir()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kite-audio-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr)
-            m_path = pattern;
-    }
-    ~TempDir()
-    {
-        std::error_code ignored;
-        if (!m_path.empty())
-            std::filesystem::remove_all(m_path, ignored);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    std::string path(const std::string& name) const { return m_path + "/" + name; }
-
-private:
-    std::string m_path;
+    std::string path(const std::string& name) const { return file(name); }
 };
 
 /// A sine tone of `frames` frames written through libsndfile in `format`

@@ -24,7 +24,7 @@ protected:
     {
         EngineTest::SetUp();
         m_savedBundle = kite::AppSandbox::sharedSandbox()->getBundlePath();
-        kite::AppSandbox::sharedSandbox()->setBundlePath(dir.path(""));
+        kite::AppSandbox::sharedSandbox()->setBundlePath(dir.file(""));
         kite::KTFileUtils::purgeFileUtils();
         audio = SimpleAudioEngine::sharedEngine();
     }
@@ -90,7 +90,7 @@ TEST_F(SimpleAudioEngineTest, ClampsVolumes)
 TEST_F(SimpleAudioEngineTest, AMissingFilePlaysNothingAndReturnsTheMutedId)
 {
     testing::internal::CaptureStderr();
-    EXPECT_EQ(audio->playEffect(dir.path("missing.wav").c_str(), false), kMuted);
+    EXPECT_EQ(audio->playEffect(dir.file("missing.wav").c_str(), false), kMuted);
     EXPECT_EQ(audio->playEffect("missing.ogg", true), kMuted);
     EXPECT_EQ(audio->playEffect(nullptr, false), kMuted);
     audio->preloadEffect("missing.wav");
@@ -109,7 +109,7 @@ TEST_F(SimpleAudioEngineTest, NamesThatResolveToOneFileShareOneBuffer)
 {
     wave("boom.wav");
     const std::string full = kite::KTFileUtils::sharedFileUtils()->fullPathForFilename("boom.wav");
-    ASSERT_EQ(full, dir.path("boom.wav"));
+    ASSERT_EQ(full, dir.file("boom.wav"));
     audio->preloadEffect("boom.wav");
     audio->preloadEffect(full.c_str());
     EXPECT_TRUE(soundEngine().validateBufferId(0));

@@ -1,8 +1,7 @@
 #include "kite/host/AppSandbox.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <filesystem>
 
@@ -20,21 +19,17 @@ protected:
         m_bundle = sandbox()->getBundlePath();
         m_documents = sandbox()->getDocumentsPath();
         m_caches = sandbox()->getCachesPath();
-        std::string pattern = (fs::temp_directory_path() / "kite-sandbox-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_root = pattern;
     }
     void TearDown() override
     {
         sandbox()->setBundlePath(m_bundle);
         sandbox()->setDocumentsPath(m_documents);
         sandbox()->setCachesPath(m_caches);
-        std::error_code ec;
-        fs::remove_all(m_root, ec);
     }
     static AppSandbox* sandbox() { return AppSandbox::sharedSandbox(); }
 
-    fs::path m_root;
+    test::ScratchFolder m_scratch;
+    fs::path m_root = m_scratch.path();
     std::string m_bundle, m_documents, m_caches;
 };
 

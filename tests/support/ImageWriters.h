@@ -1,7 +1,10 @@
 #pragma once
 // Writers of image files from known pixels, for tests of the decoders (each
 // uses the format's own library directly, never the engine), readers of the
-// files the engine saves, and a scratch folder that removes itself.
+// files the engine saves. ScratchFolder comes along, as the tests that write
+// images need a place for them.
+
+#include "support/ScratchFolder.h"
 
 #include <cstdint>
 #include <string>
@@ -42,22 +45,5 @@ Pixels readJpegFile(const std::string& path);
 
 Bytes readFile(const std::string& path);
 void writeFile(const std::string& path, const Bytes& bytes);
-
-/// A fresh folder under the system's temporary folder, removed with its
-/// contents when the object goes.
-class ScratchFolder
-{
-public:
-    ScratchFolder();
-    ~ScratchFolder();
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    const std::string& path() const { return m_path; }
-    std::string file(const std::string& name) const { return m_path + "/" + name; }
-
-private:
-    std::string m_path;
-};
 
 } // namespace kite::test

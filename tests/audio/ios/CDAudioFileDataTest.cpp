@@ -29,7 +29,7 @@ Read readFile(const std::string& path)
 
 TEST(CDReadAudioFileData, DeliversPcmForOpenAL)
 {
-    TempDir dir;
+    ScratchFolder dir;
     const struct {
         const char* name;
         int format;
@@ -54,8 +54,8 @@ TEST(CDReadAudioFileData, DeliversPcmForOpenAL)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(writeTone(dir.path(c.name), c.format, c.channels, c.rate, c.frames));
-        Read r = readFile(dir.path(c.name));
+        ASSERT_TRUE(writeTone(dir.file(c.name), c.format, c.channels, c.rate, c.frames));
+        Read r = readFile(dir.file(c.name));
         ASSERT_TRUE(r.data);
         EXPECT_EQ(r.format, c.alFormat);
         EXPECT_EQ(r.size, c.size);
@@ -65,7 +65,7 @@ TEST(CDReadAudioFileData, DeliversPcmForOpenAL)
 
 TEST(CDReadAudioFileData, GivesNoDataForWhatOpenALCannotTakeAndLogsWhy)
 {
-    TempDir dir;
+    ScratchFolder dir;
     const struct {
         const char* name;
         int format;
@@ -82,13 +82,13 @@ TEST(CDReadAudioFileData, GivesNoDataForWhatOpenALCannotTakeAndLogsWhy)
         {"long.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1},
     };
     for (const auto& w : written)
-        ASSERT_TRUE(writeTone(dir.path(w.name), w.format, w.channels, 44100, 44100)) << w.name;
+        ASSERT_TRUE(writeTone(dir.file(w.name), w.format, w.channels, 44100, 44100)) << w.name;
     // Cut in the middle of the audio data. (Not Ogg: libsndfile leaks the
     // Vorbis decoder's state on a cut Ogg file, which the leak check flags.)
     for (const char* name : {"long.flac", "long.mp3", "long.wav"})
-        writeTruncatedCopy(dir.path(name), dir.path(std::string("cut_") + name), readBytes(dir.path(name)).size() / 2);
-    writeBytes(dir.path("song.m4a"), std::string("\0\0\0\x20" "ftypM4A ", 12));
-    writeBytes(dir.path("text.wav"), "not a sound");
+        writeTruncatedCopy(dir.file(name), dir.file(std::string("cut_") + name), readBytes(dir.file(name)).size() / 2);
+    writeBytes(dir.file("song.m4a"), std::string("\0\0\0\x20" "ftypM4A ", 12));
+    writeBytes(dir.file("text.wav"), "not a sound");
 
     const char* refused[] = {"24bit.wav", "float.wav", "bigendian.wav", "six.wav", "three.flac",
                              "flac_without_extension", "cut_long.flac", "cut_long.mp3",
@@ -97,7 +97,7 @@ TEST(CDReadAudioFileData, GivesNoDataForWhatOpenALCannotTakeAndLogsWhy)
         SCOPED_TRACE(name);
         testing::internal::CaptureStdout();
         testing::internal::CaptureStderr();
-        Read r = readFile(dir.path(name));
+        Read r = readFile(dir.file(name));
         const std::string logged = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
         EXPECT_FALSE(r.data);
         EXPECT_NE(logged.find("Kite: "), std::string::npos);
@@ -119,11 +119,11 @@ TEST(CDSetMixerOutputRate, DoesNothingWithoutTheExtension)
 
 TEST(CDUtilities, FindsRelativePathsInTheBundleOnly)
 {
-    TempDir dir;
-    const std::string bundle = dir.path("bundle");
+    ScratchFolder dir;
+    const std::string bundle = dir.file("bundle");
     std::filesystem::create_directories(bundle + "/sounds");
     writeBytes(bundle + "/sounds/x.wav", "x");
-    writeBytes(dir.path("outside.wav"), "x");
+    writeBytes(dir.file("outside.wav"), "x");
     const std::string savedBundle = AppSandbox::sharedSandbox()->getBundlePath();
     AppSandbox::sharedSandbox()->setBundlePath(bundle);
 

@@ -149,7 +149,7 @@ TEST_F(CDAudioManagerTest, PlaysPausesResumesAndRestartsTheBackgroundMusic)
     // Another file: another player.
     manager->playBackgroundMusic(wave("other.wav", 2), true);
     EXPECT_NE(channel->audioSourcePlayer(), nullptr);
-    EXPECT_EQ(channel->audioSourceFilePath(), dir.path("other.wav"));
+    EXPECT_EQ(channel->audioSourceFilePath(), dir.file("other.wav"));
     EXPECT_TRUE(manager->isBackgroundMusicPlaying());
 }
 
@@ -169,7 +169,7 @@ TEST_F(CDAudioManagerTest, AMusicFileThatCannotBeOpenedLeavesASilentChannel)
 {
     CDAudioManager* manager = managerIn(kCDModeEffectsAndMusic);
     testing::internal::CaptureStderr();
-    manager->playBackgroundMusic(dir.path("missing.mp3"), true);
+    manager->playBackgroundMusic(dir.file("missing.mp3"), true);
     testing::internal::GetCapturedStderr();
     CDLongAudioSource* channel = manager->backgroundMusic();
     EXPECT_EQ(channel->state(), kCDLongAudioLoaded);

@@ -15,7 +15,7 @@ TEST_F(EngineTest, CDBufferManagerLoadsEachPathOnceAndReusesFreedIds)
     const std::string a = wave("a.wav");
     const std::string b = wave("b.wav");
     const std::string c = wave("c.wav");
-    const std::string missing = dir.path("missing.wav");
+    const std::string missing = dir.file("missing.wav");
 
     EXPECT_EQ(buffers.bufferForFile(a, false), kCDBufferNone);
     EXPECT_EQ(buffers.bufferForFile(a, true), 0);

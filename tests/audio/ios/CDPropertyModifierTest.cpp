@@ -50,31 +50,7 @@ TEST(CDFloatInterpolator, FollowsEachCurve)
     EXPECT_LT(in.interpolate(0.99999f), 1.0f);
 }
 
-namespace {
-
-class CDPropertyModifierTest : public EngineTest {
-protected:
-    void SetUp() override
-    {
-        EngineTest::SetUp();
-        m_engine = std::make_shared<CDSoundEngine>();
-        ASSERT_TRUE(m_engine->loadBuffer(0, wave("tone.wav")));
-        m_source = m_engine->soundSourceForSound(0, 0);
-        ASSERT_TRUE(m_source);
-    }
-
-    void TearDown() override
-    {
-        m_source.reset();
-        m_engine.reset();
-        EngineTest::TearDown();
-    }
-
-    std::shared_ptr<CDSoundEngine> m_engine;
-    std::shared_ptr<CDSoundSource> m_source;
-};
-
-} // namespace
+using CDPropertyModifierTest = SoundSourceTest;
 
 TEST_F(CDPropertyModifierTest, SoundSourceModifiersMoveTheirPropertyAndStopAtTheEndWhenAsked)
 {

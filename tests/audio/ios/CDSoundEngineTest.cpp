@@ -301,7 +301,7 @@ TEST_F(CDSoundEngineTest, AFailedPlayWithoutAContextAsksForTheContextBack)
 
 TEST_F(CDSoundEngineTest, LoadsFilesAsynchronouslyAndReportsOnTheMainQueue)
 {
-    const std::string files[] = {wave("a.wav"), wave("b.wav", 2), dir.path("missing.wav"), wave("c.wav")};
+    const std::string files[] = {wave("a.wav"), wave("b.wav", 2), dir.file("missing.wav"), wave("c.wav")};
     for (size_t requests : {size_t(4), size_t(0)}) {
         SCOPED_TRACE(requests);
         CDSoundEngine engine;

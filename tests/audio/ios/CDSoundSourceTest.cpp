@@ -11,23 +11,10 @@ using namespace kite::test;
 
 namespace {
 
-class CDSoundSourceTest : public EngineTest {
+/// The source plays a stereo tone.
+class CDSoundSourceTest : public SoundSourceTest {
 protected:
-    void SetUp() override
-    {
-        EngineTest::SetUp();
-        m_engine = std::make_unique<CDSoundEngine>();
-        ASSERT_TRUE(m_engine->loadBuffer(0, wave("tone.wav", 2)));
-        m_source = m_engine->soundSourceForSound(0, 0);
-        ASSERT_TRUE(m_source);
-    }
-
-    void TearDown() override
-    {
-        m_source.reset();
-        m_engine.reset();
-        EngineTest::TearDown();
-    }
+    CDSoundSourceTest() : SoundSourceTest(2) {}
 
     float openALGain() const
     {
@@ -35,9 +22,6 @@ protected:
         alGetSourcef(m_source->sourceId(), AL_GAIN, &gain);
         return gain;
     }
-
-    std::unique_ptr<CDSoundEngine> m_engine;
-    std::shared_ptr<CDSoundSource> m_source;
 };
 
 /// A target that records what it is told.

@@ -52,9 +52,6 @@ std::string deflateWith(const std::string& data, int windowBits)
 
 void DataTest::SetUp()
 {
-    std::string pattern = (fs::temp_directory_path() / "kite-data-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    m_root = pattern;
     m_bundle = m_root / "bundle";
     m_documents = m_root / "documents";
     m_caches = m_root / "caches";
@@ -72,8 +69,6 @@ void DataTest::TearDown()
     KTDecipherSettings::sharedSettings()->setXXTEAKeyAndSign(nullptr, 0, nullptr, 0);
     KTDecipherSettings::sharedSettings()->clearKTZKey();
     ObjectTest::TearDown();
-    std::error_code ec;
-    fs::remove_all(m_root, ec);
 }
 
 void DataTest::resetServices()

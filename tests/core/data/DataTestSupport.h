@@ -4,6 +4,7 @@
 // zlib, KTZ, packed files), so no fixture comes from elsewhere.
 
 #include "support/ObjectTest.h"
+#include "support/ScratchFolder.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -41,7 +42,8 @@ protected:
     static std::string writeFile(const std::filesystem::path& path, const std::string& bytes);
     static std::string readFile(const std::filesystem::path& path);
 
-    std::filesystem::path m_root;
+    ScratchFolder m_scratch;
+    std::filesystem::path m_root = m_scratch.path();
     std::filesystem::path m_bundle;
     std::filesystem::path m_documents;
     std::filesystem::path m_caches;

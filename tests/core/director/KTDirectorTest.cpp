@@ -2,13 +2,13 @@
 
 #include "core/director/DirectorTestSupport.h"
 #include "kite/core/data/KTConfiguration.h"
-#include "kite/core/director/KTEGLViewProtocol.h"
 #include "kite/core/director/KTTouchDispatcher.h"
 #include "kite/core/gl/KTTexture2D.h"
 #include "kite/core/nodes/KTScene.h"
 #include "kite/core/objects/KTString.h"
 #include "kite/core/platform/ios/KTApplication.h"
 #include "kite/host/OpenGLES.h"
+#include "support/FakeGLView.h"
 #include "support/GLTestContext.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +17,7 @@
 #include <vector>
 
 using namespace kite;
+using kite::test::FakeGLView;
 using kite::test::GLTestContext;
 using kite::test::RGBA;
 
@@ -25,30 +26,14 @@ namespace {
 constexpr double kIdle = 1.0 / 30;
 constexpr double kBoosted = 1.0 / 60;
 
-/// A GL view over the shared headless surface: the design size equals the
-/// surface size, so points are pixels.
-class FakeGLView : public KTEGLViewProtocol
+/// The shared fake over the headless surface (points are pixels), with a
+/// visible area apart from the design size so the director's forwarding shows.
+class DirectorGLView : public FakeGLView
 {
 public:
-    void end() override { ++ends; }
-    bool isOpenGLReady() override { return true; }
-    void swapBuffers() override { ++swaps; }
-    void setIMEKeyboardState(bool) override {}
+    DirectorGLView() : FakeGLView(GLTestContext::kWidth, GLTestContext::kHeight) {}
     KTSize getVisibleSize() const override { return KTSize(60, 50); }
     KTPoint getVisibleOrigin() const override { return KTPoint(2, 7); }
-    const KTSize& getDesignResolutionSize() const override { return designSize; }
-    void setTouchDelegate(EGLTouchDelegate* pDelegate) override { touchDelegate = pDelegate; }
-    void setViewPortInPoints(float x, float y, float w, float h) override
-    {
-        viewport = KTRect(x, y, w, h);
-        glViewport(int(x), int(y), int(w), int(h));
-    }
-
-    KTSize designSize{float(GLTestContext::kWidth), float(GLTestContext::kHeight)};
-    EGLTouchDelegate* touchDelegate = nullptr;
-    KTRect viewport;
-    int swaps = 0;
-    int ends = 0;
 };
 
 /// Records the frame intervals the director hands to the display link.
@@ -153,7 +138,7 @@ protected:
         }
     }
 
-    FakeGLView view;
+    DirectorGLView view;
     Ticker* ticker = new Ticker();
     std::vector<std::string> log;
 };
@@ -396,8 +381,8 @@ TEST_F(KTDirectorTest, StatisticsResetTheDrawCountOnlyWhenShown)
 
 TEST_F(KTDirectorTest, ProjectionsMapViewPointsOntoTheDesignPlane)
 {
-    const float w = view.designSize.width;
-    const float h = view.designSize.height;
+    const float w = view.getDesignResolutionSize().width;
+    const float h = view.getDesignResolutionSize().height;
     struct Case
     {
         KTPoint ui;
@@ -428,14 +413,14 @@ TEST_F(KTDirectorTest, ProjectionsMapViewPointsOntoTheDesignPlane)
 TEST_F(KTDirectorTest, ViewSetsWindowSizeTouchesAndVisibleArea)
 {
     EXPECT_EQ(director->getOpenGLView(), &view);
-    EXPECT_EQ(view.touchDelegate, static_cast<EGLTouchDelegate*>(director->getTouchDispatcher()));
+    EXPECT_EQ(view.touchDelegate(), static_cast<EGLTouchDelegate*>(director->getTouchDispatcher()));
     EXPECT_TRUE(director->getTouchDispatcher()->isDispatchEvents());
-    EXPECT_EQ(director->getWinSize().width, view.designSize.width);
+    EXPECT_EQ(director->getWinSize().width, view.getDesignResolutionSize().width);
     EXPECT_EQ(director->getVisibleSize().width, 60);
     EXPECT_EQ(director->getVisibleOrigin().y, 7);
 
     director->setContentScaleFactor(2.0f);
-    EXPECT_EQ(director->getWinSizeInPixels().width, 2 * view.designSize.width);
+    EXPECT_EQ(director->getWinSizeInPixels().width, 2 * view.getDesignResolutionSize().width);
     director->setOpenGLView(nullptr); // refused
     EXPECT_EQ(director->getOpenGLView(), &view);
     EXPECT_EQ(director->getClassTypeInfo(), ktClassTypeId<KTDirector>());

@@ -5,6 +5,7 @@
 #include "kite/core/director/KTTouch.h"
 #include "kite/core/objects/KTSet.h"
 #include "kite/host/OpenGLES.h"
+#include "support/FakeGLView.h"
 #include "support/GLTestContext.h"
 
 #include <gtest/gtest.h>
@@ -17,16 +18,6 @@ using namespace kite;
 using namespace kite::test;
 
 namespace {
-
-/// The platform half reduced to what the tests watch.
-class TestGLView : public KTEGLViewProtocol
-{
-public:
-    void end() override {}
-    bool isOpenGLReady() override { return true; }
-    void swapBuffers() override {}
-    void setIMEKeyboardState(bool) override {}
-};
 
 /// One delivery: the operation and the touches as "id@x,y".
 struct Delivery
@@ -82,7 +73,7 @@ protected:
     void move(std::vector<int> ids, float x = 0, float y = 0) { call(&KTEGLViewProtocol::handleTouchesMove, ids, x, y, true); }
     void end(std::vector<int> ids, float x = 0, float y = 0) { call(&KTEGLViewProtocol::handleTouchesEnd, ids, x, y, false); }
 
-    TestGLView view;
+    FakeGLView view;
     RecordingReceiver receiver;
     std::vector<int> down;
 

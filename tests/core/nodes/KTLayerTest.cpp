@@ -1,7 +1,6 @@
 #include "NodeTestSupport.h"
 
 #include "kite/core/director/KTDirector.h"
-#include "kite/core/director/KTEGLViewProtocol.h"
 #include "kite/core/director/KTKeypadDispatcher.h"
 #include "kite/core/objects/KTArray.h"
 #include "kite/core/nodes/KTLayer.h"
@@ -10,6 +9,7 @@
 #include "kite/core/nodes/KTLayerMultiplex.h"
 #include "kite/core/platform/ios/AccelerometerDispatcher.h"
 #include "kite/core/platform/ios/AccelerometerSimulation.h"
+#include "support/FakeGLView.h"
 #include "support/GLTestContext.h"
 
 #include <gtest/gtest.h>
@@ -20,17 +20,6 @@ using namespace kite;
 using namespace kite::test;
 
 namespace {
-
-/// A GL view of the test surface's size, so the director's window is known.
-class SurfaceView : public KTEGLViewProtocol
-{
-public:
-    SurfaceView() { setFrameSize(GLTestContext::kWidth, GLTestContext::kHeight); }
-    void end() override {}
-    bool isOpenGLReady() override { return true; }
-    void swapBuffers() override {}
-    void setIMEKeyboardState(bool) override {}
-};
 
 class LayerTest : public NodeTest
 {
@@ -58,7 +47,8 @@ protected:
         return layer;
     }
 
-    SurfaceView view;
+    /// The test surface's size, so the director's window is known.
+    FakeGLView view{GLTestContext::kWidth, GLTestContext::kHeight};
 };
 
 TEST_F(LayerTest, LayerCoversTheWindow)

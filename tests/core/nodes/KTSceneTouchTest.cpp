@@ -1,11 +1,11 @@
 #include "NodeTestSupport.h"
 
 #include "kite/core/director/KTDirector.h"
-#include "kite/core/director/KTEGLViewProtocol.h"
 #include "kite/core/director/KTTouch.h"
 #include "kite/core/director/KTTouchDispatcher.h"
 #include "kite/core/nodes/KTScene.h"
 #include "kite/core/objects/KTSet.h"
+#include "support/FakeGLView.h"
 #include "support/GLTestContext.h"
 
 #include <gtest/gtest.h>
@@ -19,22 +19,6 @@ namespace {
 constexpr float kWidth = 480;
 constexpr float kHeight = 320;
 
-/// A GL view of a fixed design size that draws nowhere.
-class FixedView : public KTEGLViewProtocol
-{
-public:
-    void end() override {}
-    void swapBuffers() override {}
-    KTSize getVisibleSize() const override { return m_size; }
-    KTPoint getVisibleOrigin() const override { return KTPointZero; }
-    const KTSize& getDesignResolutionSize() const override { return m_size; }
-    void setTouchDelegate(EGLTouchDelegate*) override {}
-    void setViewPortInPoints(float, float, float, float) override {}
-
-private:
-    KTSize m_size{kWidth, kHeight};
-};
-
 class KTSceneTouchTest : public kite::test::NodeTest
 {
 protected:
@@ -46,7 +30,7 @@ protected:
         ASSERT_TRUE(gl->reset());
         // The director converts view points to GL points through its view
         // and projection: y flips over the design height.
-        static FixedView view;
+        static kite::test::FakeGLView view(kWidth, kHeight);
         KTDirector* director = KTDirector::sharedDirector();
         director->setOpenGLView(&view);
         director->setProjection(kKTDirectorProjection2D);

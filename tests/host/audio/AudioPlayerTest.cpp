@@ -33,7 +33,7 @@ protected:
     /// A player of a stereo 440 Hz tone lasting `seconds`.
     std::unique_ptr<AudioPlayer> tonePlayer(double seconds, const char* name = "tone.wav")
     {
-        const std::string path = m_dir.path(name);
+        const std::string path = m_dir.file(name);
         EXPECT_TRUE(writeWave(path, 2, kRate, static_cast<int>(seconds * kRate)));
         std::unique_ptr<AudioPlayer> player = AudioPlayer::createWithContentsOfFile(path, nullptr);
         EXPECT_TRUE(player);
@@ -48,7 +48,7 @@ protected:
         return out;
     }
 
-    TempDir m_dir;
+    ScratchFolder m_dir;
     LoopbackContext m_al;
 };
 
@@ -172,13 +172,13 @@ TEST_F(AudioPlayerTest, AnInterruptionPausesAndTellsTheDelegateAtBothEnds)
 
 TEST_F(AudioPlayerTest, RefusesFilesItCannotPlay)
 {
-    ASSERT_TRUE(writeTone(m_dir.path("surround.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 3, kRate, 100));
+    ASSERT_TRUE(writeTone(m_dir.file("surround.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 3, kRate, 100));
     const char* names[] = {"missing.ogg", "surround.wav"};
     for (const char* name : names) {
         SCOPED_TRACE(name);
         std::string error;
         testing::internal::CaptureStderr();
-        EXPECT_FALSE(AudioPlayer::createWithContentsOfFile(m_dir.path(name), &error));
+        EXPECT_FALSE(AudioPlayer::createWithContentsOfFile(m_dir.file(name), &error));
         EXPECT_NE(testing::internal::GetCapturedStderr().find(name), std::string::npos);
         EXPECT_FALSE(error.empty());
     }
@@ -186,9 +186,9 @@ TEST_F(AudioPlayerTest, RefusesFilesItCannotPlay)
 
 TEST(AudioPlayer, CannotPrepareWithoutAnOpenALContext)
 {
-    TempDir dir;
-    ASSERT_TRUE(writeWave(dir.path("tone.wav"), 1, kRate, 100));
-    std::unique_ptr<AudioPlayer> player = AudioPlayer::createWithContentsOfFile(dir.path("tone.wav"), nullptr);
+    ScratchFolder dir;
+    ASSERT_TRUE(writeWave(dir.file("tone.wav"), 1, kRate, 100));
+    std::unique_ptr<AudioPlayer> player = AudioPlayer::createWithContentsOfFile(dir.file("tone.wav"), nullptr);
     ASSERT_TRUE(player);
     testing::internal::CaptureStderr();
     EXPECT_FALSE(player->prepareToPlay());

@@ -39,12 +39,12 @@ TEST(ExtAudioFile, DecodesEveryFormatToSixteenBitAtItsOwnRate)
         {"tone.caf", SF_FORMAT_CAF | SF_FORMAT_PCM_16, 1, 44100},
         {"tone.mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 2, 44100},
     };
-    TempDir dir;
+    ScratchFolder dir;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const int frames = c.rate / 2;
-        ASSERT_TRUE(writeTone(dir.path(c.name), c.format, c.channels, c.rate, frames));
-        std::unique_ptr<ExtAudioFile> file = ExtAudioFile::open(dir.path(c.name));
+        ASSERT_TRUE(writeTone(dir.file(c.name), c.format, c.channels, c.rate, frames));
+        std::unique_ptr<ExtAudioFile> file = ExtAudioFile::open(dir.file(c.name));
         ASSERT_TRUE(file);
         EXPECT_EQ(file->channels(), static_cast<uint32_t>(c.channels));
         EXPECT_EQ(file->fileDataFormat().sampleRate, c.rate);
@@ -65,10 +65,10 @@ TEST(ExtAudioFile, DecodesEveryFormatToSixteenBitAtItsOwnRate)
 
 TEST(ExtAudioFile, RefusesWhatItCannotDecodeWithALogLine)
 {
-    TempDir dir;
-    writeBytes(dir.path("song.m4a"), std::string("\0\0\0\x20" "ftypM4A ", 12));
-    writeBytes(dir.path("noise.mp3"), std::string(4000, 'x'));
-    writeBytes(dir.path("noise.ogg"), std::string(4000, 'x'));
+    ScratchFolder dir;
+    writeBytes(dir.file("song.m4a"), std::string("\0\0\0\x20" "ftypM4A ", 12));
+    writeBytes(dir.file("noise.mp3"), std::string(4000, 'x'));
+    writeBytes(dir.file("noise.ogg"), std::string(4000, 'x'));
     const struct {
         const char* name;
         const char* logged;
@@ -81,14 +81,14 @@ TEST(ExtAudioFile, RefusesWhatItCannotDecodeWithALogLine)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         testing::internal::CaptureStderr();
-        EXPECT_FALSE(ExtAudioFile::open(dir.path(c.name)));
+        EXPECT_FALSE(ExtAudioFile::open(dir.file(c.name)));
         EXPECT_NE(testing::internal::GetCapturedStderr().find(c.logged), std::string::npos);
     }
 }
 
 TEST(AudioFile, DescribesTheStoredData)
 {
-    TempDir dir;
+    ScratchFolder dir;
     const struct {
         const char* name;
         int format;
@@ -105,8 +105,8 @@ TEST(AudioFile, DescribesTheStoredData)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(writeTone(dir.path(c.name), c.format, 2, 8000, 100));
-        std::unique_ptr<AudioFile> file = AudioFile::open(dir.path(c.name));
+        ASSERT_TRUE(writeTone(dir.file(c.name), c.format, 2, 8000, 100));
+        std::unique_ptr<AudioFile> file = AudioFile::open(dir.file(c.name));
         ASSERT_TRUE(file);
         const AudioStreamBasicDescription& d = file->dataFormat();
         EXPECT_EQ(d.formatID, kAudioFormatLinearPCM);
@@ -119,8 +119,8 @@ TEST(AudioFile, DescribesTheStoredData)
         EXPECT_EQ(file->readBytes(bytes.data(), static_cast<int64_t>(bytes.size())), file->audioDataByteCount());
     }
 
-    ASSERT_TRUE(writeTone(dir.path("tone.flac"), SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1, 8000, 100));
-    std::unique_ptr<AudioFile> flac = AudioFile::open(dir.path("tone.flac"));
+    ASSERT_TRUE(writeTone(dir.file("tone.flac"), SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1, 8000, 100));
+    std::unique_ptr<AudioFile> flac = AudioFile::open(dir.file("tone.flac"));
     ASSERT_TRUE(flac);
     EXPECT_EQ(flac->dataFormat().formatID, kAudioFormatFLAC);
     EXPECT_EQ(flac->audioDataByteCount(), 0);
@@ -130,11 +130,11 @@ TEST(AudioFile, DescribesTheStoredData)
 
 TEST(AudioFile, RefusesATruncatedWave)
 {
-    TempDir dir;
-    ASSERT_TRUE(writeWave(dir.path("whole.wav"), 2, 44100, 1000));
-    writeTruncatedCopy(dir.path("whole.wav"), dir.path("cut.wav"), 2000);
-    EXPECT_TRUE(AudioFile::open(dir.path("whole.wav")));
+    ScratchFolder dir;
+    ASSERT_TRUE(writeWave(dir.file("whole.wav"), 2, 44100, 1000));
+    writeTruncatedCopy(dir.file("whole.wav"), dir.file("cut.wav"), 2000);
+    EXPECT_TRUE(AudioFile::open(dir.file("whole.wav")));
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(AudioFile::open(dir.path("cut.wav")));
+    EXPECT_FALSE(AudioFile::open(dir.file("cut.wav")));
     EXPECT_NE(testing::internal::GetCapturedStderr().find("truncated"), std::string::npos);
 }

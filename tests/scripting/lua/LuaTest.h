@@ -12,10 +12,10 @@
 #include "kite/scripting/lua/KTLuaStack.h"
 #include "kite/scripting/lua/tolua_fix.h"
 #include "support/ObjectTest.h"
+#include "support/ScratchFolder.h"
 
 #include <lua.hpp>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -27,9 +27,6 @@ class LuaTest : public ObjectTest
 protected:
     void SetUp() override
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kite-lua-XXXXXX").string();
-        ASSERT_NE(nullptr, mkdtemp(pattern.data()));
-        m_folder = pattern;
         KTFileUtils::sharedFileUtils()->addSearchPath((m_folder + "/").c_str());
         m_engine = KTLuaEngine::defaultEngine();
         KTScriptEngineManager::sharedManager()->setScriptEngine(m_engine);
@@ -42,7 +39,6 @@ protected:
         KTDecipherSettings::sharedSettings()->setXXTEAKeyAndSign(nullptr, 0, nullptr, 0);
         ObjectTest::TearDown();
         KTFileUtils::purgeFileUtils();
-        std::filesystem::remove_all(m_folder);
     }
 
     /// Writes bytes to a file under the test folder (folders made as needed)
@@ -90,7 +86,8 @@ protected:
         return text;
     }
 
-    std::string m_folder;
+    ScratchFolder m_scratch;
+    std::string m_folder = m_scratch.path();
     KTLuaEngine* m_engine = nullptr;
     KTLuaStack* m_stack = nullptr;
     lua_State* L = nullptr;

@@ -151,11 +151,7 @@ void KTFileUtils::loadFilenameLookupDictionaryFromFile(const char* filename)
 void KTFileUtils::setFilenameLookupDictionary(KTDictionary* pFilenameLookupDict)
 {
     m_fullPathCache.clear();
-    if (pFilenameLookupDict != nullptr)
-        pFilenameLookupDict->retain();
-    if (m_pFilenameLookupDict != nullptr)
-        m_pFilenameLookupDict->release();
-    m_pFilenameLookupDict = pFilenameLookupDict;
+    ktAssignRetained(m_pFilenameLookupDict, pFilenameLookupDict);
 }
 
 const char* KTFileUtils::fullPathFromRelativeFile(const char* pszFilename,

@@ -199,41 +199,24 @@ void KTDirector::setScheduler(KTScheduler* pScheduler)
 {
     if (pScheduler == m_pScheduler)
         return;
-    if (pScheduler != nullptr)
-        pScheduler->retain();
-    if (m_pScheduler != nullptr)
-        m_pScheduler->release();
-    m_pScheduler = pScheduler;
+    ktAssignRetained(m_pScheduler, pScheduler);
 }
 
 void KTDirector::setTouchDispatcher(KTTouchDispatcher* pTouchDispatcher)
 {
     if (pTouchDispatcher == m_pTouchDispatcher)
         return;
-    if (pTouchDispatcher != nullptr)
-        pTouchDispatcher->retain();
-    if (m_pTouchDispatcher != nullptr)
-        m_pTouchDispatcher->release();
-    m_pTouchDispatcher = pTouchDispatcher;
+    ktAssignRetained(m_pTouchDispatcher, pTouchDispatcher);
 }
 
 void KTDirector::setKeypadDispatcher(KTKeypadDispatcher* pKeypadDispatcher)
 {
-    if (pKeypadDispatcher != nullptr)
-        pKeypadDispatcher->retain();
-    if (m_pKeypadDispatcher != nullptr)
-        m_pKeypadDispatcher->release();
-    m_pKeypadDispatcher = pKeypadDispatcher;
+    ktAssignRetained(m_pKeypadDispatcher, pKeypadDispatcher);
 }
 
 void KTDirector::setNotificationNode(KTNode* node)
 {
-    // Retain first: handing the current node again must not free it.
-    if (node != nullptr)
-        node->retain();
-    if (m_pNotificationNode != nullptr)
-        m_pNotificationNode->release();
-    m_pNotificationNode = node;
+    ktAssignRetained(m_pNotificationNode, node);
 }
 
 void KTDirector::setContentScaleFactor(float scaleFactor)

@@ -17,12 +17,7 @@ KTObject* objectOf(KTKeypadDelegate* pDelegate)
 KTKeypadHandler* KTKeypadHandler::handlerWithDelegate(KTKeypadDelegate* pDelegate)
 {
     KTKeypadHandler* pHandler = new KTKeypadHandler();
-    if (!pHandler->initWithDelegate(pDelegate)) {
-        pHandler->release();
-        return nullptr;
-    }
-    pHandler->autorelease();
-    return pHandler;
+    return ktAutoreleasedIf(pHandler, pHandler->initWithDelegate(pDelegate));
 }
 
 KTKeypadHandler::~KTKeypadHandler()

@@ -51,23 +51,13 @@ template <typename T> T* reallocZeroed(T* array, size_t oldCount, size_t newCoun
 KTTextureAtlas* KTTextureAtlas::create(const char* file, unsigned int capacity)
 {
     KTTextureAtlas* atlas = new KTTextureAtlas();
-    if (atlas->initWithFile(file, capacity)) {
-        atlas->autorelease();
-        return atlas;
-    }
-    atlas->release();
-    return nullptr;
+    return ktAutoreleasedIf(atlas, atlas->initWithFile(file, capacity));
 }
 
 KTTextureAtlas* KTTextureAtlas::createWithTexture(KTTexture2D* texture, unsigned int capacity)
 {
     KTTextureAtlas* atlas = new KTTextureAtlas();
-    if (atlas->initWithTexture(texture, capacity)) {
-        atlas->autorelease();
-        return atlas;
-    }
-    atlas->release();
-    return nullptr;
+    return ktAutoreleasedIf(atlas, atlas->initWithTexture(texture, capacity));
 }
 
 KTTextureAtlas::KTTextureAtlas()
@@ -346,11 +336,7 @@ void KTTextureAtlas::setTexture(KTTexture2D* texture)
 {
     if (texture == m_pTexture)
         return;
-    if (texture != nullptr)
-        texture->retain();
-    if (m_pTexture != nullptr)
-        m_pTexture->release();
-    m_pTexture = texture;
+    ktAssignRetained(m_pTexture, texture);
 }
 
 ktV3F_C4B_T2F_Quad* KTTextureAtlas::getQuads()

@@ -30,12 +30,7 @@ KTKeypadDispatcher* keypadDispatcher()
 KTLayer* KTLayer::create()
 {
     KTLayer* pLayer = new KTLayer();
-    if (!pLayer->init()) {
-        pLayer->release();
-        return nullptr;
-    }
-    pLayer->autorelease();
-    return pLayer;
+    return ktAutoreleasedIf(pLayer, pLayer->init());
 }
 
 KTLayer::KTLayer()

@@ -12,29 +12,18 @@ namespace {
 constexpr ktBlendFunc kPremultipliedBlend = {GL_ONE, GL_ONE_MINUS_SRC_ALPHA};
 constexpr ktBlendFunc kStraightBlend = {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA};
 
-// create()'s pattern: init, autorelease, or null when init fails.
-KTLayerColor* finish(KTLayerColor* pLayer, bool initialised)
-{
-    if (!initialised) {
-        pLayer->release();
-        return nullptr;
-    }
-    pLayer->autorelease();
-    return pLayer;
-}
-
 } // namespace
 
 KTLayerColor* KTLayerColor::create()
 {
     KTLayerColor* pLayer = new KTLayerColor();
-    return finish(pLayer, pLayer->init());
+    return ktAutoreleasedIf(pLayer, pLayer->init());
 }
 
 KTLayerColor* KTLayerColor::create(const ktColor4B& color, float width, float height)
 {
     KTLayerColor* pLayer = new KTLayerColor();
-    return finish(pLayer, pLayer->initWithColor(color, width, height));
+    return ktAutoreleasedIf(pLayer, pLayer->initWithColor(color, width, height));
 }
 
 KTLayerColor* KTLayerColor::create(const ktColor4B& color)

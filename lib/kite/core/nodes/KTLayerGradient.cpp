@@ -11,34 +11,24 @@ namespace {
 constexpr float kSqrt2 = 1.4142135f;
 constexpr float kTwoSqrt2 = 2.828427f;
 
-KTLayerGradient* finish(KTLayerGradient* pLayer, bool initialised)
-{
-    if (!initialised) {
-        pLayer->release();
-        return nullptr;
-    }
-    pLayer->autorelease();
-    return pLayer;
-}
-
 } // namespace
 
 KTLayerGradient* KTLayerGradient::create()
 {
     KTLayerGradient* pLayer = new KTLayerGradient();
-    return finish(pLayer, pLayer->init());
+    return ktAutoreleasedIf(pLayer, pLayer->init());
 }
 
 KTLayerGradient* KTLayerGradient::create(const ktColor4B& start, const ktColor4B& end)
 {
     KTLayerGradient* pLayer = new KTLayerGradient();
-    return finish(pLayer, pLayer->initWithColor(start, end));
+    return ktAutoreleasedIf(pLayer, pLayer->initWithColor(start, end));
 }
 
 KTLayerGradient* KTLayerGradient::create(const ktColor4B& start, const ktColor4B& end, const KTPoint& v)
 {
     KTLayerGradient* pLayer = new KTLayerGradient();
-    return finish(pLayer, pLayer->initWithColor(start, end, v));
+    return ktAutoreleasedIf(pLayer, pLayer->initWithColor(start, end, v));
 }
 
 bool KTLayerGradient::init()

@@ -12,22 +12,12 @@ namespace {
 
 constexpr size_t kInitialCapacity = 5;
 
-KTLayerMultiplex* finish(KTLayerMultiplex* pMultiplex, bool initialised)
-{
-    if (!initialised) {
-        pMultiplex->release();
-        return nullptr;
-    }
-    pMultiplex->autorelease();
-    return pMultiplex;
-}
-
 } // namespace
 
 KTLayerMultiplex* KTLayerMultiplex::create()
 {
     KTLayerMultiplex* pMultiplex = new KTLayerMultiplex();
-    return finish(pMultiplex, pMultiplex->KTLayer::init());
+    return ktAutoreleasedIf(pMultiplex, pMultiplex->KTLayer::init());
 }
 
 KTLayerMultiplex* KTLayerMultiplex::create(KTLayer* layer, ...)
@@ -40,7 +30,7 @@ KTLayerMultiplex* KTLayerMultiplex::create(KTLayer* layer, ...)
         layers.push_back(next);
     va_end(args);
     KTLayerMultiplex* pMultiplex = new KTLayerMultiplex();
-    return finish(pMultiplex, pMultiplex->initWithLayers(layers));
+    return ktAutoreleasedIf(pMultiplex, pMultiplex->initWithLayers(layers));
 }
 
 KTLayerMultiplex* KTLayerMultiplex::createWithLayer(KTLayer* layer)
@@ -56,7 +46,7 @@ KTLayerMultiplex* KTLayerMultiplex::createWithArray(KTArray* arrayOfLayers)
             layers.push_back(pLayer);
     }
     KTLayerMultiplex* pMultiplex = new KTLayerMultiplex();
-    return finish(pMultiplex, pMultiplex->initWithLayers(layers));
+    return ktAutoreleasedIf(pMultiplex, pMultiplex->initWithLayers(layers));
 }
 
 KTLayerMultiplex::~KTLayerMultiplex()

@@ -83,12 +83,7 @@ void CGAffineToGL(const KTAffineTransform& t, float m[16])
 KTNode* KTNode::create()
 {
     KTNode* pNode = new KTNode();
-    if (!pNode->init()) {
-        pNode->release();
-        return nullptr;
-    }
-    pNode->autorelease();
-    return pNode;
+    return ktAutoreleasedIf(pNode, pNode->init());
 }
 
 KTNode::KTNode()
@@ -604,11 +599,7 @@ KTObject* KTNode::getUserObject()
 
 void KTNode::setUserObject(KTObject* pUserObject)
 {
-    if (pUserObject != nullptr)
-        pUserObject->retain();
-    if (m_pUserObject != nullptr)
-        m_pUserObject->release();
-    m_pUserObject = pUserObject;
+    ktAssignRetained(m_pUserObject, pUserObject);
 }
 
 KTGLProgram* KTNode::getShaderProgram()
@@ -618,11 +609,7 @@ KTGLProgram* KTNode::getShaderProgram()
 
 void KTNode::setShaderProgram(KTGLProgram* pShaderProgram)
 {
-    if (pShaderProgram != nullptr)
-        pShaderProgram->retain();
-    if (m_pShaderProgram != nullptr)
-        m_pShaderProgram->release();
-    m_pShaderProgram = pShaderProgram;
+    ktAssignRetained(m_pShaderProgram, pShaderProgram);
 }
 
 bool KTNode::isRunning()

@@ -126,12 +126,7 @@ void targetAllAtOnce(KTNode* pNode, KTSet* pTouches, KTEvent* pEvent, int type)
 KTScene* KTScene::create()
 {
     KTScene* pScene = new KTScene();
-    if (!pScene->init()) {
-        pScene->release();
-        return nullptr;
-    }
-    pScene->autorelease();
-    return pScene;
+    return ktAutoreleasedIf(pScene, pScene->init());
 }
 
 KTScene::KTScene()

@@ -9,12 +9,7 @@ namespace kite {
 KTTouchTargetNode* KTTouchTargetNode::create(KTNode* node)
 {
     KTTouchTargetNode* pRecord = new KTTouchTargetNode();
-    if (!pRecord->initWithNode(node)) {
-        pRecord->release();
-        return nullptr;
-    }
-    pRecord->autorelease();
-    return pRecord;
+    return ktAutoreleasedIf(pRecord, pRecord->initWithNode(node));
 }
 
 KTTouch* KTTouchTargetNode::findTouchFromTouchesSet(KTSet* touches, int touchId)

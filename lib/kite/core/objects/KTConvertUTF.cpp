@@ -84,6 +84,81 @@ const unsigned char* firstIllegal(const unsigned char* source, const unsigned ch
     return source;
 }
 
+// Writes one code point as one unit, or two (a surrogate pair) past the
+// BMP. A code point past the last one stops the conversion as illegal.
+bool encodeUTF16(unsigned int cp, unsigned short*& target, unsigned short* targetEnd,
+                 KTConversionResult& result)
+{
+    if (cp > kMaxLegalCodePoint) {
+        result = kKTSourceIllegal;
+        return false;
+    }
+    const int units = cp > kMaxBMP ? 2 : 1;
+    if (targetEnd - target < units) {
+        result = kKTTargetExhausted;
+        return false;
+    }
+    if (units == 1) {
+        *target++ = static_cast<unsigned short>(cp);
+    } else {
+        cp -= 0x10000;
+        *target++ = static_cast<unsigned short>(kSurrogateHighStart + (cp >> 10));
+        *target++ = static_cast<unsigned short>(kSurrogateLowStart + (cp & 0x3FF));
+    }
+    return true;
+}
+
+// Writes one code point as one unit. Past the last code point: marked
+// illegal, but the rest is converted.
+bool encodeUTF32(unsigned int cp, unsigned int*& target, unsigned int* targetEnd,
+                 KTConversionResult& result)
+{
+    if (target >= targetEnd) {
+        result = kKTTargetExhausted;
+        return false;
+    }
+    if (cp > kMaxLegalCodePoint) {
+        cp = kReplacementChar;
+        result = kKTSourceIllegal;
+    }
+    *target++ = cp;
+    return true;
+}
+
+// Decodes UTF-8 and hands each code point to `encode(cp, target, targetEnd,
+// result)`, which writes it and returns true, or sets `result` and returns
+// false to stop. Both pointers are left after the last sequence converted,
+// so a stop leaves the source at the sequence that caused it.
+template <typename Unit, typename Encode>
+KTConversionResult convertFromUTF8(const unsigned char** sourceStart, const unsigned char* sourceEnd,
+                                   Unit** targetStart, Unit* targetEnd, Encode encode)
+{
+    KTConversionResult result = kKTConversionOK;
+    const unsigned char* source = *sourceStart;
+    Unit* target = *targetStart;
+    while (source < sourceEnd) {
+        const unsigned char* sequence = source;
+        unsigned int cp = 0;
+        const KTConversionResult step = decode(&source, sourceEnd, cp);
+        if (step != kKTConversionOK) {
+            result = step;
+            break;
+        }
+        if (isSurrogate(cp)) {
+            source = sequence;
+            result = kKTSourceIllegal;
+            break;
+        }
+        if (!encode(cp, target, targetEnd, result)) {
+            source = sequence;
+            break;
+        }
+    }
+    *sourceStart = source;
+    *targetStart = target;
+    return result;
+}
+
 template <typename Unit>
 bool convertWide(KTConversionResult (*convert)(const unsigned char**, const unsigned char*,
                                                Unit**, Unit*),
@@ -103,74 +178,14 @@ KTConversionResult ktConvertUTF8toUTF16(const unsigned char** sourceStart,
                                         const unsigned char* sourceEnd,
                                         unsigned short** targetStart, unsigned short* targetEnd)
 {
-    KTConversionResult result = kKTConversionOK;
-    const unsigned char* source = *sourceStart;
-    unsigned short* target = *targetStart;
-    while (source < sourceEnd) {
-        const unsigned char* sequence = source;
-        unsigned int cp = 0;
-        result = decode(&source, sourceEnd, cp);
-        if (result != kKTConversionOK)
-            break;
-        if (isSurrogate(cp) || cp > kMaxLegalCodePoint) {
-            source = sequence;
-            result = kKTSourceIllegal;
-            break;
-        }
-        const int units = cp > kMaxBMP ? 2 : 1;
-        if (targetEnd - target < units) {
-            source = sequence;
-            result = kKTTargetExhausted;
-            break;
-        }
-        if (units == 1) {
-            *target++ = static_cast<unsigned short>(cp);
-        } else {
-            cp -= 0x10000;
-            *target++ = static_cast<unsigned short>(kSurrogateHighStart + (cp >> 10));
-            *target++ = static_cast<unsigned short>(kSurrogateLowStart + (cp & 0x3FF));
-        }
-    }
-    *sourceStart = source;
-    *targetStart = target;
-    return result;
+    return convertFromUTF8(sourceStart, sourceEnd, targetStart, targetEnd, encodeUTF16);
 }
 
 KTConversionResult ktConvertUTF8toUTF32(const unsigned char** sourceStart,
                                         const unsigned char* sourceEnd,
                                         unsigned int** targetStart, unsigned int* targetEnd)
 {
-    KTConversionResult result = kKTConversionOK;
-    const unsigned char* source = *sourceStart;
-    unsigned int* target = *targetStart;
-    while (source < sourceEnd) {
-        const unsigned char* sequence = source;
-        unsigned int cp = 0;
-        const KTConversionResult step = decode(&source, sourceEnd, cp);
-        if (step != kKTConversionOK) {
-            result = step;
-            break;
-        }
-        if (isSurrogate(cp)) {
-            source = sequence;
-            result = kKTSourceIllegal;
-            break;
-        }
-        if (target >= targetEnd) {
-            source = sequence;
-            result = kKTTargetExhausted;
-            break;
-        }
-        // Past the last code point: marked illegal, but the rest is converted.
-        if (cp > kMaxLegalCodePoint) {
-            cp = kReplacementChar;
-            result = kKTSourceIllegal;
-        }
-        *target++ = cp;
-    }
-    *sourceStart = source;
-    *targetStart = target;
-    return result;
+    return convertFromUTF8(sourceStart, sourceEnd, targetStart, targetEnd, encodeUTF32);
 }
 
 bool ktIsLegalUTF8String(const unsigned char* source, const unsigned char* sourceEnd)

@@ -68,6 +68,19 @@ void logMalformed(const char* what, const char* text)
     KTLog("malformed %s text \"%s\"", what, text != nullptr ? text : "(null)");
 }
 
+// A point or size read from "{a,b}"; `zero` and a log line naming `what`
+// when the text is null or malformed.
+template <typename Pair>
+Pair pairFromString(const char* text, const char* what, const Pair& zero)
+{
+    float first = 0, second = 0;
+    if (text == nullptr || !parsePair(text, first, second)) {
+        logMalformed(what, text);
+        return zero;
+    }
+    return Pair(first, second);
+}
+
 } // namespace
 
 bool KTPoint::equals(const KTPoint& p) const
@@ -156,22 +169,12 @@ void KTRect::merge(const KTRect& r)
 
 KTPoint KTPointFromString(const char* text)
 {
-    float x = 0, y = 0;
-    if (text == nullptr || !parsePair(text, x, y)) {
-        logMalformed("point", text);
-        return KTPointZero;
-    }
-    return KTPoint(x, y);
+    return pairFromString(text, "point", KTPointZero);
 }
 
 KTSize KTSizeFromString(const char* text)
 {
-    float width = 0, height = 0;
-    if (text == nullptr || !parsePair(text, width, height)) {
-        logMalformed("size", text);
-        return KTSizeZero;
-    }
-    return KTSize(width, height);
+    return pairFromString(text, "size", KTSizeZero);
 }
 
 KTRect KTRectFromString(const char* text)

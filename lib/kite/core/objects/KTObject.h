@@ -60,4 +60,31 @@ private:
     unsigned int m_uAutoReleaseCount;
 };
 
+/// The end of a create function: `object` (new, one reference) goes to the
+/// autorelease pool when it initialised; otherwise it is released and the
+/// result is null.
+template <typename T>
+T* ktAutoreleasedIf(T* object, bool initialised)
+{
+    if (!initialised) {
+        object->release();
+        return nullptr;
+    }
+    object->autorelease();
+    return object;
+}
+
+/// Points `slot` at `object`, retaining it and releasing what the slot held.
+/// The new object is retained first, so handing the held one again is safe.
+/// Either may be null.
+template <typename T>
+void ktAssignRetained(T*& slot, T* object)
+{
+    if (object != nullptr)
+        object->retain();
+    if (slot != nullptr)
+        slot->release();
+    slot = object;
+}
+
 } // namespace kite

@@ -46,10 +46,7 @@ KTTexture2D* whiteTexture()
 template <typename Init> KTSprite* makeSprite(Init init)
 {
     KTSprite* pSprite = new KTSprite();
-    if (init(pSprite))
-        return static_cast<KTSprite*>(pSprite->autorelease());
-    pSprite->release();
-    return nullptr;
+    return ktAutoreleasedIf(pSprite, init(pSprite));
 }
 
 ktVertex3F mapped(const KTAffineTransform& t, float x, float y, float z)
@@ -184,11 +181,7 @@ void KTSprite::setTexture(KTTexture2D* texture)
         texture = whiteTexture();
     if (texture == m_pTexture)
         return;
-    if (texture != nullptr)
-        texture->retain();
-    if (m_pTexture != nullptr)
-        m_pTexture->release();
-    m_pTexture = texture;
+    ktAssignRetained(m_pTexture, texture);
     if (m_pTexture != nullptr && m_tRect.equals(KTRectZero)) {
         const KTSize size = m_pTexture->getContentSize();
         setTextureRect(KTRect(0, 0, size.width, size.height));

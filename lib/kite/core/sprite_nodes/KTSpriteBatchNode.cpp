@@ -38,10 +38,7 @@ KTSprite* endChild(KTSprite* sprite, bool bLast)
 KTSpriteBatchNode* KTSpriteBatchNode::createWithTexture(KTTexture2D* tex, unsigned int capacity)
 {
     KTSpriteBatchNode* pBatch = new KTSpriteBatchNode();
-    if (pBatch->initWithTexture(tex, capacity))
-        return static_cast<KTSpriteBatchNode*>(pBatch->autorelease());
-    pBatch->release();
-    return nullptr;
+    return ktAutoreleasedIf(pBatch, pBatch->initWithTexture(tex, capacity));
 }
 
 KTSpriteBatchNode* KTSpriteBatchNode::create(const char* fileImage, unsigned int capacity)

@@ -122,11 +122,7 @@ void KTSpriteFrame::setTexture(KTTexture2D* texture)
 {
     if (texture == m_pTexture)
         return;
-    if (texture != nullptr)
-        texture->retain();
-    if (m_pTexture != nullptr)
-        m_pTexture->release();
-    m_pTexture = texture;
+    ktAssignRetained(m_pTexture, texture);
 }
 
 KTObject* KTSpriteFrame::copyWithZone(KTZone*)

@@ -13,6 +13,7 @@
 #include "kite/core/objects/KTInteger.h"
 #include "kite/core/objects/KTSet.h"
 #include "kite/core/objects/KTString.h"
+#include "kite/core/platform/ios/KTAccelerometerDelegate.h"
 #include "kite/scripting/lua/KTLuaStack.h"
 #include "kite/scripting/lua/KTLuaValue.h"
 
@@ -179,19 +180,14 @@ int KTLuaEngine::executeNotificationEvent(KTNotificationCenter* pNotificationCen
     return result;
 }
 
-// KTMenuItem, KTCallFunc and KTAcceleration are not part of the engine yet,
-// so nothing can raise these events; each is wired when its class lands.
+// KTMenuItem and KTCallFunc are not part of the engine yet, so nothing can
+// raise these events; each is wired when its class lands.
 int KTLuaEngine::executeMenuItemEvent(KTMenuItem* /*pMenuItem*/)
 {
     return 0;
 }
 
 int KTLuaEngine::executeCallFuncActionEvent(KTCallFunc* /*pAction*/, KTObject* /*pTarget*/)
-{
-    return 0;
-}
-
-int KTLuaEngine::executeNodeAccelerometerEvent(KTNode* /*pNode*/, KTAcceleration* /*pAccelerationValue*/)
 {
     return 0;
 }
@@ -227,6 +223,22 @@ int KTLuaEngine::executeNodeKeypadEvent(KTNode* pNode, int eventType)
     table["name"] = KTLuaValue::stringValue("clicked");
     table["key"] = KTLuaValue::stringValue(key);
     callListenersWithTable(m_luaStack, pNode, KEYPAD_EVENT, table);
+    return 0;
+}
+
+int KTLuaEngine::executeNodeAccelerometerEvent(KTNode* pNode, KTAcceleration* pAccelerationValue)
+{
+    m_luaStack->clean();
+    if (pAccelerationValue == nullptr)
+        return 0;
+    // The sample's doubles reach Lua in single precision.
+    KTLuaValueDict table;
+    table["name"] = KTLuaValue::stringValue("changed");
+    table["x"] = KTLuaValue::floatValue(static_cast<float>(pAccelerationValue->x));
+    table["y"] = KTLuaValue::floatValue(static_cast<float>(pAccelerationValue->y));
+    table["z"] = KTLuaValue::floatValue(static_cast<float>(pAccelerationValue->z));
+    table["timestamp"] = KTLuaValue::floatValue(static_cast<float>(pAccelerationValue->timestamp));
+    callListenersWithTable(m_luaStack, pNode, ACCELERATE_EVENT, table);
     return 0;
 }
 

@@ -53,6 +53,8 @@ public:
     int executeNodeTouchEvent(KTNode* pNode, int eventType, KTTouch* pTouch, int phase) override;
     /// {name = "clicked", key = "back" | "menu"} to KEYPAD_EVENT listeners; 0.
     int executeNodeKeypadEvent(KTNode* pNode, int eventType) override;
+    /// {name = "changed", x, y, z, timestamp} (single precision) to
+    /// ACCELERATE_EVENT listeners; 0.
     int executeNodeAccelerometerEvent(KTNode* pNode, KTAcceleration* pAccelerationValue) override;
     int executeEvent(int nHandler, const char* pEventName, KTObject* pEventSource,
                      const char* pEventSourceClassName) override;

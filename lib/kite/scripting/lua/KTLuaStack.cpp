@@ -10,6 +10,7 @@
 #include "kite/core/platform/ios/KTCommon.h"
 #include "kite/scripting/lua/KTLuaBridge.h"
 #include "kite/scripting/lua/KTLuaObjcBridge.h"
+#include "kite/scripting/lua/bindings/LuaKite.h"
 #include "kite/scripting/lua/kite_lua_loader.h"
 #include "kite/scripting/lua/lua_extensions/KTLuaExtensions.h"
 #include "kite/scripting/lua/lua_extensions/KTLuaStackSnapshot.h"
@@ -219,6 +220,7 @@ bool KTLuaStack::init()
 void KTLuaStack::openModules()
 {
     lua_State* L = m_luaState;
+    tolua_Kite_open(L);
     KTLuaObjcBridge::luaopen_luaoc(L);
 
     lua_register(L, "print", lua_print);

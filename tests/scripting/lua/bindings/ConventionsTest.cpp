@@ -146,6 +146,8 @@ TEST_F(ConventionsTest, ViewsOfADeadOwnerAreNullNotDangling)
     EXPECT_EQ("invalid 'self' in accessing variable 'r'", errorOf("return colour.r"));
     EXPECT_EQ("error in function 'ktc3BEqual'.\n     argument #1 is 'const ktColor3B'; 'const ktColor3B' expected.\n",
               errorOf("return ktc3BEqual(colour, colour)"));
+    // A view is never the script's to delete.
+    EXPECT_EQ("invalid 'self' in function 'delete'", errorOf("ktFontDefinition().m_fontFillColor:delete()"));
     // A deleted value: it and its views are null.
     run("cfg:delete()");
     EXPECT_EQ("true", eval("tolua.isnull(cfg)"));
@@ -177,6 +179,9 @@ TEST_F(ConventionsTest, ObjectsKeepTheirIdentityAndTheirScriptFields)
     run("child.getTag = function() return 'mine' end");
     EXPECT_EQ("mine", eval("child:getTag()"));
     EXPECT_EQ("-1", eval("parent:getTag()"));
+    // A peer given with tolua.setpeer is seen too.
+    run("local other = KTNode:create() tolua.setpeer(other, {label = 'peer'}) holder = other");
+    EXPECT_EQ("peer -1", eval("holder.label .. ' ' .. holder:getTag()"));
 }
 
 TEST_F(ConventionsTest, ClassTablesAreProxiesOfTheirClasses)
@@ -187,6 +192,12 @@ TEST_F(ConventionsTest, ClassTablesAreProxiesOfTheirClasses)
     EXPECT_EQ("true", eval("KTNode.retain == KTObject.retain"));
     EXPECT_EQ("Attempt to call a non-callable object.", errorOf("KTNode()"));
     EXPECT_EQ("3", eval("KTPoint(3, 4).x"));
+    // Opening the module again (a later module registering into the same
+    // classes) keeps the class tables and what scripts put into them.
+    run("savedNode = KTNode KTNode.extra = 5");
+    tolua_Kite_open(L);
+    lua_settop(L, 0);
+    EXPECT_EQ("true 5 0", eval("tostring(savedNode == KTNode) .. ' ' .. KTNode.extra .. ' ' .. KTNode:create():getChildrenCount()"));
 }
 
 TEST_F(ConventionsTest, ConstantsHaveTheirValues)

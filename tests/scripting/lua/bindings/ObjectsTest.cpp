@@ -91,6 +91,12 @@ TEST_F(ObjectsTest, RemovingWithoutReleaseHandsTheReferenceToTheScript)
     EXPECT_EQ("kept", eval("kept:getCString()"));
     run("kept:release()");
     EXPECT_EQ("true", eval("tolua.isnull(kept)"));
+    // replaceObjectAtIndex always releases what it replaces, whatever its flag.
+    run("b = KTArray:create() b:retain() old = KTString:create('old') b:addObject(old)\n"
+        "b:replaceObjectAtIndex(0, KTString:create('new'), false)");
+    drainPools();
+    EXPECT_EQ("true new", eval("tostring(tolua.isnull(old)) .. ' ' .. b:objectAtIndex(0):getCString()"));
+    run("b:release()");
 }
 
 TEST_F(ObjectsTest, DictionariesTakeTextOrIntegerKeys)

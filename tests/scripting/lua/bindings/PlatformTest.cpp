@@ -7,6 +7,7 @@
 #include "kite/core/data/KTNotificationCenter.h"
 #include "kite/core/data/KTUserDefault.h"
 #include "kite/core/platform/ios/KTUserDefaultsStore.h"
+#include "kite/host/AlertView.h"
 #include "kite/host/AppSandbox.h"
 
 #include <cstdlib>
@@ -125,6 +126,15 @@ TEST_F(PlatformTest, ScriptObserversReceivePostedNotifications)
     EXPECT_EQ("first,first", eval("table.concat(hits, ',')"));
     run("nc:unregisterScriptObserver(target, 'ping') hits = {} nc:postNotification('ping')");
     EXPECT_EQ("0", eval("#hits"));
+}
+
+TEST_F(PlatformTest, MessageBoxTakesTheMessageFirstAndDeviceGivesItsDensity)
+{
+    run("KTMessageBox('Body', 'Head') KTLuaLog('from a script')");
+    EXPECT_EQ("Head", AlertView::lastShown().title);
+    EXPECT_EQ("Body", AlertView::lastShown().message);
+    EXPECT_EQ("OK", AlertView::lastShown().cancelButtonTitle);
+    EXPECT_EQ("true", eval("KTDevice:getDPI() == KTDevice:getDPI() and KTDevice:getDPI() > 0"));
 }
 
 } // namespace kite::test

@@ -101,7 +101,7 @@ TEST_F(SpriteTest, FramesKeepPointsAndPixelsInStep)
         {"short:getOriginalSizeInPixels().width .. ' ' .. tostring(short:isRotated())", "20 false"},
         {"rect(long:getRect()) .. ' ' .. tostring(long:isRotated())", "0,0,5,5 true"},
         {"long:getOffset().y .. ' ' .. long:getOffsetInPixels().y", "2 4"},
-        {"long:getOriginalSize().width .. ' ' .. long:getOriginalSizeInPixels().width", "12 12"},
+        {"long:getOriginalSize().width .. ' ' .. long:getOriginalSizeInPixels().width", "6 12"},
         {"long:setOriginalSize(KTSize(1, 1)); long:getOriginalSizeInPixels().width", "12"},
         {"long:setOriginalSizeInPixels(KTSize(8, 8)); long:getOriginalSize().width", "1"},
         {"long:setRect(KTRect(1, 1, 3, 3)); rect(long:getRectInPixels())", "2,2,6,6"},

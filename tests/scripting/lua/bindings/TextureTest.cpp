@@ -173,7 +173,7 @@ TEST_F(TextureTest, ArgumentsAreCheckedBeforeTheCache)
     const Expectation cases[] = {
         {"cache:addImageAsync('a.png', 'f')", "error in function 'addImageAsync'.\n     argument #3 is 'string'; '[not function]' expected.\n"},
         {"cache:addImageAsync('a.png', nil)", "error in function 'addImageAsync'.\n     argument #3 is 'nil'; 'value' expected.\n"},
-        {"cache:addImageAsync('a.png')", "error in function 'addImageAsync'.\n     argument #3 is '[no object]'; 'value' expected.\n"},
+        {"cache:addImageAsync('a.png')", "error in function 'addImageAsync'.\n     argument #3 is '[no object]'; '[not function]' expected.\n"},
         {"cache:addUIImage(cache, 'k')", "error in function 'addUIImage'.\n     argument #2 is 'KTTextureCache'; 'KTImage' expected.\n"},
         {"cache:addUIImage(nil)", "error in function 'addUIImage'.\n     argument #3 is '[no object]'; 'string' expected.\n"},
         {"KTTexture2D:bitsPerPixelForFormat(1)", "error in function 'bitsPerPixelForFormat'.\n     argument #1 is 'class KTTexture2D'; 'KTTexture2D' expected.\n"},

@@ -2,6 +2,7 @@
 
 #include "kite/core/data/KTFileUtils.h"
 #include "kite/core/gl/KTImage.h"
+#include "kite/core/objects/KTArray.h"
 #include "kite/core/platform/ios/KTCommon.h"
 #include "kite/scripting/lua/bindings/tolua_kite_support.h"
 
@@ -70,6 +71,11 @@ ktColor4B ktc4BFromktc4F(const ktColor4F& c)
 bool ktc4FEqual(const ktColor4F& a, const ktColor4F& b)
 {
     return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+void replaceObjectAtIndex(KTArray* self, unsigned int index, KTObject* object, bool /*releaseObject*/)
+{
+    self->replaceObjectAtIndex(index, object, true);
 }
 
 KTSize KTSizeMake(float width, float height)

@@ -10,8 +10,10 @@
 struct lua_State;
 
 namespace kite {
+class KTArray;
 class KTFileUtils;
 class KTImage;
+class KTObject;
 }
 
 namespace kite::glue {
@@ -30,6 +32,10 @@ ktColor4F ktc4FFromktc4B(const ktColor4B& c);
 ktColor4B ktc4BFromktc4F(const ktColor4F& c);
 /// Exact equality of the four channels.
 bool ktc4FEqual(const ktColor4F& a, const ktColor4F& b);
+
+/// Replaces the element at index, always releasing the replaced one (a
+/// script cannot take over the array's reference this way).
+void replaceObjectAtIndex(KTArray* self, unsigned int index, KTObject* object, bool releaseObject);
 
 KTSize KTSizeMake(float width, float height);
 KTRect KTRectMake(float x, float y, float width, float height);

@@ -4,9 +4,9 @@
 #include "kite/scripting/lua/tolua_fix.h"
 
 #include <cstdio>
-#include <initializer_list>
 #include <cstdlib>
 #include <exception>
+#include <initializer_list>
 
 namespace kite::bindings {
 
@@ -15,6 +15,10 @@ namespace {
 // Registry keys (addresses of these statics, as light userdata).
 char s_viewOwnersKey;
 char s_runtimeInstalledKey;
+
+// The message of the last exception a bound function caught (scripts run on
+// one thread; raised right after it was kept).
+char s_exceptionMessage[512];
 
 constexpr const char* kProxyKey = ".proxy";
 constexpr const char* kBackupKey = ".backup";
@@ -571,6 +575,11 @@ void* toPointer(lua_State* L, int index, void* def)
     return *static_cast<void**>(lua_touserdata(L, index));
 }
 
+void* toOwnedPointer(lua_State* L, int index)
+{
+    return asView(L, index) != nullptr ? nullptr : toPointer(L, index, nullptr);
+}
+
 bool isValue(lua_State* L, int index, const char* type, int def, tolua_Error* err)
 {
     if (!tolua_isusertype(L, index, type, def, err))
@@ -666,14 +675,6 @@ void setCollector(lua_State* L, const char* type, lua_CFunction collector)
     }
     lua_pop(L, 1);
 }
-
-namespace {
-
-// The message of the last exception a bound function caught (scripts run on
-// one thread; raised right after it was kept).
-char s_exceptionMessage[512];
-
-} // namespace
 
 void keepException(const char* function)
 {

@@ -47,13 +47,15 @@ namespace kite::bindings {
 template <typename T> T numberAs(lua_Number n)
 {
     static_assert(std::is_arithmetic_v<T>, "enumerations convert with toEnum");
-    if (std::isnan(n))
-        return T(0);
     if constexpr (std::is_floating_point_v<T>) {
         constexpr lua_Number limit = static_cast<lua_Number>(std::numeric_limits<T>::max());
+        if (n >= -limit && n <= limit)
+            return static_cast<T>(n);
+        if (std::isnan(n))
+            return T(0);
         if (std::isinf(n))
             return static_cast<T>(n);
-        return static_cast<T>(n > limit ? limit : (n < -limit ? -limit : n));
+        return static_cast<T>(n > 0 ? limit : -limit);
     } else if constexpr (sizeof(T) == 1) {
         return static_cast<T>(static_cast<uint8_t>(numberAs<int32_t>(n)));
     } else {
@@ -61,11 +63,11 @@ template <typename T> T numberAs(lua_Number n)
         constexpr lua_Number low = static_cast<lua_Number>(std::numeric_limits<T>::min());
         constexpr lua_Number highExclusive =
             (static_cast<lua_Number>(std::numeric_limits<T>::max() / 2) + 1) * 2;
-        if (n <= low)
-            return std::numeric_limits<T>::min();
-        if (n >= highExclusive)
-            return std::numeric_limits<T>::max();
-        return static_cast<T>(n);
+        if (n > low && n < highExclusive)
+            return static_cast<T>(n);
+        if (std::isnan(n))
+            return T(0);
+        return n <= low ? std::numeric_limits<T>::min() : std::numeric_limits<T>::max();
     }
 }
 
@@ -125,7 +127,7 @@ template <typename T> T* selfObject(lua_State* L)
 /// tolua_isnumber with its common case (a number) inline.
 inline bool isNumber(lua_State* L, int index, int def, tolua_Error* err)
 {
-    return lua_isnumber(L, index) || tolua_isnumber(L, index, def, err);
+    return lua_type(L, index) == LUA_TNUMBER || tolua_isnumber(L, index, def, err);
 }
 
 /// tolua_isnoobj with its common case (nothing there) inline.
@@ -193,6 +195,15 @@ void pushView(lua_State* L, void* storage, const char* type, int ownerIndex);
 /// After a script's delete of the value userdata at index: the userdata and
 /// every view into it read as dead, and the runtime forgets the address.
 void forgetValue(lua_State* L, int index);
+
+/// Self of a value type's delete: null for a view (storage of another
+/// value or of an engine object is never the script's to destroy).
+void* toOwnedPointer(lua_State* L, int index);
+
+template <typename T> T* toOwnedValue(lua_State* L, int index)
+{
+    return static_cast<T*>(toOwnedPointer(L, index));
+}
 
 /// delete of a value type: destroys it and forgets its address.
 template <typename T> void deleteValue(lua_State* L, T* self)

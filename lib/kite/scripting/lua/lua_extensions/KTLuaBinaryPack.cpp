@@ -157,13 +157,14 @@ void packValue(lua_State* L, luaL_Buffer& buffer, char code, int arg, bool bigEn
         addBytes(buffer, numberBits(code, luaL_checknumber(L, arg)), numberWidth(code), bigEndian);
 }
 
-int pack(lua_State* L)
+// Walks `format`, keeping the byte order its '<', '=' and '>' codes set
+// (little-endian until one does), and hands each value code to
+// `onValue(item, bigEndian)`, which returns false to stop early. A code that
+// is not part of the format language raises a Lua error.
+template <typename OnValue>
+void forEachValueCode(lua_State* L, FormatReader& format, OnValue onValue)
 {
-    FormatReader format(L, 1);
-    luaL_Buffer buffer;
-    luaL_buffinit(L, &buffer);
     bool bigEndian = false;
-    int arg = 2;
     FormatCode item;
     while (format.next(item)) {
         switch (classify(item.code)) {
@@ -173,13 +174,27 @@ int pack(lua_State* L)
         case CodeKind::Ignored:
             break;
         case CodeKind::Value:
-            for (size_t i = 0; i < item.count; ++i)
-                packValue(L, buffer, item.code, arg++, bigEndian);
+            if (!onValue(item, bigEndian))
+                return;
             break;
         case CodeKind::Bad:
-            return badCode(L, item.code);
+            badCode(L, item.code);
+            return;
         }
     }
+}
+
+int pack(lua_State* L)
+{
+    FormatReader format(L, 1);
+    luaL_Buffer buffer;
+    luaL_buffinit(L, &buffer);
+    int arg = 2;
+    forEachValueCode(L, format, [&](const FormatCode& item, bool bigEndian) {
+        for (size_t i = 0; i < item.count; ++i)
+            packValue(L, buffer, item.code, arg++, bigEndian);
+        return true;
+    });
     luaL_pushresult(&buffer);
     return 1;
 }
@@ -300,24 +315,10 @@ int unpack(lua_State* L)
     luaL_argcheck(L, position >= 1, 3, "position out of range");
     lua_settop(L, 3);
     Reader reader(data, size, static_cast<size_t>(position - 1));
-    bool bigEndian = false;
     int values = 0;
-    FormatCode item;
-    bool fits = true;
-    while (fits && format.next(item)) {
-        switch (classify(item.code)) {
-        case CodeKind::Order:
-            bigEndian = item.code == '>';
-            break;
-        case CodeKind::Ignored:
-            break;
-        case CodeKind::Value:
-            fits = unpackCode(L, reader, item, bigEndian, values);
-            break;
-        case CodeKind::Bad:
-            return badCode(L, item.code);
-        }
-    }
+    forEachValueCode(L, format, [&](const FormatCode& item, bool bigEndian) {
+        return unpackCode(L, reader, item, bigEndian, values);
+    });
     luaL_checkstack(L, 1, "too many values to unpack");
     lua_pushnumber(L, static_cast<lua_Number>(reader.offset() + 1));
     lua_insert(L, 4);
