@@ -23,13 +23,6 @@
 
 namespace kite::test {
 
-/// The scratch folder under the name the Lua sound binding tests use, where
-/// path(name) is a file in it.
-class TempDir : public ScratchFolder {
-public:
-    std::string path(const std::string& name) const { return file(name); }
-};
-
 /// A sine tone of `frames` frames written through libsndfile in `format`
 /// (SF_FORMAT_* major | subtype); every channel carries the same tone.
 inline bool writeTone(const std::string& path, int format, int channels, int rate, int frames,

@@ -17,6 +17,18 @@ namespace kite::test {
 
 namespace {
 
+// A zeroed simplified-API description of the pixels' size in `format`.
+png_image pngImage(const Pixels& pixels, uint32_t format)
+{
+    png_image image;
+    memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = png_uint_32(pixels.width);
+    image.height = png_uint_32(pixels.height);
+    image.format = format;
+    return image;
+}
+
 Bytes writePngImage(png_image& image, const void* buffer, const void* colormap)
 {
     png_alloc_size_t size = 0;
@@ -71,23 +83,13 @@ void tiffUnmap(thandle_t, void*, toff_t) {}
 
 Bytes writePng(const Pixels& pixels, uint32_t format)
 {
-    png_image image;
-    memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = pixels.width;
-    image.height = pixels.height;
-    image.format = format;
+    png_image image = pngImage(pixels, format);
     return writePngImage(image, pixels.data.data(), nullptr);
 }
 
 Bytes writePalettePng(const Pixels& indices, const Bytes& rgbaColormap)
 {
-    png_image image;
-    memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = indices.width;
-    image.height = indices.height;
-    image.format = PNG_FORMAT_RGBA_COLORMAP;
+    png_image image = pngImage(indices, PNG_FORMAT_RGBA_COLORMAP);
     image.colormap_entries = png_uint_32(rgbaColormap.size() / 4);
     return writePngImage(image, indices.data.data(), rgbaColormap.data());
 }

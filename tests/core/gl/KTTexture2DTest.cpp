@@ -50,19 +50,13 @@ uint16_t word(const test::Bytes& bytes)
     return value;
 }
 
-class KTTexture2DTest : public test::GLTest
+class KTTexture2DTest : public test::TextureGLTest
 {
 protected:
-    void SetUp() override
-    {
-        test::GLTest::SetUp();
-        test::setPixelProjection();
-        test::clearUploads();
-    }
     void TearDown() override
     {
         KTTexture2D::setDefaultAlphaPixelFormat(kKTTexture2DPixelFormat_RGBA8888);
-        KTShaderCache::purgeSharedShaderCache();
+        test::TextureGLTest::TearDown();
     }
 
     test::ConfigurationOverride m_configuration{test::Capabilities{}};

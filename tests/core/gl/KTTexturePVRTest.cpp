@@ -3,7 +3,6 @@
 // receives, what the texture draws, and clean refusals of what cannot load.
 
 #include "kite/core/data/KTFileUtils.h"
-#include "kite/core/gl/KTShaderCache.h"
 #include "kite/core/gl/KTTexture2D.h"
 #include "kite/core/gl/KTTexturePVR.h"
 #include "kite/core/objects/KTGeometry.h"
@@ -35,19 +34,13 @@ using TextureRef = std::unique_ptr<KTTexture2D, Releaser>;
 /// 2 x 2 RGBA pixels, rows top to bottom: red, green over blue, white.
 const Bytes kTexels = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
 
-class KTTexturePVRTest : public test::GLTest
+class KTTexturePVRTest : public test::TextureGLTest
 {
 protected:
-    void SetUp() override
-    {
-        test::GLTest::SetUp();
-        test::setPixelProjection();
-        test::clearUploads();
-    }
     void TearDown() override
     {
         KTTexture2D::PVRImagesHavePremultipliedAlpha(false);
-        KTShaderCache::purgeSharedShaderCache();
+        test::TextureGLTest::TearDown();
     }
 
     std::string write(const std::string& name, const Bytes& bytes)

@@ -1,5 +1,6 @@
 #include "TextureTestSupport.h"
 
+#include "kite/core/gl/KTShaderCache.h"
 #include "kite/core/gl/kmGL.h"
 #include "kite/core/gl/kmMat4.h"
 
@@ -98,6 +99,18 @@ const std::vector<Upload>& uploads()
 void clearUploads()
 {
     recorded().clear();
+}
+
+void TextureGLTest::SetUp()
+{
+    GLTest::SetUp();
+    setPixelProjection();
+    clearUploads();
+}
+
+void TextureGLTest::TearDown()
+{
+    KTShaderCache::purgeSharedShaderCache();
 }
 
 void setPixelProjection()

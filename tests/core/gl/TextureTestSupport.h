@@ -1,11 +1,12 @@
 #pragma once
 // Shared pieces of the texture tests: a configuration with chosen GL
 // capabilities, a recorder of the texture uploads the engine makes, writers
-// of PVR (v2, v3) and compressed container files, and the 2D projection of
-// the headless surface.
+// of PVR (v2, v3) and compressed container files, the 2D projection of the
+// headless surface, and the fixture of the texture tests that draw.
 
 #include "kite/core/data/KTConfiguration.h"
 #include "kite/host/OpenGLES.h"
+#include "support/GLTestContext.h"
 
 #include <cstdint>
 #include <string>
@@ -55,6 +56,15 @@ void clearUploads();
 /// The 2D projection of the director on the headless surface: one point per
 /// pixel, origin bottom-left.
 void setPixelProjection();
+
+/// A GL test with the pixel projection and no upload recorded yet; the
+/// shader cache is purged afterwards.
+class TextureGLTest : public GLTest
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+};
 
 /// A PVR version 2 file: header (52 bytes) then data. pixelType is the low
 /// byte of the flags; dataLength defaults to the data's size.

@@ -7,24 +7,12 @@
 #include "BindingTest.h"
 
 #include "kite/core/director/KTDirector.h"
-#include "kite/core/director/KTEGLViewProtocol.h"
+#include "support/FakeGLView.h"
 #include "support/GLTestContext.h"
 
 #include <memory>
 
 namespace kite::test {
-
-/// A view of a fixed design size that presents nothing.
-class SizedGLView : public KTEGLViewProtocol
-{
-public:
-    void end() override {}
-    bool isOpenGLReady() override { return true; }
-    void swapBuffers() override {}
-    const KTSize& getDesignResolutionSize() const override { return designSize; }
-
-    KTSize designSize{480, 320};
-};
 
 class DirectorBindingTest : public BindingTest
 {
@@ -74,7 +62,7 @@ protected:
         }
     }
 
-    SizedGLView view;
+    FakeGLView view{480, 320};
     KTDirector* director = nullptr;
 
 private:

@@ -35,10 +35,10 @@ protected:
         AudioSession::sharedInstance().setWaitFunction([](double) {});
         OperationQueue::drainMainQueue();
         m_savedBundle = AppSandbox::sharedSandbox()->getBundlePath();
-        AppSandbox::sharedSandbox()->setBundlePath(m_dir.path(""));
+        AppSandbox::sharedSandbox()->setBundlePath(m_dir.path());
         KTFileUtils::purgeFileUtils();
         BindingTest::SetUp();
-        ASSERT_TRUE(writeWave(m_dir.path("tone.wav"), 2, 44100, 44100));
+        ASSERT_TRUE(writeWave(m_dir.file("tone.wav"), 2, 44100, 44100));
         run("audio = SimpleAudioEngine:sharedEngine()");
     }
 
@@ -69,7 +69,7 @@ protected:
     static CDLongAudioSource* music() { return CDAudioManager::sharedManager()->backgroundMusic(); }
 
 private:
-    TempDir m_dir;
+    ScratchFolder m_dir;
     std::string m_savedBundle;
 };
 

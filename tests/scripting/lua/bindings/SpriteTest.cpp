@@ -48,6 +48,9 @@ TEST_F(SpriteTest, SpritesComeFromFilesTexturesAndFrames)
     run("frames:addSpriteFrame(KTSpriteFrame:create('s.png', KTRect(2, 0, 2, 2)), 'f')");
     expectAll({
         {"tolua.type(KTSprite:create())", "KTSprite"},
+        // A sprite reached through a node-typed getter still comes back as a sprite.
+        {"local n = KTNode:create() n:addChild(KTSprite:create(), 0, 3); tolua.type(n:getChildByTag(3))",
+         "KTSprite"},
         {"KTSprite:create():getTexture() == cache:textureForKey('kt_2x2_white_image')", "true"},
         {"KTSprite:create('missing.png')", "nil"},
         {"rect(KTSprite:create('s.png'):getTextureRect())", "0,0,8,4"},

@@ -1,0 +1,143 @@
+// The kite player run as a separate process, headless, on a game folder:
+// the screenshot it saves at the end must show what the game's script drew.
+// KITE_PLAYER and KITE_DEMO_ROOT come from tests/CMakeLists.txt.
+
+#include "support/ImageWriters.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <sys/wait.h>
+#include <spawn.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace kite::test {
+namespace {
+
+// The test sprite: 8 x 8 texels in four 4 x 4 quadrants of opaque colours,
+// listed top-left, top-right, bottom-left, bottom-right.
+constexpr int kSide = 8;
+constexpr unsigned char kQuadrants[4][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 0}};
+// Where the script puts the sprite's bottom-left corner, in points.
+constexpr int kSpriteX = 40;
+constexpr int kSpriteY = 30;
+
+// The game's main script: the sprite over a black layer.
+std::string spriteScript()
+{
+    return "local scene = KTScene:create()\n"
+           "scene:addChild(KTLayerColor:create(ktc4(0, 0, 0, 255)))\n"
+           "local sprite = KTSprite:create('images/sprite.png')\n"
+           "sprite:setAnchorPoint(ktp(0, 0))\n"
+           "sprite:setPosition("
+           + std::to_string(kSpriteX) + ", " + std::to_string(kSpriteY)
+           + ")\n"
+             "scene:addChild(sprite)\n"
+             "KTDirector:sharedDirector():runWithScene(scene)\n";
+}
+
+Pixels quadrantSprite()
+{
+    Pixels sprite{kSide, kSide, 4, Bytes(size_t(kSide * kSide * 4))};
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            const unsigned char* colour = kQuadrants[(y < kSide / 2 ? 0 : 2) + (x < kSide / 2 ? 0 : 1)];
+            unsigned char* texel = &sprite.data[(size_t(y) * kSide + x) * 4];
+            texel[0] = colour[0];
+            texel[1] = colour[1];
+            texel[2] = colour[2];
+            texel[3] = 255;
+        }
+    return sprite;
+}
+
+/// Runs the player headless for `frames` frames; its exit status, or -1 when
+/// it did not exit normally.
+int runPlayer(const std::string& root, const std::string& writable, int frames, const std::string& screenshot)
+{
+    std::vector<std::string> args = {KITE_PLAYER, "--root", root, "--writable", writable, "--headless",
+                                     "--frames", std::to_string(frames), "--screenshot", screenshot};
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, KITE_PLAYER, nullptr, nullptr, argv.data(), environ) != 0)
+        return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+void expectColour(const Pixels& shot, int x, int y, const unsigned char* rgb)
+{
+    constexpr int kTolerance = 3;
+    const unsigned char* pixel = shot.at(x, y);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(rgb[c], pixel[c], kTolerance) << "channel " << c << " at (" << x << ", " << y << ")";
+}
+
+TEST(PlayerScreenshot, ShowsTheScriptsSpriteTexelsWhereItPutThem)
+{
+    ScratchFolder scratch;
+    const std::string game = scratch.file("game");
+    std::filesystem::create_directories(game + "/scripts");
+    std::filesystem::create_directories(game + "/images");
+    const std::string script = spriteScript();
+    writeFile(game + "/scripts/main.lua", Bytes(script.begin(), script.end()));
+    writeFile(game + "/images/sprite.png", writePng(quadrantSprite(), PNG_FORMAT_RGBA));
+    const std::string shotPath = scratch.file("shot.png");
+
+    ASSERT_EQ(0, runPlayer(game, scratch.file("writable"), 2, shotPath));
+    const Pixels shot = readPngFile(shotPath);
+    ASSERT_GT(shot.width, kSpriteX + kSide);
+    ASSERT_GT(shot.height, kSpriteY + kSide);
+
+    // Rows of the screenshot run top to bottom; the sprite's top row sits at
+    // kSpriteY + kSide points from the bottom. Each quadrant is checked at its
+    // four texels' centres, away from the edges.
+    const int top = shot.height - kSpriteY - kSide;
+    for (int q = 0; q < 4; ++q) {
+        const int x0 = kSpriteX + (q % 2) * kSide / 2 + 1;
+        const int y0 = top + (q / 2) * kSide / 2 + 1;
+        for (int dy = 0; dy < 2; ++dy)
+            for (int dx = 0; dx < 2; ++dx)
+                expectColour(shot, x0 + dx, y0 + dy, kQuadrants[q]);
+    }
+    // Around the sprite, the black layer.
+    const unsigned char black[3] = {0, 0, 0};
+    expectColour(shot, kSpriteX - 2, top + 2, black);
+    expectColour(shot, kSpriteX + kSide + 1, top + 2, black);
+    expectColour(shot, kSpriteX + 2, top - 2, black);
+    expectColour(shot, kSpriteX + 2, top + kSide + 1, black);
+}
+
+TEST(PlayerScreenshot, DemoDrawsANonEmptyFrameAfterSixtyFrames)
+{
+    ScratchFolder scratch;
+    const std::string shotPath = scratch.file("demo.png");
+
+    ASSERT_EQ(0, runPlayer(KITE_DEMO_ROOT, scratch.path(), 60, shotPath));
+    const Pixels shot = readPngFile(shotPath);
+    ASSERT_GT(shot.width, 0);
+    // The sky's gradient and the kites give many colours; an empty or
+    // cleared frame gives one.
+    std::set<unsigned> colours;
+    for (int y = 0; y < shot.height; ++y)
+        for (int x = 0; x < shot.width; ++x) {
+            const unsigned char* p = shot.at(x, y);
+            colours.insert(unsigned(p[0]) << 16 | unsigned(p[1]) << 8 | p[2]);
+        }
+    EXPECT_GT(colours.size(), 16u);
+}
+
+} // namespace
+} // namespace kite::test
