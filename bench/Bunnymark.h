@@ -1,6 +1,6 @@
 #pragma once
 // The bunnymark's shared pieces, for the benchmarks that run it natively or
-// from Lua: N sprites of one 32 x 32 texture, each moved every frame by
+// from Lua (the atlas benchmark draws on the same surface and texture): N sprites of one 32 x 32 texture, each moved every frame by
 // x += vx; y += vy; vy += 0.75 and bounced at the edges of a 960 x 640 view,
 // drawn on one headless surface.
 

@@ -2,58 +2,24 @@
 // headless context (960 x 640): rewriting every quad in memory, and one
 // frame's upload of the dirty quads plus the single indexed draw (finished
 // with glFinish, so the GPU time of Mesa's software rasteriser is included).
+#include "Bunnymark.h"
+
 #include "kite/core/gl/KTGLProgram.h"
 #include "kite/core/gl/KTGLStateCache.h"
-#include "kite/core/gl/KTImage.h"
 #include "kite/core/gl/KTShaderCache.h"
 #include "kite/core/gl/KTTexture2D.h"
 #include "kite/core/gl/KTTextureAtlas.h"
-#include "kite/core/gl/kmGL.h"
-#include "kite/core/gl/kmMat4.h"
-#include "kite/host/EGLSurfaceContext.h"
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
 #include <vector>
 
 using namespace kite;
 
 namespace {
 
-constexpr int kViewW = 960;
-constexpr int kViewH = 640;
-
-/// The headless context, made once; null when GL ES 2.0 is missing.
-EGLSurfaceContext* context()
-{
-    static std::unique_ptr<EGLSurfaceContext> s_context = [] {
-        std::unique_ptr<EGLSurfaceContext> made = EGLSurfaceContext::createHeadless(kViewW, kViewH);
-        if (made) {
-            kmGLMatrixMode(KM_GL_PROJECTION);
-            kmGLLoadIdentity();
-            kmMat4 ortho;
-            kmMat4OrthographicProjection(&ortho, 0, kViewW, 0, kViewH, -1024, 1024);
-            kmGLMultMatrix(&ortho);
-            kmGLMatrixMode(KM_GL_MODELVIEW);
-            kmGLLoadIdentity();
-        }
-        return made;
-    }();
-    return s_context.get();
-}
-
-/// A 32 x 32 opaque texture.
-KTTexture2D* makeTexture()
-{
-    std::vector<unsigned char> rgba(32 * 32 * 4, 200);
-    KTImage* image = new KTImage();
-    image->initWithImageData(rgba.data(), int(rgba.size()), KTImage::kFmtRawData, 32, 32, 8);
-    KTTexture2D* texture = new KTTexture2D();
-    texture->initWithImage(image);
-    image->release();
-    return texture;
-}
+using bench::kViewH;
+using bench::kViewW;
 
 /// Quad i of n, a 32-point square moved by frame.
 ktV3F_C4B_T2F_Quad quadFor(unsigned int i, unsigned int frame)
@@ -71,9 +37,9 @@ ktV3F_C4B_T2F_Quad quadFor(unsigned int i, unsigned int frame)
 struct AtlasFixture {
     explicit AtlasFixture(unsigned int n)
     {
-        if (context() == nullptr)
+        if (bench::surface() == nullptr)
             return;
-        texture = makeTexture();
+        texture = bench::newBunnyTexture();
         atlas = new KTTextureAtlas();
         atlas->initWithTexture(texture, n);
         for (unsigned int i = 0; i < n; ++i) {
