@@ -11,25 +11,14 @@
 
 namespace kite::test {
 
-namespace {
-
-/// The repository's demo folder, found from this file's place in tests/.
-std::string demoFolder()
-{
-    const std::string file = __FILE__;
-    return file.substr(0, file.rfind("/tests/")) + "/demo";
-}
-
-} // namespace
-
 class DemoSceneTest : public DirectorBindingTest
 {
 protected:
     void SetUp() override
     {
         DirectorBindingTest::SetUp();
-        KTFileUtils::sharedFileUtils()->setSearchPaths({demoFolder() + "/"});
-        ASSERT_EQ(0, KTLuaEngine::defaultEngine()->executeScriptFile((demoFolder() + "/scripts/main.lua").c_str()));
+        KTFileUtils::sharedFileUtils()->setSearchPaths({KITE_DEMO_ROOT "/"});
+        ASSERT_EQ(0, KTLuaEngine::defaultEngine()->executeScriptFile(KITE_DEMO_ROOT "/scripts/main.lua"));
         frames(1);
         // What the tests look at, found through the scene the script ran.
         run("scene = KTDirector:sharedDirector():getRunningScene() local kids = scene:getChildren()\n"
