@@ -12,7 +12,6 @@ public:
     /// Portrait and portrait upside down.
     bool shouldAutorotateToInterfaceOrientation(int orientation) override;
     unsigned supportedInterfaceOrientations() override;
-    bool shouldAutorotate() override { return true; }
     bool prefersStatusBarHidden() override { return true; }
 };
 

@@ -12,7 +12,6 @@ public:
     /// Landscape right and landscape left.
     bool shouldAutorotateToInterfaceOrientation(int orientation) override;
     unsigned supportedInterfaceOrientations() override;
-    bool shouldAutorotate() override { return true; }
     bool prefersStatusBarHidden() override { return true; }
 };
 

@@ -8,6 +8,8 @@
 #include "kite/core/gl/KTTexture2D.h"
 #include "kite/core/gl/kmGL.h"
 #include "kite/core/gl/kmMat4.h"
+#include "kite/core/nodes/KTNode.h"
+#include "kite/core/sprite_nodes/KTSprite.h"
 #include "kite/host/EGLSurfaceContext.h"
 #include "kite/host/OpenGLES.h"
 
@@ -99,6 +101,33 @@ inline KTTexture2D* newBunnyTexture()
     image->release();
     return texture;
 }
+
+/// N sprites of one texture under a parent, each moved by its bunny.
+struct BunnySprites {
+    std::vector<Bunny> bunnies;
+    std::vector<KTSprite*> sprites;
+
+    /// The sprites are autoreleased and held by `parent`.
+    BunnySprites(KTNode* parent, KTTexture2D* texture, int n)
+        : bunnies(makeBunnies(n))
+    {
+        for (int i = 0; i < n; ++i) {
+            KTSprite* sprite = KTSprite::createWithTexture(texture);
+            sprite->setAnchorPoint(KTPointZero);
+            parent->addChild(sprite);
+            sprites.push_back(sprite);
+        }
+    }
+
+    /// One frame's move of every bunny, written to its sprite.
+    void step()
+    {
+        for (size_t i = 0; i < bunnies.size(); ++i) {
+            bunnies[i].step();
+            sprites[i]->setPosition(KTPoint(bunnies[i].x, bunnies[i].y));
+        }
+    }
+};
 
 inline double millisecondsSince(std::chrono::steady_clock::time_point start)
 {

@@ -115,20 +115,8 @@ void BM_NativeBunnymarkBatched(benchmark::State& state)
     KTNode* root = new KTNode();
     KTSpriteBatchNode* batch = KTSpriteBatchNode::createWithTexture(texture, unsigned(n));
     root->addChild(batch);
-    std::vector<Bunny> bunnies = makeBunnies(n);
-    std::vector<KTSprite*> sprites;
-    for (int i = 0; i < n; ++i) {
-        KTSprite* sprite = KTSprite::createWithTexture(texture);
-        sprite->setAnchorPoint(KTPointZero);
-        batch->addChild(sprite);
-        sprites.push_back(sprite);
-    }
-    s_native[n] = runFrames(state, root, [&] {
-        for (size_t i = 0; i < bunnies.size(); ++i) {
-            bunnies[i].step();
-            sprites[i]->setPosition(KTPoint(bunnies[i].x, bunnies[i].y));
-        }
-    });
+    BunnySprites bunnies(batch, texture, n);
+    s_native[n] = runFrames(state, root, [&] { bunnies.step(); });
     root->release();
     texture->release();
     KTPoolManager::purgePoolManager();

@@ -51,24 +51,14 @@ void runScene(benchmark::State& state, bool batched)
     KTNode* parent = batched ? static_cast<KTNode*>(KTSpriteBatchNode::createWithTexture(texture, unsigned(n)))
                              : KTNode::create();
     root->addChild(parent);
-    std::vector<Bunny> bunnies = makeBunnies(n);
-    std::vector<KTSprite*> sprites;
-    for (int i = 0; i < n; ++i) {
-        KTSprite* sprite = KTSprite::createWithTexture(texture);
-        sprite->setAnchorPoint(KTPointZero);
-        parent->addChild(sprite);
-        sprites.push_back(sprite);
-    }
+    BunnySprites bunnies(parent, texture, n);
 
     double cpuMs = 0;
     unsigned int draws = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         const unsigned int drawsBefore = g_uNumberOfDraws;
-        for (int i = 0; i < n; ++i) {
-            bunnies[size_t(i)].step();
-            sprites[size_t(i)]->setPosition(KTPoint(bunnies[size_t(i)].x, bunnies[size_t(i)].y));
-        }
+        bunnies.step();
         glClear(GL_COLOR_BUFFER_BIT);
         root->visit();
         cpuMs += millisecondsSince(start);
@@ -92,21 +82,11 @@ void BM_BatchTransformAndQuadWrite(benchmark::State& state)
     KTTexture2D* texture = newBunnyTexture();
     KTSpriteBatchNode* batch = KTSpriteBatchNode::createWithTexture(texture, unsigned(n));
     batch->retain();
-    std::vector<Bunny> bunnies = makeBunnies(n);
-    std::vector<KTSprite*> sprites;
-    for (int i = 0; i < n; ++i) {
-        KTSprite* sprite = KTSprite::createWithTexture(texture);
-        sprite->setAnchorPoint(KTPointZero);
-        batch->addChild(sprite);
-        sprites.push_back(sprite);
-    }
+    BunnySprites bunnies(batch, texture, n);
     batch->sortAllChildren();
     for (auto _ : state) {
-        for (int i = 0; i < n; ++i) {
-            bunnies[size_t(i)].step();
-            sprites[size_t(i)]->setPosition(KTPoint(bunnies[size_t(i)].x, bunnies[size_t(i)].y));
-        }
-        for (KTSprite* sprite : sprites)
+        bunnies.step();
+        for (KTSprite* sprite : bunnies.sprites)
             sprite->updateTransform();
     }
     state.counters["ns_per_sprite"] =
