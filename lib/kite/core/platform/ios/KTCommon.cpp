@@ -26,13 +26,13 @@ void KTLuaLog(const char* text)
 {
     if (text == nullptr)
         text = "";
+    fputs("Kite: ", stdout);
     size_t length = strlen(text);
     if (length > kMaxLuaLogLength) {
         printf("Kite: [WARNING] log too long, max size is %0.2fKB, actual size is %0.2fKB\n",
                16.0, length / 1024.0);
         length = kMaxLogLength;
     }
-    fputs("Kite: ", stdout);
     fwrite(text, 1, length, stdout);
     fputc('\n', stdout);
     fflush(stdout);
