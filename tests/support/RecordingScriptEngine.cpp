@@ -141,6 +141,14 @@ int RecordingScriptEngine::executeEventWithArgs(int nHandler, KTArray* pArgs)
     return record({"executeEventWithArgs", {pArgs}, {double(nHandler)}, {}});
 }
 
+int RecordingScriptEngine::executeBridgeFunction(int functionId, const KTLuaValueDict& table)
+{
+    std::vector<std::string> keys;
+    for (const auto& entry : table)
+        keys.push_back(entry.first);
+    return record({"executeBridgeFunction", {}, {double(functionId)}, keys});
+}
+
 bool RecordingScriptEngine::handleAssert(const char* msg)
 {
     return record({"handleAssert", {}, {}, {textOf(msg)}}) != 0;

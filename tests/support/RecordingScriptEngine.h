@@ -63,6 +63,8 @@ public:
     int executeEvent(int nHandler, const char* pEventName, KTObject* pEventSource,
                      const char* pEventSourceClassName) override;
     int executeEventWithArgs(int nHandler, KTArray* pArgs) override;
+    /// Recorded with the table's keys as texts, in key order.
+    int executeBridgeFunction(int functionId, const KTLuaValueDict& table) override;
     bool handleAssert(const char* msg) override;
     bool parseConfig(int type, const std::string& str) override;
     void addSearchPath(const char* path) override;

@@ -7,7 +7,7 @@
 // __G__TRACKBACK__ as message handler. Main thread only.
 
 #include "kite/core/objects/KTObject.h"
-#include "kite/scripting/lua/KTLuaValue.h"
+#include "kite/core/director/KTLuaValue.h"
 
 #include <string>
 
