@@ -333,7 +333,8 @@ bool GameServerClient::connect(const std::string& host, int64_t port)
     closeConnection();
     m_bLostPending = false;
     if (host.empty() || port < 0 || port > 65535) {
-        KTLog("game server: refused to connect to \"%s\" port %lld", host.c_str(), static_cast<long long>(port));
+        // The host may be a setting: never logged.
+        KTLog("game server: refused to connect: %s", host.empty() ? "no host" : "a port outside 0..65535");
         return false;
     }
     resetSession();
@@ -346,7 +347,7 @@ bool GameServerClient::connect(const std::string& host, int64_t port)
     GSCodec::appendPacket(body.data(), body.size(), false, packet);
     m_pConnection = std::make_shared<Connection>(host, port, std::move(packet));
     if (m_bDebug)
-        KTLog("game server: connecting to %s:%lld", host.c_str(), static_cast<long long>(port));
+        KTLog("game server: connecting");
     return true;
 }
 
