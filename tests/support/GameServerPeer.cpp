@@ -433,34 +433,40 @@ bool GameServerPeer::readClient()
     if (got <= 0)
         return false;
     m_input.insert(m_input.end(), buffer, buffer + got);
+    // Complete packets are taken from the front; the rest waits.
+    size_t at = 0;
     for (;;) {
-        if (m_input.size() < 3)
-            return true;
-        const uint8_t header = m_input[0];
+        const size_t left = m_input.size() - at;
+        if (left < 3)
+            break;
+        const uint8_t header = m_input[at];
         if ((header & 0x80) == 0)
             throw std::runtime_error("the client sent a header without the binary bit");
         const size_t sizeBytes = (header & 0x08) != 0 ? 4 : 2;
-        if (m_input.size() < 1 + sizeBytes)
-            return true;
+        if (left < 1 + sizeBytes)
+            break;
         size_t size = 0;
         for (size_t i = 0; i < sizeBytes; ++i)
-            size = (size << 8) | m_input[1 + i];
-        if (m_input.size() < 1 + sizeBytes + size)
-            return true;
+            size = (size << 8) | m_input[at + 1 + i];
+        if (left < 1 + sizeBytes + size)
+            break;
         PeerMessage message;
         message.header = header;
         message.wireSize = size;
-        const uint8_t* body = m_input.data() + 1 + sizeBytes;
+        const uint8_t* body = m_input.data() + at + 1 + sizeBytes;
         message.body = (header & 0x20) != 0 ? inflated(body, size) : Bytes(body, body + size);
         message.value = decode(message.body);
-        m_input.erase(m_input.begin(), m_input.begin() + 1 + sizeBytes + size);
+        at += 1 + sizeBytes + size;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
-            m_messages.push_back(message);
+            m_messages.push_back(std::move(message));
             m_changed.notify_all();
         }
-        handle(message);
+        // Only this thread adds messages: the last one stays in place.
+        handle(m_messages.back());
     }
+    m_input.erase(m_input.begin(), m_input.begin() + at);
+    return true;
 }
 
 void GameServerPeer::handle(const PeerMessage& message)

@@ -63,6 +63,9 @@ public:
     int executeEvent(int nHandler, const char* pEventName, KTObject* pEventSource,
                      const char* pEventSourceClassName) override;
     int executeEventWithArgs(int nHandler, KTArray* pArgs) override;
+    /// Records the handler and each entry: its key in texts, then its value
+    /// (a number in numbers, a text in texts, an object in objects).
+    int executeTableEvent(int nHandler, const KTScriptTableEntry* entries, int count) override;
     /// Recorded with the table's keys as texts, in key order.
     int executeBridgeFunction(int functionId, const KTLuaValueDict& table) override;
     bool handleAssert(const char* msg) override;

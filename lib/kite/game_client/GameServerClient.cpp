@@ -1,6 +1,7 @@
 #include "kite/game_client/GameServerClient.h"
 
 #include "kite/core/platform/ios/KTCommon.h"
+#include "kite/external/extra/crypto/KTCrypto.h"
 #include "kite/game_client/GSArray.h"
 #include "kite/game_client/GSObject.h"
 #include "kite/game_client/GSPacketReader.h"
@@ -10,7 +11,6 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <openssl/evp.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -113,11 +113,15 @@ public:
 
     void write(const GSBytes& bytes)
     {
+        bool wasEmpty;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
+            wasEmpty = m_outgoing.empty();
             m_outgoing.insert(m_outgoing.end(), bytes.begin(), bytes.end());
         }
-        wake();
+        // Bytes already waiting have woken the thread, which takes them all.
+        if (wasEmpty)
+            wake();
     }
 
     std::deque<Event> takeEvents()
@@ -148,11 +152,15 @@ private:
 
     void post(Event event)
     {
+        bool wasEmpty;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
+            wasEmpty = m_events.empty();
             m_events.push_back(std::move(event));
         }
-        m_eventArrived.notify_all();
+        // Waiters wait only while the queue is empty.
+        if (wasEmpty)
+            m_eventArrived.notify_all();
     }
 
     void post(Event::Kind kind, std::string text) { post(Event{kind, std::move(text), {}}); }
@@ -385,16 +393,9 @@ std::string GameServerClient::loginPassword(const std::string& token, const std:
     if (password.empty())
         return "";
     const std::string text = token + password;
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_Digest(text.data(), text.size(), digest, &length, EVP_md5(), nullptr);
-    static const char kHex[] = "0123456789abcdef";
-    std::string hex;
-    for (unsigned int i = 0; i < length; ++i) {
-        hex += kHex[digest[i] >> 4];
-        hex += kHex[digest[i] & 0xF];
-    }
-    return hex;
+    unsigned char digest[extra::KTCrypto::kMD5Length];
+    extra::KTCrypto::computeMD5(text.data(), static_cast<int>(text.size()), digest);
+    return extra::KTCrypto::bin2hex(digest);
 }
 
 bool GameServerClient::sendLogin(const std::string& userName, const std::string& password,

@@ -73,6 +73,33 @@ enum
     kKTScriptTouchPhaseTargeting = 1,
 };
 
+/// One entry of an event table (executeTableEvent): a string key with a
+/// number, a text, or an engine object pushed under a Lua class name.
+struct KTScriptTableEntry
+{
+    enum Kind { kNumber, kText, kObject };
+
+    const char* key;
+    Kind kind;
+    double number;
+    const char* text;
+    KTObject* object;
+    const char* typeName;
+
+    static KTScriptTableEntry numberEntry(const char* key, double number)
+    {
+        return {key, kNumber, number, nullptr, nullptr, nullptr};
+    }
+    static KTScriptTableEntry textEntry(const char* key, const char* text)
+    {
+        return {key, kText, 0, text, nullptr, nullptr};
+    }
+    static KTScriptTableEntry objectEntry(const char* key, KTObject* object, const char* typeName)
+    {
+        return {key, kObject, 0, nullptr, object, typeName};
+    }
+};
+
 class KTScriptEngineProtocol
 {
 public:
@@ -113,6 +140,9 @@ public:
     virtual int executeEvent(int nHandler, const char* pEventName, KTObject* pEventSource,
                              const char* pEventSourceClassName) = 0;
     virtual int executeEventWithArgs(int nHandler, KTArray* pArgs) = 0;
+    /// Calls the handler with one table of the count entries (numbers at full
+    /// precision); the handler's result as int.
+    virtual int executeTableEvent(int nHandler, const KTScriptTableEntry* entries, int count) = 0;
     /// Calls the function that the native class-method bridge gave
     /// functionId (not a handler id) with one argument, a table made of the
     /// dictionary: how native services report to scripts. 0 when no function
