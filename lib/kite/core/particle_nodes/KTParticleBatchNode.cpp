@@ -36,6 +36,12 @@ KTParticleBatchNode* KTParticleBatchNode::create(const char* imageFile, unsigned
 
 KTParticleBatchNode::~KTParticleBatchNode()
 {
+    // Children that outlive the batch (the scheduler may hold them) draw on
+    // their own again instead of writing into a freed atlas.
+    if (m_pChildren != nullptr) {
+        for (unsigned int i = 0; i < m_pChildren->count(); ++i)
+            systemAt(m_pChildren, i)->setBatchNode(nullptr);
+    }
     if (m_pTextureAtlas != nullptr)
         m_pTextureAtlas->release();
 }

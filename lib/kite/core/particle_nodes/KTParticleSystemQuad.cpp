@@ -331,6 +331,10 @@ void KTParticleSystemQuad::setBatchNode(KTParticleBatchNode* batchNode)
 {
     if (m_pBatchNode == batchNode)
         return;
+    if (batchNode != nullptr && m_pParent != batchNode) {
+        KTLog("KTParticleSystemQuad::setBatchNode: a system joins the batch it is a child of");
+        return;
+    }
     KTParticleBatchNode* oldBatch = m_pBatchNode;
     KTParticleSystem::setBatchNode(batchNode);
     if (batchNode == nullptr) {

@@ -50,8 +50,9 @@ public:
     /// restarts the system; shrinking only lowers the count. Refused, with a
     /// log line, while batched: the batch's atlas ranges follow the counts.
     void setTotalParticles(unsigned int totalParticles) override;
-    /// Joining moves the quads into the batch's atlas and drops the own
-    /// buffers; leaving rebuilds them on the old batch's texture.
+    /// Joining (only the batch that is the parent) moves the quads into the
+    /// batch's atlas and drops the own buffers; leaving rebuilds them on the
+    /// old batch's texture.
     void setBatchNode(KTParticleBatchNode* batchNode) override;
 
     /// The own quads (null while batched).

@@ -27,6 +27,11 @@ KTTMXLayer* KTTMXLayer::create(KTTMXTilesetInfo* tilesetInfo, KTTMXLayerInfo* la
     return ktAutoreleasedIf(layer, layer->initWithTilesetInfo(tilesetInfo, layerInfo, mapInfo));
 }
 
+KTTMXLayer::KTTMXLayer()
+{
+    initEmpty();
+}
+
 KTTMXLayer::~KTTMXLayer()
 {
     for (KTObject* held : {static_cast<KTObject*>(m_pTileSet), static_cast<KTObject*>(m_pReusedTile),
@@ -54,16 +59,14 @@ bool KTTMXLayer::initWithTilesetInfo(KTTMXTilesetInfo* tilesetInfo, KTTMXLayerIn
             return false;
         }
     }
-    const unsigned int capacity = static_cast<unsigned int>(double(total) * 0.35 + 1);
-    if (texture != nullptr) {
-        if (!KTSpriteBatchNode::initWithTexture(texture, capacity))
-            return false;
-    } else {
-        // No tiles: no texture and no quads.
-        if (!KTSpriteBatchNode::init())
-            return false;
-        m_pTextureAtlas->setTexture(nullptr);
+    if (getChildrenCount() > 0) {
+        KTLog("KTTMXLayer: a layer with tile sprites is not set up again");
+        return false;
     }
+    releaseBatch();
+    const unsigned int capacity = static_cast<unsigned int>(double(total) * 0.35 + 1);
+    if (texture != nullptr ? !KTSpriteBatchNode::initWithTexture(texture, capacity) : !initEmpty())
+        return false;
 
     m_sLayerName = layerInfo->m_sName;
     m_tLayerSize = layerInfo->m_tLayerSize;
@@ -100,6 +103,22 @@ bool KTTMXLayer::initWithTilesetInfo(KTTMXTilesetInfo* tilesetInfo, KTTMXLayerIn
     m_bUseAutomaticVertexZ = false;
     m_nVertexZvalue = 0;
     return true;
+}
+
+bool KTTMXLayer::initEmpty()
+{
+    // No tiles: no texture and no quads.
+    if (!KTSpriteBatchNode::init())
+        return false;
+    m_pTextureAtlas->setTexture(nullptr);
+    return true;
+}
+
+void KTTMXLayer::releaseBatch()
+{
+    ktAssignRetained(m_pTextureAtlas, static_cast<KTTextureAtlas*>(nullptr));
+    ktAssignRetained(m_pChildren, static_cast<KTArray*>(nullptr));
+    ktAssignRetained(m_pDescendants, static_cast<KTArray*>(nullptr));
 }
 
 void KTTMXLayer::setupTiles()

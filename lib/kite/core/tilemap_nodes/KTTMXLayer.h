@@ -28,10 +28,12 @@ public:
     /// that does not load).
     static KTTMXLayer* create(KTTMXTilesetInfo* tilesetInfo, KTTMXLayerInfo* layerInfo, KTTMXMapInfo* mapInfo);
 
-    KTTMXLayer() = default;
+    /// An empty layer (no texture, no quads), usable before initWithTilesetInfo.
+    KTTMXLayer();
     ~KTTMXLayer() override;
 
     /// Takes the record's tiles over; tilesetInfo may be null (no tiles).
+    /// Refused once tiles have become sprites of their own.
     bool initWithTilesetInfo(KTTMXTilesetInfo* tilesetInfo, KTTMXLayerInfo* layerInfo, KTTMXMapInfo* mapInfo);
     /// Builds the quads of every non-empty tile; once, after creation.
     void setupTiles();
@@ -76,6 +78,10 @@ public:
     void setLayerName(const char* name) { m_sLayerName = name != nullptr ? name : ""; }
 
 private:
+    /// The batch of an empty layer: no texture, no quads.
+    bool initEmpty();
+    /// Drops the batch's atlas and (empty) child lists before a new set-up.
+    void releaseBatch();
     int layerWidth() const { return int(m_tLayerSize.width); }
     /// Whether the coordinate lies in the layer and its tiles are there; logs otherwise.
     bool tileEditable(const KTPoint& tileCoordinate, const char* operation, bool needsTileset);
