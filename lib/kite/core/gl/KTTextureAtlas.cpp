@@ -126,23 +126,7 @@ void KTTextureAtlas::setupIndices()
 
 void KTTextureAtlas::setupVBOandVAO()
 {
-    glGenVertexArraysOES(1, &m_uVAOname);
-    ktGLBindVAO(m_uVAOname);
-    glGenBuffers(2, m_pBuffersVBO);
-
-    glBindBuffer(GL_ARRAY_BUFFER, m_pBuffersVBO[0]);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(kQuadSize * m_uCapacity), m_pQuads, GL_DYNAMIC_DRAW);
-    ktPointQuadAttributes(0);
-
-    // Bound while the VAO is, so that the VAO keeps it.
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_pBuffersVBO[1]);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 GLsizeiptr(sizeof(GLushort) * kIndicesPerQuad * ktQuadIndexCount(m_uCapacity)), m_pIndices,
-                 GL_STATIC_DRAW);
-
-    ktGLBindVAO(0);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    ktCreateQuadBuffers(&m_uVAOname, m_pBuffersVBO, m_pQuads, m_pIndices, m_uCapacity);
 }
 
 void KTTextureAtlas::mapBuffers()

@@ -29,6 +29,24 @@ unsigned int ktQuadIndexCount(unsigned int capacity)
     return std::min(capacity, kKTMaxQuadsPerDraw);
 }
 
+void ktCreateQuadBuffers(GLuint* vao, GLuint vbo[2], const void* quads, const GLushort* indices,
+                         unsigned int capacity)
+{
+    glGenVertexArraysOES(1, vao);
+    ktGLBindVAO(*vao);
+    glGenBuffers(2, vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo[0]);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(sizeof(ktV3F_C4B_T2F_Quad) * capacity), quads, GL_DYNAMIC_DRAW);
+    ktPointQuadAttributes(0);
+    // Bound while the VAO is, so that the VAO keeps it.
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, vbo[1]);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(sizeof(GLushort) * 6 * ktQuadIndexCount(capacity)), indices,
+                 GL_STATIC_DRAW);
+    ktGLBindVAO(0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
 void ktPointQuadAttributes(unsigned int firstQuad)
 {
     const GLsizei stride = sizeof(ktV3F_C4B_T2F);

@@ -22,6 +22,13 @@ void ktFillQuadIndices(GLushort* indices, unsigned int count);
 /// Quads of a buffer of capacity quads that the index buffer must cover.
 unsigned int ktQuadIndexCount(unsigned int capacity);
 
+/// Generates a vertex array object and its two buffers (vbo[0] vertices,
+/// GL_DYNAMIC_DRAW; vbo[1] indices) for capacity quads, uploads the quads
+/// (may be null) and their indices (ktFillQuadIndices) and points the
+/// attributes at quad 0. Leaves nothing bound.
+void ktCreateQuadBuffers(GLuint* vao, GLuint vbo[2], const void* quads, const GLushort* indices,
+                         unsigned int capacity);
+
 /// Points the position, colour and texture-coordinate attributes at the
 /// bound array buffer, starting at quad firstQuad.
 void ktPointQuadAttributes(unsigned int firstQuad);

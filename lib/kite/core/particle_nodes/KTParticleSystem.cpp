@@ -380,20 +380,32 @@ void KTParticleSystem::update(float dt)
     else if (m_nPositionType == kKTPositionTypeRelative)
         currentPosition = m_tPosition;
 
+    // Loop invariants, read once per frame (the per-particle work is hot).
+    const bool gravityMode = m_nEmitterMode == kKTParticleModeGravity;
+    const bool correctPosition = m_nPositionType == kKTPositionTypeFree || m_nPositionType == kKTPositionTypeRelative;
+    const KTPoint batchOffset = m_pBatchNode != nullptr ? m_tPosition : KTPointZero;
+    const KTPoint gravity = m_tGravity;
     if (m_bVisible) {
         while (m_uParticleIdx < m_uParticleCount) {
             sKTParticle* p = &m_pParticles[m_uParticleIdx];
             p->timeToLive -= t;
             if (p->timeToLive > 0) {
-                if (m_nEmitterMode == kKTParticleModeGravity) {
-                    KTPoint radial = KTPointZero;
-                    if (p->pos.x != 0 || p->pos.y != 0)
-                        radial = ktpNormalize(p->pos);
-                    const KTPoint tangential(-radial.y, radial.x);
-                    const KTPoint accel = radial * p->modeA.radialAccel +
-                                          tangential * p->modeA.tangentialAccel + m_tGravity;
-                    p->modeA.dir = p->modeA.dir + accel * t;
-                    p->pos = p->pos + p->modeA.dir * t;
+                if (gravityMode) {
+                    // The unit vector from the emission point ((1, 0) for a
+                    // length that underflows, as ktpNormalize gives).
+                    float radialX = 0;
+                    float radialY = 0;
+                    if (p->pos.x != 0 || p->pos.y != 0) {
+                        const float length = sqrtf(p->pos.x * p->pos.x + p->pos.y * p->pos.y);
+                        radialX = length == 0 ? 1.0f : p->pos.x / length;
+                        radialY = length == 0 ? 0.0f : p->pos.y / length;
+                    }
+                    const float radial = p->modeA.radialAccel;
+                    const float tangential = p->modeA.tangentialAccel;
+                    p->modeA.dir.x += (radialX * radial - radialY * tangential + gravity.x) * t;
+                    p->modeA.dir.y += (radialY * radial + radialX * tangential + gravity.y) * t;
+                    p->pos.x += p->modeA.dir.x * t;
+                    p->pos.y += p->modeA.dir.y * t;
                 } else {
                     p->modeB.angle += p->modeB.degreesPerSecond * t;
                     p->modeB.radius += p->modeB.deltaRadius * t;
@@ -408,10 +420,9 @@ void KTParticleSystem::update(float dt)
                 p->rotation += p->deltaRotation * t;
 
                 KTPoint newPos = p->pos;
-                if (m_nPositionType == kKTPositionTypeFree || m_nPositionType == kKTPositionTypeRelative)
+                if (correctPosition)
                     newPos = p->pos - (currentPosition - p->startPos);
-                if (m_pBatchNode != nullptr)
-                    newPos = newPos + m_tPosition;
+                newPos = newPos + batchOffset;
                 updateQuadWithParticle(p, newPos);
                 ++m_uParticleIdx;
                 continue;
@@ -428,9 +439,12 @@ void KTParticleSystem::update(float dt)
             }
             --m_uParticleCount;
             if (m_uParticleCount == 0 && m_bIsAutoRemoveOnFinish) {
+                // The scheduler and the parent may hold the last references.
+                retain();
                 unscheduleUpdate();
                 if (m_pParent != nullptr)
                     m_pParent->removeChild(this, true);
+                release();
                 return;
             }
         }

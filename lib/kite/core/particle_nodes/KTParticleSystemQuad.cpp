@@ -117,19 +117,7 @@ void KTParticleSystemQuad::deleteBuffers()
 void KTParticleSystemQuad::setupVBOandVAO()
 {
     deleteBuffers();
-    glGenVertexArraysOES(1, &m_uVAOname);
-    ktGLBindVAO(m_uVAOname);
-    glGenBuffers(2, m_pBuffersVBO);
-    glBindBuffer(GL_ARRAY_BUFFER, m_pBuffersVBO[0]);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(kQuadSize * m_uTotalParticles), m_pQuads, GL_DYNAMIC_DRAW);
-    ktPointQuadAttributes(0);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_pBuffersVBO[1]);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 GLsizeiptr(sizeof(unsigned short) * 6 * ktQuadIndexCount(m_uTotalParticles)), m_pIndices,
-                 GL_STATIC_DRAW);
-    ktGLBindVAO(0);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    ktCreateQuadBuffers(&m_uVAOname, m_pBuffersVBO, m_pQuads, m_pIndices, m_uTotalParticles);
 }
 
 ktV3F_C4B_T2F_Quad* KTParticleSystemQuad::quadsInUse()
