@@ -3,21 +3,16 @@
 // KITE_PLAYER and KITE_DEMO_ROOT come from tests/CMakeLists.txt.
 
 #include "core/tilemap_nodes/TileMapTestSupport.h"
+#include "player/PlayerProcess.h"
 #include "support/ImageWriters.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
 
-#include <sys/wait.h>
-#include <spawn.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace kite::test {
 namespace {
@@ -63,19 +58,10 @@ Pixels quadrantSprite()
 /// it did not exit normally.
 int runPlayer(const std::string& root, const std::string& writable, int frames, const std::string& screenshot)
 {
-    std::vector<std::string> args = {KITE_PLAYER, "--root", root, "--writable", writable, "--headless",
-                                     "--frames", std::to_string(frames), "--screenshot", screenshot};
-    std::vector<char*> argv;
-    for (std::string& arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, KITE_PLAYER, nullptr, nullptr, argv.data(), environ) != 0)
-        return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
+    return test::runPlayer({"--root", root, "--writable", writable, "--headless", "--frames",
+                            std::to_string(frames), "--screenshot", screenshot},
+                           writable + ".log")
+        .status;
 }
 
 void expectColour(const Pixels& shot, int x, int y, const unsigned char* rgb)
