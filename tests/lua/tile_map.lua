@@ -1,3 +1,5 @@
+local ok, message
+
 -- A TMX map written by the test loads from Lua and answers for its layers,
 -- tiles and objects; refused arguments raise errors; field views write
 -- through to their layer record.
@@ -66,7 +68,7 @@ testing.equal("door", group:objectNamed("door"):valueForKey("name"):getCString()
 testing.equal(nil, map:propertyNamed("none"), "an unknown property")
 testing.equal(nil, KTTMXTiledMap:createWithXML("<map", writable), "text that does not parse")
 
-local ok, message = pcall(KTTMXLayer.create, KTTMXLayer, nil, nil, nil)
+ok, message = pcall(KTTMXLayer.create, KTTMXLayer, nil, nil, nil)
 testing.check(not ok and tostring(message):find("create"), "KTTMXLayer.create took nil records: " .. tostring(message))
 
 local info = KTTMXLayerInfo:new()
@@ -76,6 +78,20 @@ local offset = info.m_tOffset
 offset.x = 5
 testing.equal(5, info.m_tOffset.x, "the offset written through its view")
 info:delete()
+
+-- A TGA tile map of two cells (24-bit, bottom row first, B G R).
+local header = string.char(0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 1, 0, 24, 0)
+local file = io.open(writable .. "cells.tga", "wb")
+file:write(header .. string.char(0, 0, 1, 0, 0, 2))
+file:close()
+local cells = KTTileMapAtlas:create(writable .. "tiles.png", writable .. "cells.tga", 8, 8)
+testing.check(cells ~= nil, "the tile-map atlas did not load")
+local cell = cells:tileAt(ktp(1, 0))
+testing.equal(2, cell.r, "a cell's tile")
+cells:setTile(cell, ktp(0, 0))
+testing.equal(2, cells:tileAt(ktp(0, 0)).r, "a cell set from another's value")
+ok, message = pcall(cells.setTile, cells, map:getColor(), ktp(0, 0))
+testing.check(not ok and tostring(message):find("setTile"), "setTile took a colour view: " .. tostring(message))
 
 -- Particles.
 testing.equal("KTParticleFire", tolua.type(KTParticleFire:create()), "the fire's class")

@@ -88,4 +88,28 @@ inline Pixels tilesetPixels()
     return makePixels(16, 16, [](int x, int y) { return kTileColours[(y / 8) * 2 + x / 8]; });
 }
 
+/// An 18-byte header, then the ID field, colour map and body as given.
+inline Bytes tgaFile(unsigned char type, int width, int height, unsigned char depth, unsigned char descriptor, const Bytes& body,
+          const Bytes& id = {}, const Bytes& colourMap = {}, unsigned char mapEntryBits = 24)
+{
+    Bytes file(18, 0);
+    file[0] = static_cast<unsigned char>(id.size());
+    file[1] = colourMap.empty() ? 0 : 1;
+    file[2] = type;
+    const unsigned int entries = colourMap.empty() ? 0 : unsigned(colourMap.size() / ((mapEntryBits + 7) / 8));
+    file[5] = static_cast<unsigned char>(entries);
+    file[6] = static_cast<unsigned char>(entries >> 8);
+    file[7] = colourMap.empty() ? 0 : mapEntryBits;
+    file[12] = static_cast<unsigned char>(width);
+    file[13] = static_cast<unsigned char>(width >> 8);
+    file[14] = static_cast<unsigned char>(height);
+    file[15] = static_cast<unsigned char>(height >> 8);
+    file[16] = depth;
+    file[17] = descriptor;
+    file.insert(file.end(), id.begin(), id.end());
+    file.insert(file.end(), colourMap.begin(), colourMap.end());
+    file.insert(file.end(), body.begin(), body.end());
+    return file;
+}
+
 } // namespace kite::test

@@ -3,7 +3,7 @@
 
 #include "kite/core/tilemap_nodes/tImageTGA.h"
 
-#include "support/ImageWriters.h"
+#include "TileMapTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -18,30 +18,6 @@ struct TgaDeleter {
     void operator()(tImageTGA* info) const { tgaDestroy(info); }
 };
 using TgaPtr = std::unique_ptr<tImageTGA, TgaDeleter>;
-
-/// An 18-byte header, then the ID field, colour map and body as given.
-Bytes tga(unsigned char type, int width, int height, unsigned char depth, unsigned char descriptor, const Bytes& body,
-          const Bytes& id = {}, const Bytes& colourMap = {}, unsigned char mapEntryBits = 24)
-{
-    Bytes file(18, 0);
-    file[0] = static_cast<unsigned char>(id.size());
-    file[1] = colourMap.empty() ? 0 : 1;
-    file[2] = type;
-    const unsigned int entries = colourMap.empty() ? 0 : unsigned(colourMap.size() / ((mapEntryBits + 7) / 8));
-    file[5] = static_cast<unsigned char>(entries);
-    file[6] = static_cast<unsigned char>(entries >> 8);
-    file[7] = colourMap.empty() ? 0 : mapEntryBits;
-    file[12] = static_cast<unsigned char>(width);
-    file[13] = static_cast<unsigned char>(width >> 8);
-    file[14] = static_cast<unsigned char>(height);
-    file[15] = static_cast<unsigned char>(height >> 8);
-    file[16] = depth;
-    file[17] = descriptor;
-    file.insert(file.end(), id.begin(), id.end());
-    file.insert(file.end(), colourMap.begin(), colourMap.end());
-    file.insert(file.end(), body.begin(), body.end());
-    return file;
-}
 
 class TgaTest : public ::testing::Test
 {
@@ -65,7 +41,7 @@ TEST_F(TgaTest, RunLengthPacketsRepeatOrListPixels)
 {
     // BGR in the file, RGB in memory.
     const Bytes body = {0x83, 3, 2, 1, 0x02, 10, 20, 30, 40, 50, 60, 70, 80, 90};
-    TgaPtr info = load(tga(10, 7, 1, 24, 0, body));
+    TgaPtr info = load(tgaFile(10, 7, 1, 24, 0, body));
     ASSERT_NE(info, nullptr);
     ASSERT_EQ(info->status, TGA_OK);
     for (int i = 0; i < 4; ++i)
@@ -83,15 +59,15 @@ TEST_F(TgaTest, StatusTellsWhatWentWrong)
         int status;
     };
     const Row rows[] = {
-        {"run-length greyscale", tga(11, 1, 1, 8, 0, {0x80, 5}), TGA_ERROR_COMPRESSED_FILE},
-        {"colour-mapped", tga(1, 1, 1, 8, 0, {0}), TGA_ERROR_INDEXED_COLOR},
+        {"run-length greyscale", tgaFile(11, 1, 1, 8, 0, {0x80, 5}), TGA_ERROR_COMPRESSED_FILE},
+        {"colour-mapped", tgaFile(1, 1, 1, 8, 0, {0}), TGA_ERROR_INDEXED_COLOR},
         {"ten bytes", Bytes(10, 2), TGA_ERROR_MEMORY},
-        {"short pixel data", tga(2, 2, 2, 24, 0, Bytes(11, 7)), TGA_ERROR_READING_FILE},
-        {"truncated run-length stream", tga(10, 4, 1, 24, 0, {0x81, 1, 2, 3, 0x01, 4, 5}), TGA_ERROR_READING_FILE},
-        {"negative width", tga(2, -2, 1, 24, 0, Bytes(6, 1)), TGA_ERROR_READING_FILE},
-        {"huge run-length image in a tiny file", tga(10, 32767, 32767, 32, 0, {0xff, 1, 2, 3, 4}),
+        {"short pixel data", tgaFile(2, 2, 2, 24, 0, Bytes(11, 7)), TGA_ERROR_READING_FILE},
+        {"truncated run-length stream", tgaFile(10, 4, 1, 24, 0, {0x81, 1, 2, 3, 0x01, 4, 5}), TGA_ERROR_READING_FILE},
+        {"negative width", tgaFile(2, -2, 1, 24, 0, Bytes(6, 1)), TGA_ERROR_READING_FILE},
+        {"huge run-length image in a tiny file", tgaFile(10, 32767, 32767, 32, 0, {0xff, 1, 2, 3, 4}),
          TGA_ERROR_READING_FILE},
-        {"greyscale", tga(3, 2, 1, 8, 0, {9, 8}), TGA_OK},
+        {"greyscale", tgaFile(3, 2, 1, 8, 0, {9, 8}), TGA_OK},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -107,19 +83,19 @@ TEST_F(TgaTest, TopToBottomFilesLoadBottomRowFirst)
 {
     // Two rows of one 32-bit pixel: the file's first row is the top one.
     const Bytes body = {1, 2, 3, 4, 5, 6, 7, 8};
-    TgaPtr info = load(tga(2, 1, 2, 32, 0x20, body));
+    TgaPtr info = load(tgaFile(2, 1, 2, 32, 0x20, body));
     ASSERT_EQ(info->status, TGA_OK);
     EXPECT_EQ(info->flipped, 0);
     EXPECT_EQ(pixel(*info, 0), (Bytes{7, 6, 5, 8}));
     EXPECT_EQ(pixel(*info, 1), (Bytes{3, 2, 1, 4}));
 
-    TgaPtr bottomUp = load(tga(2, 1, 2, 32, 0, body));
+    TgaPtr bottomUp = load(tgaFile(2, 1, 2, 32, 0, body));
     EXPECT_EQ(pixel(*bottomUp, 0), (Bytes{3, 2, 1, 4}));
 }
 
 TEST_F(TgaTest, TheIdFieldAndColourMapAreSkipped)
 {
-    TgaPtr info = load(tga(2, 1, 1, 24, 0, {10, 20, 30}, Bytes(5, 'x'), Bytes(6, 0xEE)));
+    TgaPtr info = load(tgaFile(2, 1, 1, 24, 0, {10, 20, 30}, Bytes(5, 'x'), Bytes(6, 0xEE)));
     ASSERT_EQ(info->status, TGA_OK);
     EXPECT_EQ(pixel(*info, 0), (Bytes{30, 20, 10}));
 }
@@ -130,9 +106,9 @@ TEST_F(TgaTest, DamagedFilesLoadOrFailCleanly)
     for (int i = 0; i < 4 * 3 * 3; ++i)
         truecolour.push_back(static_cast<unsigned char>(i * 7));
     const Bytes files[] = {
-        tga(2, 4, 3, 24, 0x20, truecolour),
-        tga(3, 6, 2, 8, 0, Bytes(truecolour.begin(), truecolour.begin() + 12)),
-        tga(10, 4, 3, 32, 0, {0x85, 1, 2, 3, 4, 0x05, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19,
+        tgaFile(2, 4, 3, 24, 0x20, truecolour),
+        tgaFile(3, 6, 2, 8, 0, Bytes(truecolour.begin(), truecolour.begin() + 12)),
+        tgaFile(10, 4, 3, 32, 0, {0x85, 1, 2, 3, 4, 0x05, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19,
                               20, 21, 22, 23, 24}),
     };
     for (const Bytes& file : files) {
