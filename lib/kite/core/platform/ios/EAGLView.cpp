@@ -235,13 +235,6 @@ void EAGLView::backspacePressed()
         deleteBackward();
 }
 
-void EAGLView::resized(int width, int height)
-{
-    const float scale = getContentScaleFactor();
-    View::setFrame(Rect{getFrame().x, getFrame().y, width / scale, height / scale});
-    setNeedsLayout();
-}
-
 void EAGLView::closeRequested()
 {
     Application::sharedApplication().terminate();

@@ -87,7 +87,6 @@ public:
     /// control keys are dropped.
     void textTyped(const std::string& text) override;
     void backspacePressed() override;
-    void resized(int width, int height) override;
     /// Closing the window ends the application.
     void closeRequested() override;
 
