@@ -49,7 +49,6 @@ public:
     void pointerReleased(float, float) override {}
     void textTyped(const std::string& text) override { typed += text; }
     void backspacePressed() override { typed += "<BS>"; }
-    void resized(int, int) override {}
     void closeRequested() override {}
     std::string typed;
 };

@@ -56,15 +56,14 @@ public:
     int began = 0;
 };
 
-class KTMenuTest : public DirectorTest
+class KTMenuTest : public DirectorGLTest
 {
 protected:
     void SetUp() override
     {
-        GLTestContext* gl = GLTestContext::shared();
-        ASSERT_NE(gl, nullptr) << "no headless GL ES 2.0 context";
-        ASSERT_TRUE(gl->reset());
-        DirectorTest::SetUp();
+        DirectorGLTest::SetUp();
+        if (HasFatalFailure())
+            return;
         director->setOpenGLView(&view);
         director->setProjection(kKTDirectorProjection2D);
         scene = KTScene::create();
@@ -75,7 +74,8 @@ protected:
     void TearDown() override
     {
         DirectorTest::TearDown();
-        log->release();
+        if (log != nullptr)
+            log->release();
     }
 
     /// An item of size w x h at (x, y) in the menu, tagged, reporting to the log.

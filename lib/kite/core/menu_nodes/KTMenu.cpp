@@ -199,16 +199,7 @@ void KTMenu::alignItemsVertically()
 
 void KTMenu::alignItemsVerticallyWithPadding(float padding)
 {
-    float height = -padding;
-    forEachChildNode(m_pChildren, [&](KTNode* pChild) {
-        height += pChild->getContentSize().height * pChild->getScaleY() + padding;
-    });
-    float y = height / 2.0f;
-    forEachChildNode(m_pChildren, [&](KTNode* pChild) {
-        const float itemHeight = pChild->getContentSize().height * pChild->getScaleY();
-        pChild->setPosition(KTPoint(0, y - itemHeight / 2.0f));
-        y -= itemHeight + padding;
-    });
+    alignItemsInLine(padding, true);
 }
 
 void KTMenu::alignItemsHorizontally()
@@ -218,15 +209,25 @@ void KTMenu::alignItemsHorizontally()
 
 void KTMenu::alignItemsHorizontallyWithPadding(float padding)
 {
-    float width = -padding;
+    alignItemsInLine(padding, false);
+}
+
+void KTMenu::alignItemsInLine(float padding, bool vertical)
+{
+    const auto extent = [vertical](KTNode* pChild) {
+        const KTSize& size = pChild->getContentSize();
+        return vertical ? size.height * pChild->getScaleY() : size.width * pChild->getScaleX();
+    };
+    float total = -padding;
+    forEachChildNode(m_pChildren, [&](KTNode* pChild) { total += extent(pChild) + padding; });
+    // A column runs from the top down, a row from the left.
+    const float step = vertical ? -1.0f : 1.0f;
+    float at = -step * total / 2.0f;
     forEachChildNode(m_pChildren, [&](KTNode* pChild) {
-        width += pChild->getContentSize().width * pChild->getScaleX() + padding;
-    });
-    float x = -width / 2.0f;
-    forEachChildNode(m_pChildren, [&](KTNode* pChild) {
-        const float itemWidth = pChild->getContentSize().width * pChild->getScaleX();
-        pChild->setPosition(KTPoint(x + itemWidth / 2.0f, 0));
-        x += itemWidth + padding;
+        const float size = extent(pChild);
+        const float centre = at + step * size / 2.0f;
+        pChild->setPosition(vertical ? KTPoint(0, centre) : KTPoint(centre, 0));
+        at += step * (size + padding);
     });
 }
 

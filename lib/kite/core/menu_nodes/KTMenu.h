@@ -69,6 +69,8 @@ protected:
     KTMenuItem* m_pSelectedItem = nullptr;
 
 private:
+    /// A column (vertical) or a row of the children centred on the menu.
+    void alignItemsInLine(float padding, bool vertical);
     /// The counts of a grid layout; false (logged) when one is not a KTInteger.
     static bool countsOf(KTArray* counts, std::vector<unsigned int>* out);
 };
