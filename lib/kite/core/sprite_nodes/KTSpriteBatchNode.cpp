@@ -91,13 +91,13 @@ bool KTSpriteBatchNode::initWithTexture(KTTexture2D* tex, unsigned int capacity)
 
 KTTexture2D* KTSpriteBatchNode::getTexture()
 {
-    return m_pTextureAtlas->getTexture();
+    return m_pTextureAtlas != nullptr ? m_pTextureAtlas->getTexture() : nullptr;
 }
 
 void KTSpriteBatchNode::setTexture(KTTexture2D* texture)
 {
-    if (texture == nullptr) {
-        KTLog("KTSpriteBatchNode::setTexture: a null texture was ignored");
+    if (texture == nullptr || m_pTextureAtlas == nullptr) {
+        KTLog("KTSpriteBatchNode::setTexture: a null texture, or a batch not initialised; ignored");
         return;
     }
     m_pTextureAtlas->setTexture(texture);
@@ -115,8 +115,8 @@ void KTSpriteBatchNode::updateBlendFunc()
 void KTSpriteBatchNode::addChild(KTNode* child, int zOrder, int tag)
 {
     KTSprite* sprite = dynamic_cast<KTSprite*>(child);
-    if (sprite == nullptr) {
-        KTLog("KTSpriteBatchNode::addChild: a batch takes only sprites as children");
+    if (sprite == nullptr || m_pTextureAtlas == nullptr) {
+        KTLog("KTSpriteBatchNode::addChild: a batch takes only sprites as children, once initialised");
         return;
     }
     KTNode* pPreviousParent = child->getParent();
@@ -134,7 +134,7 @@ void KTSpriteBatchNode::reorderChild(KTNode* child, int zOrder)
 
 void KTSpriteBatchNode::removeChild(KTNode* child, bool cleanup)
 {
-    if (child == nullptr || !m_pChildren->containsObject(child))
+    if (child == nullptr || m_pChildren == nullptr || !m_pChildren->containsObject(child))
         return;
     if (KTSprite* sprite = dynamic_cast<KTSprite*>(child))
         removeSpriteFromAtlas(sprite);
@@ -143,9 +143,9 @@ void KTSpriteBatchNode::removeChild(KTNode* child, bool cleanup)
 
 void KTSpriteBatchNode::removeChildAtIndex(unsigned int index, bool doCleanup)
 {
-    if (index >= m_pChildren->count()) {
-        KTLog("KTSpriteBatchNode::removeChildAtIndex: index %u is past the %u children", index,
-              m_pChildren->count());
+    const unsigned int count = m_pChildren != nullptr ? m_pChildren->count() : 0;
+    if (index >= count) {
+        KTLog("KTSpriteBatchNode::removeChildAtIndex: index %u is past the %u children", index, count);
         return;
     }
     removeChild(static_cast<KTNode*>(m_pChildren->objectAtIndex(index)), doCleanup);
@@ -155,8 +155,11 @@ void KTSpriteBatchNode::removeAllChildrenWithCleanup(bool doCleanup)
 {
     ktForEachSpriteChild(m_pDescendants, [](KTSprite* sprite) { sprite->setBatchNode(nullptr); });
     KTNode::removeAllChildrenWithCleanup(doCleanup);
-    m_pDescendants->removeAllObjects();
-    m_pTextureAtlas->removeAllQuads();
+    // A batch made by its constructor alone (a script's new) has neither.
+    if (m_pDescendants != nullptr)
+        m_pDescendants->removeAllObjects();
+    if (m_pTextureAtlas != nullptr)
+        m_pTextureAtlas->removeAllQuads();
 }
 
 void KTSpriteBatchNode::sortAllChildren()
@@ -395,7 +398,7 @@ void KTSpriteBatchNode::visit()
 
 void KTSpriteBatchNode::draw()
 {
-    if (m_pTextureAtlas->getTotalQuads() == 0 || m_pShaderProgram == nullptr)
+    if (m_pTextureAtlas == nullptr || m_pTextureAtlas->getTotalQuads() == 0 || m_pShaderProgram == nullptr)
         return;
     ktGLEnable(m_nGLServerState);
     m_pShaderProgram->use();

@@ -1,5 +1,7 @@
 #include "kite/scripting/lua/KTLuaEngine.h"
 
+#include "kite/core/menu_nodes/KTMenuItem.h"
+
 #include "kite/core/data/KTNotificationCenter.h"
 #include "kite/core/director/KTDirector.h"
 #include "kite/core/director/KTScriptEventDispatcher.h"
@@ -182,12 +184,20 @@ int KTLuaEngine::executeNotificationEvent(KTNotificationCenter* pNotificationCen
     return result;
 }
 
-// KTMenuItem and KTCallFunc are not part of the engine yet, so nothing can
-// raise these events; each is wired when its class lands.
-int KTLuaEngine::executeMenuItemEvent(KTMenuItem* /*pMenuItem*/)
+int KTLuaEngine::executeMenuItemEvent(KTMenuItem* pMenuItem)
 {
+    KTLuaStack* stack = m_luaStack;
+    forEachListener(pMenuItem, MENU_ITEM_CLICKED_EVENT, [stack, pMenuItem](KTScriptHandlePair* record) {
+        stack->pushInt(pMenuItem->getTag());
+        stack->pushKTObject(pMenuItem, "KTMenuItem");
+        stack->executeFunctionByHandler(record->getListener(), 2);
+        stack->clean();
+    });
     return 0;
 }
+
+// KTCallFunc is not part of the engine yet, so nothing can raise this
+// event; it is wired when its class lands.
 
 int KTLuaEngine::executeCallFuncActionEvent(KTCallFunc* /*pAction*/, KTObject* /*pTarget*/)
 {
