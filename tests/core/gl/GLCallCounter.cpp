@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <utility>
+#include <vector>
 
 namespace kite::test {
 
@@ -16,6 +18,61 @@ std::map<std::string, int>& counts()
 {
     static std::map<std::string, int> s_counts;
     return s_counts;
+}
+
+std::vector<RecordedDraw>& draws()
+{
+    static std::vector<RecordedDraw> s_draws;
+    return s_draws;
+}
+
+std::vector<std::vector<unsigned char>>& uploads()
+{
+    static std::vector<std::vector<unsigned char>> s_uploads;
+    return s_uploads;
+}
+
+/// The vertices [first, first + count) of attribute `index` as T, when the
+/// array is on and points at client memory of components x T; else empty.
+template <typename T>
+std::vector<T> clientAttribute(GLuint index, GLint first, GLsizei count, int* components = nullptr)
+{
+    GLint enabled = 0;
+    GLint buffer = 0;
+    GLint size = 0;
+    GLint stride = 0;
+    void* pointer = nullptr;
+    glGetVertexAttribiv(index, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
+    glGetVertexAttribiv(index, GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING, &buffer);
+    glGetVertexAttribiv(index, GL_VERTEX_ATTRIB_ARRAY_SIZE, &size);
+    glGetVertexAttribiv(index, GL_VERTEX_ATTRIB_ARRAY_STRIDE, &stride);
+    glGetVertexAttribPointerv(index, GL_VERTEX_ATTRIB_ARRAY_POINTER, &pointer);
+    std::vector<T> values;
+    if (!enabled || buffer != 0 || pointer == nullptr)
+        return values;
+    const size_t step = stride != 0 ? size_t(stride) : size_t(size) * sizeof(T);
+    const auto* bytes = static_cast<const unsigned char*>(pointer);
+    for (GLsizei v = 0; v < count; ++v) {
+        const auto* element = reinterpret_cast<const T*>(bytes + step * size_t(first + v));
+        values.insert(values.end(), element, element + size);
+    }
+    if (components != nullptr)
+        *components = size;
+    return values;
+}
+
+void recordDraw(GLenum mode, GLint first, GLsizei count, bool copyVertices)
+{
+    RecordedDraw draw;
+    draw.mode = mode;
+    draw.first = first;
+    draw.count = count;
+    if (copyVertices) {
+        draw.positions = clientAttribute<float>(0, first, count, &draw.positionSize);
+        draw.colors = clientAttribute<unsigned char>(1, first, count);
+        draw.texCoords = clientAttribute<float>(2, first, count);
+    }
+    draws().push_back(std::move(draw));
 }
 
 // The driver's own function of that name: the next definition after ours.
@@ -48,6 +105,18 @@ int glTotalCallCount()
 void resetGLCallCounts()
 {
     counts().clear();
+    draws().clear();
+    uploads().clear();
+}
+
+const std::vector<RecordedDraw>& recordedDraws()
+{
+    return draws();
+}
+
+const std::vector<std::vector<unsigned char>>& recordedBufferUploads()
+{
+    return uploads();
 }
 
 } // namespace kite::test
@@ -62,6 +131,31 @@ void resetGLCallCounts()
     }
 
 using kite::test::driverFunction;
+
+extern "C" void GL_APIENTRY glDrawArrays(GLenum mode, GLint first, GLsizei count)
+{
+    static const auto driver = reinterpret_cast<decltype(&glDrawArrays)>(driverFunction("glDrawArrays"));
+    ++kite::test::counts()["glDrawArrays"];
+    kite::test::recordDraw(mode, first, count, true);
+    driver(mode, first, count);
+}
+
+extern "C" void GL_APIENTRY glDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices)
+{
+    static const auto driver = reinterpret_cast<decltype(&glDrawElements)>(driverFunction("glDrawElements"));
+    ++kite::test::counts()["glDrawElements"];
+    kite::test::recordDraw(mode, 0, count, false);
+    driver(mode, count, type, indices);
+}
+
+extern "C" void GL_APIENTRY glBufferData(GLenum target, GLsizeiptr size, const void* data, GLenum usage)
+{
+    static const auto driver = reinterpret_cast<decltype(&glBufferData)>(driverFunction("glBufferData"));
+    ++kite::test::counts()["glBufferData"];
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    kite::test::uploads().emplace_back(bytes, bytes == nullptr ? bytes : bytes + size);
+    driver(target, size, data, usage);
+}
 
 KITE_COUNTED_GL(glUseProgram, (GLuint program), (program))
 KITE_COUNTED_GL(glDeleteProgram, (GLuint program), (program))

@@ -9,6 +9,7 @@
 #include "kite/core/director/KTKeypadDispatcher.h"
 #include "kite/core/director/KTScheduler.h"
 #include "kite/core/director/KTTouchDispatcher.h"
+#include "kite/core/gl/KTDrawingPrimitives.h"
 #include "kite/core/gl/KTGLStateCache.h"
 #include "kite/core/gl/KTShaderCache.h"
 #include "kite/core/gl/KTTexture2D.h"
@@ -476,6 +477,7 @@ void KTDirector::purgeDirector()
 
     stopAnimation();
 
+    ktDrawFree();
     KTSpriteFrameCache::purgeSharedSpriteFrameCache();
     KTTextureCache::purgeSharedTextureCache();
     KTShaderCache::purgeSharedShaderCache();

@@ -21,7 +21,9 @@
 namespace kite {
 
 class KTArray;
+class KTCamera;
 class KTGLProgram;
+class KTGridBase;
 class KTScene;
 class KTScheduler;
 class KTSet;
@@ -156,6 +158,10 @@ public:
     virtual void sortAllChildren();
 
     // Attachments.
+    /// The grid the node is drawn through while it is active, or null.
+    virtual KTGridBase* getGrid();
+    /// Retained.
+    virtual void setGrid(KTGridBase* pGrid);
     virtual int getTag() const;
     virtual void setTag(int nTag);
     /// Not owned.
@@ -167,6 +173,8 @@ public:
     virtual KTGLProgram* getShaderProgram();
     /// Retained.
     virtual void setShaderProgram(KTGLProgram* pShaderProgram);
+    /// The node's camera, made on the first call and owned by the node.
+    virtual KTCamera* getCamera();
     /// Between onEnter and onExit.
     virtual bool isRunning();
 
@@ -271,7 +279,8 @@ public:
     // Plain members.
     /// Stored and folded into every later recomputation of the transform.
     void setAdditionalTransform(const KTAffineTransform& additionalTransform);
-    /// Multiplies the current model-view matrix by the node's transform.
+    /// Multiplies the current model-view matrix by the node's transform, and
+    /// by its camera about the anchor point unless an active grid applies it.
     void transform();
     /// The ancestors' transforms, outermost first.
     void transformAncestors();
@@ -326,6 +335,10 @@ protected:
     KTAffineTransform m_tAdditionalTransform = KTAffineTransformIdentity;
     KTAffineTransform m_tTransform = KTAffineTransformIdentity;
     KTAffineTransform m_tInverse = KTAffineTransformIdentity;
+    /// Owned; made by the first getCamera.
+    KTCamera* m_pCamera = nullptr;
+    /// Retained.
+    KTGridBase* m_pGrid = nullptr;
     int m_nZOrder = 0;
     /// Retained; made with room for 4 by the first addChild.
     KTArray* m_pChildren = nullptr;
@@ -360,6 +373,13 @@ protected:
     bool m_bTouchEnabled = false;
     int m_nTouchMode = kKTTouchesOneByOne;
 
+    /// With an active grid: holds it, redirects drawing into it and, when
+    /// asked, applies the ancestors' transforms again; the grid for
+    /// endGridDraw, else null.
+    KTGridBase* beginGridDraw(bool withAncestors);
+    /// Draws what the grid grabbed and lets it go; nothing for null.
+    void endGridDraw(KTGridBase* grid);
+
 private:
     /// Whether node is this node or one of its ancestors.
     bool isSelfOrAncestor(const KTNode* node) const;
@@ -369,6 +389,8 @@ private:
     void detachChild(KTNode* child, bool cleanup);
     void markTransformDirty();
     void visitChildren();
+    /// Whether the node has a grid and it is active.
+    bool hasActiveGrid() const;
     /// The script engine's node event, when the node has script listeners.
     void raiseNodeEvent(int nAction);
     bool hasScriptListeners() const;
