@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <map>
 #include <utility>
 #include <vector>
@@ -61,18 +62,30 @@ std::vector<T> clientAttribute(GLuint index, GLint first, GLsizei count, int* co
     return values;
 }
 
-void recordDraw(GLenum mode, GLint first, GLsizei count, bool copyVertices)
+/// vertexCount vertices from `first` are copied (none for 0).
+void recordDraw(GLenum mode, GLint first, GLsizei count, GLsizei vertexCount,
+                std::vector<unsigned short> indices = {})
 {
     RecordedDraw draw;
     draw.mode = mode;
     draw.first = first;
     draw.count = count;
-    if (copyVertices) {
-        draw.positions = clientAttribute<float>(0, first, count, &draw.positionSize);
-        draw.colors = clientAttribute<unsigned char>(1, first, count);
-        draw.texCoords = clientAttribute<float>(2, first, count);
-    }
+    draw.positions = clientAttribute<float>(0, first, vertexCount, &draw.positionSize);
+    draw.colors = clientAttribute<unsigned char>(1, first, vertexCount);
+    draw.texCoords = clientAttribute<float>(2, first, vertexCount);
+    draw.indices = std::move(indices);
     draws().push_back(std::move(draw));
+}
+
+/// The 16-bit indices of a draw of elements from client memory, else none.
+std::vector<unsigned short> clientIndices(GLsizei count, GLenum type, const void* indices)
+{
+    GLint buffer = 0;
+    glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &buffer);
+    if (type != GL_UNSIGNED_SHORT || buffer != 0 || indices == nullptr)
+        return {};
+    const auto* first = static_cast<const unsigned short*>(indices);
+    return std::vector<unsigned short>(first, first + count);
 }
 
 // The driver's own function of that name: the next definition after ours.
@@ -136,7 +149,7 @@ extern "C" void GL_APIENTRY glDrawArrays(GLenum mode, GLint first, GLsizei count
 {
     static const auto driver = reinterpret_cast<decltype(&glDrawArrays)>(driverFunction("glDrawArrays"));
     ++kite::test::counts()["glDrawArrays"];
-    kite::test::recordDraw(mode, first, count, true);
+    kite::test::recordDraw(mode, first, count, count);
     driver(mode, first, count);
 }
 
@@ -144,7 +157,11 @@ extern "C" void GL_APIENTRY glDrawElements(GLenum mode, GLsizei count, GLenum ty
 {
     static const auto driver = reinterpret_cast<decltype(&glDrawElements)>(driverFunction("glDrawElements"));
     ++kite::test::counts()["glDrawElements"];
-    kite::test::recordDraw(mode, 0, count, false);
+    std::vector<unsigned short> copied = kite::test::clientIndices(count, type, indices);
+    GLsizei vertices = 0;
+    for (unsigned short index : copied)
+        vertices = std::max<GLsizei>(vertices, GLsizei(index) + 1);
+    kite::test::recordDraw(mode, 0, count, vertices, std::move(copied));
     driver(mode, count, type, indices);
 }
 

@@ -14,7 +14,8 @@ namespace kite::test {
 /// One glDrawArrays or glDrawElements, with the vertex attributes that came
 /// from client memory copied out (position, colour and texture-coordinate
 /// arrays; empty when the array was off or came from a buffer). Vertices
-/// are read from `first` on, `count` of them (draws of elements copy none).
+/// are read from `first` on, `count` of them; a draw of 16-bit elements from
+/// client memory copies its indices and the vertices 0 to the largest index.
 struct RecordedDraw {
     GLenum mode = 0;
     GLint first = 0;
@@ -26,6 +27,7 @@ struct RecordedDraw {
     std::vector<unsigned char> colors;
     /// 2 floats per vertex.
     std::vector<float> texCoords;
+    std::vector<unsigned short> indices;
 };
 
 /// The draws since the last resetGLCallCounts, oldest first.
