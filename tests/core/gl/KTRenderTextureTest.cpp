@@ -76,6 +76,25 @@ TEST_F(KTRenderTextureTest, ClearingKeepsTheGLClearValues)
     image->release();
 }
 
+TEST_F(KTRenderTextureTest, ThePictureIsTheSameUnderEitherProjection)
+{
+    KTImage* images[2] = {};
+    for (ktDirectorProjection projection : {kKTDirectorProjection2D, kKTDirectorProjection3D}) {
+        KTDirector::sharedDirector()->setProjection(projection);
+        KTRenderTexture* rt = KTRenderTexture::create(kSide, kSide);
+        ASSERT_NE(rt, nullptr);
+        rt->beginWithClear(0, 0, 0, 0);
+        gradientSprite(0, 0)->visit();
+        rt->end();
+        images[projection] = rt->newKTImage(true);
+    }
+    for (int y : {0, 5, kSide - 1})
+        for (int x : {0, 9, kSide - 1})
+            EXPECT_EQ(colorAt(images[1], x, y), colorAt(images[0], x, y)) << x << ", " << y;
+    images[0]->release();
+    images[1]->release();
+}
+
 TEST_F(KTRenderTextureTest, WhatIsDrawnBetweenBeginAndEndReadsBackInBothRowOrders)
 {
     KTRenderTexture* rt = KTRenderTexture::create(kSide, kSide);

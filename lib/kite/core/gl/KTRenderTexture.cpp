@@ -190,8 +190,9 @@ void KTRenderTexture::begin()
 
     const KTSize& texSize = m_pTexture->getContentSizeInPixels();
     const KTSize winSize = director->getWinSizeInPixels();
-    const float widthRatio = winSize.width / texSize.width;
-    const float heightRatio = winSize.height / texSize.height;
+    // Without a window yet, the texture is taken as the window.
+    const float widthRatio = winSize.width > 0 ? winSize.width / texSize.width : 1;
+    const float heightRatio = winSize.height > 0 ? winSize.height / texSize.height : 1;
     glViewport(0, 0, GLsizei(texSize.width), GLsizei(texSize.height));
 
     kmMat4 orthoMatrix;
