@@ -99,7 +99,9 @@ bool KTRenderTexture::initWithWidthAndHeight(int w, int h, KTTexture2DPixelForma
     const float scale = KTDirector::sharedDirector()->getContentScaleFactor();
     const float contentW = float(w) * scale;
     const float contentH = float(h) * scale;
-    const float maxSide = float(KTConfiguration::sharedConfiguration()->getMaxTextureSize());
+    // 0 until the GPU has been asked: GL then refuses what is too large.
+    const int maxTextureSize = KTConfiguration::sharedConfiguration()->getMaxTextureSize();
+    const float maxSide = maxTextureSize > 0 ? float(maxTextureSize) : 65536.0f;
     if (!(contentW >= 1 && contentH >= 1 && contentW <= maxSide && contentH <= maxSide)) {
         KTLog("KTRenderTexture: %d x %d points cannot be a texture", w, h);
         return false;
