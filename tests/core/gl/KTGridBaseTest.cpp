@@ -30,15 +30,6 @@ protected:
         EXPECT_EQ(recordedDraws().size(), 1u);
         return recordedDraws().back();
     }
-
-    /// A 16 x 16 gradient sprite with its lower-left corner at (x, y).
-    KTSprite* gradientSprite(float x, float y)
-    {
-        KTSprite* sprite = KTSprite::createWithTexture(texture(test::makePixels(16, 16, test::gradient)));
-        sprite->setAnchorPoint(KTPoint(0, 0));
-        sprite->setPosition(KTPoint(x, y));
-        return sprite;
-    }
 };
 
 TEST_F(KTGridBaseTest, AGrid3DSharesCornersBetweenCells)

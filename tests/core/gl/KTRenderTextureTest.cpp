@@ -23,15 +23,6 @@ constexpr int kSide = 16;
 class KTRenderTextureTest : public test::ViewGLTest
 {
 protected:
-    /// A sprite of a 16 x 16 gradient with its lower-left corner at (x, y).
-    KTSprite* gradientSprite(float x, float y)
-    {
-        KTSprite* sprite = KTSprite::createWithTexture(texture(test::makePixels(kSide, kSide, test::gradient)));
-        sprite->setAnchorPoint(KTPoint(0, 0));
-        sprite->setPosition(KTPoint(x, y));
-        return sprite;
-    }
-
     static RGBA colorAt(KTImage* image, int column, int row)
     {
         const ktColor4B c = image->getColor4B(KTPoint(float(column + 1), float(row + 1)));

@@ -7,6 +7,7 @@
 #include "kite/core/director/KTDirector.h"
 #include "kite/core/gl/kmGL.h"
 #include "kite/core/gl/kmMat4.h"
+#include "kite/core/sprite_nodes/KTSprite.h"
 
 #include "core/sprite_nodes/SpriteTestSupport.h"
 #include "support/FakeGLView.h"
@@ -46,6 +47,15 @@ protected:
         director->setContentScaleFactor(scale);
         director->setProjection(kKTDirectorProjection2D);
         m_pView = std::move(view);
+    }
+
+    /// A sprite of a side x side gradient with its lower-left corner at (x, y).
+    KTSprite* gradientSprite(float x, float y, int side = 16)
+    {
+        KTSprite* sprite = KTSprite::createWithTexture(texture(makePixels(side, side, gradient)));
+        sprite->setAnchorPoint(KTPoint(0, 0));
+        sprite->setPosition(KTPoint(x, y));
+        return sprite;
     }
 
     /// Reads back the frame after drawing `draw` with the GL clear colour

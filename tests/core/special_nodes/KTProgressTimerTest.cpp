@@ -23,8 +23,7 @@ class KTProgressTimerTest : public test::ViewGLTest
 protected:
     KTProgressTimer* timer()
     {
-        KTSprite* sprite = KTSprite::createWithTexture(texture(test::makePixels(kSide, kSide, test::gradient)));
-        return KTProgressTimer::create(sprite);
+        return KTProgressTimer::create(gradientSprite(0, 0, kSide));
     }
 
     /// The draws of one visit.

@@ -1,7 +1,6 @@
 #include "kite/core/gl/KTDrawNode.h"
 
 #include "kite/core/director/KTDirector.h"
-#include "kite/core/gl/KTGLProgram.h"
 #include "kite/core/gl/KTGLStateCache.h"
 #include "kite/core/gl/KTShaderCache.h"
 #include "kite/core/objects/KTPointExtension.h"
@@ -99,13 +98,8 @@ void KTDrawNode::render()
 
 void KTDrawNode::draw()
 {
-    if (m_pShaderProgram == nullptr)
-        return;
-    ktGLEnable(m_nGLServerState);
-    m_pShaderProgram->use();
-    m_pShaderProgram->setUniformsForBuiltins();
-    ktGLBlendFunc(m_tBlendFunc.src, m_tBlendFunc.dst);
-    render();
+    if (prepareLeafDraw(m_tBlendFunc))
+        render();
 }
 
 void KTDrawNode::drawDot(const KTPoint& pos, float radius, const ktColor4F& color)

@@ -7,6 +7,7 @@
 #include "kite/core/director/KTTouch.h"
 #include "kite/core/gl/KTCamera.h"
 #include "kite/core/gl/KTGLProgram.h"
+#include "kite/core/gl/KTGLStateCache.h"
 #include "kite/core/gl/KTGridBase.h"
 #include "kite/core/gl/kmGL.h"
 #include "kite/core/gl/kmMat4.h"
@@ -652,6 +653,17 @@ KTGridBase* KTNode::beginGridDraw(bool withAncestors)
     if (withAncestors)
         transformAncestors();
     return grid;
+}
+
+bool KTNode::prepareLeafDraw(const ktBlendFunc& blendFunc)
+{
+    if (m_pShaderProgram == nullptr)
+        return false;
+    ktGLEnable(m_nGLServerState);
+    m_pShaderProgram->use();
+    m_pShaderProgram->setUniformsForBuiltins();
+    ktGLBlendFunc(blendFunc.src, blendFunc.dst);
+    return true;
 }
 
 void KTNode::endGridDraw(KTGridBase* grid)

@@ -379,6 +379,10 @@ protected:
     KTGridBase* beginGridDraw(bool withAncestors);
     /// Draws what the grid grabbed and lets it go; nothing for null.
     void endGridDraw(KTGridBase* grid);
+    /// The common start of a leaf's draw: the server state, the node's
+    /// program with its built-in uniforms, the blend function. False (and
+    /// nothing done) without a program.
+    bool prepareLeafDraw(const ktBlendFunc& blendFunc);
 
 private:
     /// Whether node is this node or one of its ancestors.

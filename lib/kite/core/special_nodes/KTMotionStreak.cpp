@@ -1,7 +1,6 @@
 #include "kite/core/special_nodes/KTMotionStreak.h"
 
 #include "kite/core/director/KTDirector.h"
-#include "kite/core/gl/KTGLProgram.h"
 #include "kite/core/gl/KTGLStateCache.h"
 #include "kite/core/gl/KTShaderCache.h"
 #include "kite/core/gl/KTTexture2D.h"
@@ -197,13 +196,9 @@ void KTMotionStreak::update(float delta)
 
 void KTMotionStreak::draw()
 {
-    if (m_uNuPoints <= 1 || m_pTexture == nullptr || m_pShaderProgram == nullptr)
+    if (m_uNuPoints <= 1 || m_pTexture == nullptr || !prepareLeafDraw(m_tBlendFunc))
         return;
-    ktGLEnable(m_nGLServerState);
-    m_pShaderProgram->use();
-    m_pShaderProgram->setUniformsForBuiltins();
     ktGLEnableVertexAttribs(kKTVertexAttribFlag_PosColorTex);
-    ktGLBlendFunc(m_tBlendFunc.src, m_tBlendFunc.dst);
     ktGLBindTexture2D(m_pTexture->getName());
     glVertexAttribPointer(kKTVertexAttrib_Position, 2, GL_FLOAT, GL_FALSE, 0, m_pVertices.data());
     glVertexAttribPointer(kKTVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, 0, m_pTexCoords.data());

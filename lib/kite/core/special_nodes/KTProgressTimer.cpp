@@ -1,7 +1,6 @@
 #include "kite/core/special_nodes/KTProgressTimer.h"
 
 #include "kite/core/director/KTDirector.h"
-#include "kite/core/gl/KTGLProgram.h"
 #include "kite/core/gl/KTGLStateCache.h"
 #include "kite/core/gl/KTShaderCache.h"
 #include "kite/core/gl/KTTexture2D.h"
@@ -271,13 +270,8 @@ void KTProgressTimer::updateBar()
 
 void KTProgressTimer::draw()
 {
-    if (m_tVertexData.empty() || m_pSprite == nullptr || m_pShaderProgram == nullptr)
+    if (m_tVertexData.empty() || m_pSprite == nullptr || !prepareLeafDraw(m_pSprite->getBlendFunc()))
         return;
-    ktGLEnable(m_nGLServerState);
-    m_pShaderProgram->use();
-    m_pShaderProgram->setUniformsForBuiltins();
-    const ktBlendFunc blend = m_pSprite->getBlendFunc();
-    ktGLBlendFunc(blend.src, blend.dst);
     ktGLEnableVertexAttribs(kKTVertexAttribFlag_PosColorTex);
     KTTexture2D* texture = m_pSprite->getTexture();
     ktGLBindTexture2D(texture != nullptr ? texture->getName() : 0);
