@@ -197,13 +197,6 @@ void EAGLView::pointerReleased(float x, float y)
     touchesEnded(pointerTouch(x, y));
 }
 
-void EAGLView::resized(int width, int height)
-{
-    const float scale = getContentScaleFactor();
-    View::setFrame(Rect{getFrame().x, getFrame().y, width / scale, height / scale});
-    setNeedsLayout();
-}
-
 void EAGLView::closeRequested()
 {
     Application::sharedApplication().terminate();

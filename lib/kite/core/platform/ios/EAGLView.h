@@ -76,7 +76,6 @@ public:
     void pointerPressed(float x, float y) override;
     void pointerMoved(float x, float y) override;
     void pointerReleased(float x, float y) override;
-    void resized(int width, int height) override;
     /// Closing the window ends the application.
     void closeRequested() override;
 
