@@ -64,6 +64,18 @@ TEST_F(KTCameraTest, ANewCameraLooksDownTheZAxisFromEpsilon)
     camera->release();
 }
 
+TEST_F(KTCameraTest, ANodeOutlivesACameraDestroyedOutright)
+{
+    // Scripts may delete a camera whatever holds it.
+    KTNode* node = KTNode::create();
+    KTCamera* camera = node->getCamera();
+    delete camera;
+    KTCamera* fresh = node->getCamera();
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_FALSE(fresh->isDirty());
+    frameOf([&] { node->visit(); });
+}
+
 TEST_F(KTCameraTest, AnEyeBehindTheNodeMirrorsItAboutItsAnchor)
 {
     KTSprite* sprite = KTSprite::createWithTexture(texture(test::makePixels(16, 16, test::gradient)));

@@ -148,5 +148,24 @@ TEST_F(KTClippingNodeTest, TheStencilEntersAndExitsWithTheNode)
     EXPECT_EQ(clip->getStencil(), nullptr);
 }
 
+TEST_F(KTClippingNodeTest, AStencilThatLeadsBackToTheNodeIsNotFollowedRound)
+{
+    KTClippingNode* clip = clippedRed(nullptr);
+    clip->setStencil(clip);
+    EXPECT_EQ(clip->getStencil(), nullptr) << "its own stencil: refused";
+
+    // An ancestor as stencil: entering, drawing and leaving each end.
+    KTNode* root = KTNode::create();
+    root->addChild(clip);
+    clip->setStencil(root);
+    root->onEnter();
+    EXPECT_TRUE(clip->isRunning());
+    frameOf([&] { root->visit(); });
+    EXPECT_EQ(KTClippingNode::getStencilLayer(), -1);
+    root->onExit();
+    EXPECT_FALSE(clip->isRunning());
+    clip->setStencil(nullptr);  // the two held each other
+}
+
 } // namespace
 } // namespace kite

@@ -2,6 +2,7 @@
 
 #include "kite/core/gl/kmGL.h"
 #include "kite/core/gl/kmVec3.h"
+#include "kite/core/nodes/KTNode.h"
 
 #include <limits>
 
@@ -10,6 +11,12 @@ namespace kite {
 KTCamera::KTCamera()
 {
     restore();
+}
+
+KTCamera::~KTCamera()
+{
+    if (m_pOwner != nullptr)
+        m_pOwner->forgetCamera(this);
 }
 
 void KTCamera::init()

@@ -10,11 +10,16 @@
 
 namespace kite {
 
+class KTNode;
+
 class KTCamera : public KTObject
 {
 public:
     /// Eye (0, 0, getZEye()), centre (0, 0, 0), up (0, 1, 0), not dirty.
     KTCamera();
+    /// A node's camera tells the node, so that a camera a script destroys
+    /// outright never leaves the node pointing at it.
+    ~KTCamera() override;
 
     /// restore.
     void init();
@@ -39,6 +44,10 @@ public:
     static float getZEye();
 
 private:
+    friend class KTNode;
+
+    /// The node that made this camera (not retained), or null.
+    KTNode* m_pOwner = nullptr;
     float m_fEyeX = 0;
     float m_fEyeY = 0;
     float m_fEyeZ = 0;

@@ -104,8 +104,10 @@ KTNode::~KTNode()
         m_pShaderProgram->release();
     if (m_pUserObject != nullptr)
         m_pUserObject->release();
-    if (m_pCamera != nullptr)
+    if (m_pCamera != nullptr) {
+        m_pCamera->m_pOwner = nullptr;
         m_pCamera->release();
+    }
     if (m_pGrid != nullptr)
         m_pGrid->release();
     // Children outlive their parent only through other references; they must
@@ -631,9 +633,17 @@ void KTNode::setGrid(KTGridBase* pGrid)
 
 KTCamera* KTNode::getCamera()
 {
-    if (m_pCamera == nullptr)
+    if (m_pCamera == nullptr) {
         m_pCamera = new KTCamera();
+        m_pCamera->m_pOwner = this;
+    }
     return m_pCamera;
+}
+
+void KTNode::forgetCamera(KTCamera* camera)
+{
+    if (m_pCamera == camera)
+        m_pCamera = nullptr;
 }
 
 bool KTNode::hasActiveGrid() const

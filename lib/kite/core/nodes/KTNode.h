@@ -385,6 +385,9 @@ protected:
     bool prepareLeafDraw(const ktBlendFunc& blendFunc);
 
 private:
+    friend class KTCamera;
+    /// Called by the node's camera as it dies.
+    void forgetCamera(KTCamera* camera);
     /// Whether node is this node or one of its ancestors.
     bool isSelfOrAncestor(const KTNode* node) const;
     /// Exit (when running), cleanup (when asked) and parent cleared; the

@@ -7,6 +7,7 @@
 #include "kite/core/gl/kmGL.h"
 #include "kite/core/nodes/KTLayerColor.h"
 #include "kite/core/objects/KTArray.h"
+#include "kite/core/platform/ios/KTCommon.h"
 
 namespace kite {
 
@@ -142,39 +143,54 @@ bool KTClippingNode::init(KTNode* pStencil)
 
 void KTClippingNode::setStencil(KTNode* pStencil)
 {
+    if (pStencil == this) {
+        KTLog("KTClippingNode: a clipping node cannot be its own stencil");
+        return;
+    }
     ktAssignRetained(m_pStencil, pStencil);
+}
+
+template <typename Call> void KTClippingNode::forwardToStencil(Call call)
+{
+    if (m_pStencil == nullptr || m_bInStencil)
+        return;
+    // Held: the call may make this node let go of it.
+    KTNode* stencil = m_pStencil;
+    stencil->retain();
+    m_bInStencil = true;
+    call(stencil);
+    m_bInStencil = false;
+    stencil->release();
 }
 
 void KTClippingNode::onEnter()
 {
     KTNode::onEnter();
-    if (m_pStencil != nullptr)
-        m_pStencil->onEnter();
+    forwardToStencil([](KTNode* stencil) { stencil->onEnter(); });
 }
 
 void KTClippingNode::onEnterTransitionDidFinish()
 {
     KTNode::onEnterTransitionDidFinish();
-    if (m_pStencil != nullptr)
-        m_pStencil->onEnterTransitionDidFinish();
+    forwardToStencil([](KTNode* stencil) { stencil->onEnterTransitionDidFinish(); });
 }
 
 void KTClippingNode::onExitTransitionDidStart()
 {
-    if (m_pStencil != nullptr)
-        m_pStencil->onExitTransitionDidStart();
+    forwardToStencil([](KTNode* stencil) { stencil->onExitTransitionDidStart(); });
     KTNode::onExitTransitionDidStart();
 }
 
 void KTClippingNode::onExit()
 {
-    if (m_pStencil != nullptr)
-        m_pStencil->onExit();
+    forwardToStencil([](KTNode* stencil) { stencil->onExit(); });
     KTNode::onExit();
 }
 
 void KTClippingNode::visit()
 {
+    if (m_bInStencil)
+        return;
     if (s_stencilBits < 1) {
         KTNode::visit();
         return;
@@ -206,7 +222,7 @@ void KTClippingNode::writeStencil(GLint mask)
     }
     kmGLPushMatrix();
     transform();
-    m_pStencil->visit();
+    forwardToStencil([](KTNode* stencil) { stencil->visit(); });
     kmGLPopMatrix();
 }
 

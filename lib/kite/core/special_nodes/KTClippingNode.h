@@ -38,7 +38,8 @@ public:
     void visit() override;
 
     KTNode* getStencil() const { return m_pStencil; }
-    /// Retained; null clears it. A running node does not enter the new stencil.
+    /// Retained; null clears it, the node itself is refused with a log line.
+    /// A running node does not enter the new stencil.
     void setStencil(KTNode* pStencil);
     /// Stencil pixels with alpha not above it do not count (below 1 only;
     /// the stencil and its subtree then keep the alpha-test program).
@@ -60,8 +61,15 @@ private:
     /// The bit of the innermost clipping node being drawn; -1 when none.
     static GLint s_layer;
 
+    /// Calls forwarded to the stencil run one at a time: a stencil that
+    /// reaches back to this node (an ancestor made stencil) is not followed
+    /// round again.
+    template <typename Call> void forwardToStencil(Call call);
+
     /// Retained.
     KTNode* m_pStencil = nullptr;
+    /// Set while a call is forwarded to the stencil.
+    bool m_bInStencil = false;
     float m_fAlphaThreshold = 1;
     bool m_bInverted = false;
 };
