@@ -54,15 +54,17 @@ TEST_F(KTClippingNodeTest, ContentShowsOnlyWhereTheStencilDrew)
     KTClippingNode* clip = clippedRed(square(16, 48));
     EXPECT_TRUE(test::imagesNear(frameOf([&] { clip->visit(); }), redSquare(16, 48), 1));
     EXPECT_EQ(KTClippingNode::getStencilLayer(), -1) << "the layer is back after the frame";
+}
 
+TEST_F(KTClippingNodeTest, InvertedContentShowsWhereTheStencilDidNotDraw)
+{
+    KTClippingNode* clip = clippedRed(square(16, 48));
     clip->setInverted(true);
     const test::GLImage inverted = frameOf([&] { clip->visit(); });
     EXPECT_TRUE(test::pixelNear(inverted, 32, 32, kClear));
     EXPECT_TRUE(test::pixelNear(inverted, 8, 8, kRedPixel));
     EXPECT_TRUE(test::pixelNear(inverted, 60, 30, kRedPixel));
-    GLboolean stencilTest = GL_TRUE;
-    glGetBooleanv(GL_STENCIL_TEST, &stencilTest);
-    EXPECT_EQ(stencilTest, GL_FALSE) << "the stencil test is off again";
+    EXPECT_FALSE(glIsEnabled(GL_STENCIL_TEST)) << "the stencil test is off again";
 }
 
 TEST_F(KTClippingNodeTest, WithoutAVisibleStencilNothingOrEverythingIsDrawn)
