@@ -389,9 +389,11 @@ void KTSpriteBatchNode::visit()
     if (!m_bVisible)
         return;
     kmGLPushMatrix();
+    KTGridBase* grid = beginGridDraw(true);
     sortAllChildren();
     transform();
     draw();
+    endGridDraw(grid);
     kmGLPopMatrix();
     setOrderOfArrival(0);
 }

@@ -24,7 +24,7 @@
 --   kite_index       the number must be < self->count(), else a Lua error
 --   kite_index_end   the number must be <= self->count()
 --   kite_nonnull     an object argument that must be a live object, or a
---                    value pointer that must not be nil
+--                    string or value pointer argument that must not be nil
 
 ------------------------------------------------------------------ directives
 
@@ -176,6 +176,9 @@ function classDeclaration:outchecktype(narg)
 	local basic = isbasic(self.type)
 	if basic == "number" then
 		return "!kite::bindings::isNumber(tolua_S," .. narg .. "," .. def .. ",&tolua_err)"
+	elseif basic == "string" and hasMarker(self, "kite_nonnull") then
+		return "(tolua_isvaluenil(tolua_S," .. narg .. ",&tolua_err) || !tolua_isstring(tolua_S," .. narg .. ","
+			.. def .. ",&tolua_err))"
 	elseif basic then
 		return "!tolua_is" .. basic .. "(tolua_S," .. narg .. "," .. def .. ",&tolua_err)"
 	end
