@@ -1,5 +1,6 @@
 #include "kite/scripting/lua/KTLuaEngine.h"
 
+#include "kite/core/actions/KTCallFunc.h"
 #include "kite/core/data/KTNotificationCenter.h"
 #include "kite/core/director/KTDirector.h"
 #include "kite/core/director/KTScriptEventDispatcher.h"
@@ -180,16 +181,26 @@ int KTLuaEngine::executeNotificationEvent(KTNotificationCenter* pNotificationCen
     return result;
 }
 
-// KTMenuItem and KTCallFunc are not part of the engine yet, so nothing can
-// raise these events; each is wired when its class lands.
+// KTMenuItem is not part of the engine yet, so nothing can raise this event;
+// it is wired when its class lands.
 int KTLuaEngine::executeMenuItemEvent(KTMenuItem* /*pMenuItem*/)
 {
     return 0;
 }
 
-int KTLuaEngine::executeCallFuncActionEvent(KTCallFunc* /*pAction*/, KTObject* /*pTarget*/)
+int KTLuaEngine::executeCallFuncActionEvent(KTCallFunc* pAction, KTObject* pTarget)
 {
-    return 0;
+    const int handler = pAction != nullptr ? pAction->getScriptHandler() : 0;
+    if (handler == 0)
+        return 0;
+    int numArgs = 0;
+    if (pTarget != nullptr) {
+        m_luaStack->pushKTObject(pTarget, "KTNode");
+        numArgs = 1;
+    }
+    const int result = m_luaStack->executeFunctionByHandler(handler, numArgs);
+    m_luaStack->clean();
+    return result;
 }
 
 int KTLuaEngine::executeNodeEvent(KTNode* pNode, int nAction)
