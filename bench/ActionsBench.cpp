@@ -31,6 +31,10 @@ void* operator new(std::size_t size)
     throw std::bad_alloc();
 }
 
+// The pair below frees what the counting operator new took from malloc; GCC
+// cannot see that the two belong together.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 void operator delete(void* p) noexcept
 {
     std::free(p);
