@@ -1,12 +1,13 @@
 #include "kite/scripting/lua/KTLuaEngine.h"
 
-#include "kite/core/menu_nodes/KTMenuItem.h"
+#include "kite/core/actions/KTCallFunc.h"
 
 #include "kite/core/data/KTNotificationCenter.h"
 #include "kite/core/director/KTDirector.h"
 #include "kite/core/director/KTScriptEventDispatcher.h"
 #include "kite/core/director/KTScriptHandlePair.h"
 #include "kite/core/director/KTTouch.h"
+#include "kite/core/menu_nodes/KTMenuItem.h"
 #include "kite/core/nodes/KTNode.h"
 #include "kite/core/objects/KTArray.h"
 #include "kite/core/objects/KTBool.h"
@@ -196,12 +197,19 @@ int KTLuaEngine::executeMenuItemEvent(KTMenuItem* pMenuItem)
     return 0;
 }
 
-// KTCallFunc is not part of the engine yet, so nothing can raise this
-// event; it is wired when its class lands.
-
-int KTLuaEngine::executeCallFuncActionEvent(KTCallFunc* /*pAction*/, KTObject* /*pTarget*/)
+int KTLuaEngine::executeCallFuncActionEvent(KTCallFunc* pAction, KTObject* pTarget)
 {
-    return 0;
+    const int handler = pAction != nullptr ? pAction->getScriptHandler() : 0;
+    if (handler == 0)
+        return 0;
+    int numArgs = 0;
+    if (pTarget != nullptr) {
+        m_luaStack->pushKTObject(pTarget, "KTNode");
+        numArgs = 1;
+    }
+    const int result = m_luaStack->executeFunctionByHandler(handler, numArgs);
+    m_luaStack->clean();
+    return result;
 }
 
 int KTLuaEngine::executeNodeEvent(KTNode* pNode, int nAction)

@@ -686,7 +686,9 @@ local function shardClass(class)
 	table.insert(shard.parts, capture(function()
 		class:supcode()
 		push(class)
-		line("\nvoid " .. classRegistrationName(class) .. "(lua_State* tolua_S)")
+		-- A class without members of its own (a registered base only) leaves the state unused.
+		local state = class[1] and "tolua_S" or "/*tolua_S*/"
+		line("\nvoid " .. classRegistrationName(class) .. "(lua_State* " .. state .. ")")
 		line("{")
 		if not class[1] then
 			-- A registered type without functions.
