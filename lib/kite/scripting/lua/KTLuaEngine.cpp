@@ -1,7 +1,6 @@
 #include "kite/scripting/lua/KTLuaEngine.h"
 
 #include "kite/core/actions/KTCallFunc.h"
-
 #include "kite/core/data/KTNotificationCenter.h"
 #include "kite/core/director/KTDirector.h"
 #include "kite/core/director/KTScriptEventDispatcher.h"
