@@ -82,6 +82,7 @@ bool KTSpriteBatchNode::initWithTexture(KTTexture2D* tex, unsigned int capacity)
     m_pTextureAtlas = atlas;
     updateBlendFunc();
     m_pChildren = new KTArray(capacity);
+    m_pChildren->setReadOnlyForScripts(true);
     m_pDescendants = new KTArray(capacity);
     setShaderProgram(KTShaderCache::sharedShaderCache()->programForKey("ShaderPositionTextureColor"));
     return true;
