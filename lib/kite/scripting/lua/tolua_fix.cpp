@@ -25,6 +25,8 @@ constexpr const char* kCollector = ".collector";
 // registry[&s_collectorsKey]: class metatable -> its collector, kept out of
 // the class so that scripts cannot call it.
 char s_collectorsKey;
+// registry[&s_closingKey]: true once the state is being closed.
+char s_closingKey;
 
 // Handler ids of the whole process: pre-incremented, so the first id is 1.
 int s_functionRefIdCount = 0;
@@ -244,8 +246,16 @@ int guardedCollect(lua_State* L)
     lua_settop(L, 1);
     void** block = static_cast<void**>(lua_touserdata(L, 1));
     void* address = *block;
-    // A live engine object ends through the engine, never through Lua.
-    if (address == nullptr || isLiveObject(L, address))
+    if (address == nullptr)
+        return 0;
+    // A live engine object ends through the engine while the state runs
+    // (the script host keeps its userdata); only the state's close collects
+    // one the script made for collection.
+    lua_pushlightuserdata(L, &s_closingKey);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    const bool closing = lua_toboolean(L, -1) != 0;
+    lua_pop(L, 1);
+    if (!closing && isLiveObject(L, address))
         return 0;
     pushRegistryTable(L, kGc); // 2
     lua_pushlightuserdata(L, address);
@@ -597,4 +607,12 @@ void toluafix_guard_collection(lua_State* L)
         lua_pop(L, 1);
     }
     lua_settop(L, top);
+}
+
+void toluafix_close(lua_State* L)
+{
+    lua_pushlightuserdata(L, &s_closingKey);
+    lua_pushboolean(L, 1);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+    lua_close(L);
 }

@@ -65,6 +65,11 @@ bool toluafix_isbounduserdata(lua_State* L, int index);
 /// binding module registered its types.
 void toluafix_guard_collection(lua_State* L);
 
+/// Closes the state: the values registered for collection are collected,
+/// engine objects made for collection included (while the state runs, the
+/// engine ends those).
+void toluafix_close(lua_State* L);
+
 /// Pushes the userdata boxed for the address (a new one when none), typed by
 /// the class, and keeps it in the value root.
 void tolua_pushusertype_and_addtoroot(lua_State* L, void* value, const char* type);
