@@ -79,6 +79,15 @@ bool KTSpriteBatchNode::initWithTexture(KTTexture2D* tex, unsigned int capacity)
         atlas->release();
         return false;
     }
+    // Initialising again starts over: the children leave as removed ones
+    // do, and the old atlas and lists go.
+    if (m_pTextureAtlas != nullptr) {
+        removeAllChildrenWithCleanup(true);
+        m_pTextureAtlas->release();
+        m_pDescendants->release();
+    }
+    if (m_pChildren != nullptr)
+        m_pChildren->release();
     m_pTextureAtlas = atlas;
     updateBlendFunc();
     m_pChildren = new KTArray(capacity);
@@ -88,15 +97,29 @@ bool KTSpriteBatchNode::initWithTexture(KTTexture2D* tex, unsigned int capacity)
     return true;
 }
 
+bool KTSpriteBatchNode::isInitialised(const char* operation) const
+{
+    if (m_pTextureAtlas != nullptr)
+        return true;
+    // A batch node made without its initialisation (a script's new) has no
+    // atlas and no lists yet.
+    KTLog("KTSpriteBatchNode::%s: the batch node was not initialised", operation);
+    return false;
+}
+
 // ---- Texture and blending ------------------------------------------------------
 
 KTTexture2D* KTSpriteBatchNode::getTexture()
 {
+    if (!isInitialised("getTexture"))
+        return nullptr;
     return m_pTextureAtlas->getTexture();
 }
 
 void KTSpriteBatchNode::setTexture(KTTexture2D* texture)
 {
+    if (!isInitialised("setTexture"))
+        return;
     if (texture == nullptr) {
         KTLog("KTSpriteBatchNode::setTexture: a null texture was ignored");
         return;
@@ -115,6 +138,8 @@ void KTSpriteBatchNode::updateBlendFunc()
 
 void KTSpriteBatchNode::addChild(KTNode* child, int zOrder, int tag)
 {
+    if (!isInitialised("addChild"))
+        return;
     KTSprite* sprite = dynamic_cast<KTSprite*>(child);
     if (sprite == nullptr) {
         KTLog("KTSpriteBatchNode::addChild: a batch takes only sprites as children");
@@ -135,6 +160,8 @@ void KTSpriteBatchNode::reorderChild(KTNode* child, int zOrder)
 
 void KTSpriteBatchNode::removeChild(KTNode* child, bool cleanup)
 {
+    if (!isInitialised("removeChild"))
+        return;
     if (child == nullptr || !m_pChildren->containsObject(child))
         return;
     if (KTSprite* sprite = dynamic_cast<KTSprite*>(child))
@@ -144,6 +171,8 @@ void KTSpriteBatchNode::removeChild(KTNode* child, bool cleanup)
 
 void KTSpriteBatchNode::removeChildAtIndex(unsigned int index, bool doCleanup)
 {
+    if (!isInitialised("removeChildAtIndex"))
+        return;
     if (index >= m_pChildren->count()) {
         KTLog("KTSpriteBatchNode::removeChildAtIndex: index %u is past the %u children", index,
               m_pChildren->count());
@@ -154,6 +183,8 @@ void KTSpriteBatchNode::removeChildAtIndex(unsigned int index, bool doCleanup)
 
 void KTSpriteBatchNode::removeAllChildrenWithCleanup(bool doCleanup)
 {
+    if (!isInitialised("removeAllChildrenWithCleanup"))
+        return;
     ktForEachSpriteChild(m_pDescendants, [](KTSprite* sprite) { sprite->setBatchNode(nullptr); });
     KTNode::removeAllChildrenWithCleanup(doCleanup);
     m_pDescendants->removeAllObjects();
@@ -162,6 +193,8 @@ void KTSpriteBatchNode::removeAllChildrenWithCleanup(bool doCleanup)
 
 void KTSpriteBatchNode::sortAllChildren()
 {
+    if (!isInitialised("sortAllChildren"))
+        return;
     if (!m_bReorderChildDirty)
         return;
     KTNode::sortAllChildren();
@@ -186,6 +219,8 @@ bool KTSpriteBatchNode::increaseAtlasCapacity()
 
 void KTSpriteBatchNode::appendChild(KTSprite* sprite)
 {
+    if (!isInitialised("appendChild"))
+        return;
     if (sprite == nullptr) {
         KTLog("KTSpriteBatchNode::appendChild: a null sprite was ignored");
         return;
@@ -204,6 +239,8 @@ void KTSpriteBatchNode::appendChild(KTSprite* sprite)
 
 void KTSpriteBatchNode::insertChild(KTSprite* sprite, unsigned int index)
 {
+    if (!isInitialised("insertChild"))
+        return;
     if (sprite == nullptr || index > m_pDescendants->count()) {
         KTLog("KTSpriteBatchNode::insertChild: index %u is past the %u sprites", index, m_pDescendants->count());
         return;
@@ -223,6 +260,8 @@ void KTSpriteBatchNode::insertChild(KTSprite* sprite, unsigned int index)
 
 void KTSpriteBatchNode::removeSpriteFromAtlas(KTSprite* sprite)
 {
+    if (!isInitialised("removeSpriteFromAtlas"))
+        return;
     if (sprite == nullptr || sprite->getBatchNode() != this) {
         KTLog("KTSpriteBatchNode::removeSpriteFromAtlas: the sprite is not in this batch");
         return;
@@ -252,18 +291,24 @@ void KTSpriteBatchNode::shiftAtlasIndices(unsigned int from, int delta)
 
 unsigned int KTSpriteBatchNode::highestAtlasIndexInChild(KTSprite* sprite)
 {
+    if (!isInitialised("highestAtlasIndexInChild"))
+        return 0;
     KTSprite* last = endChild(sprite, true);
     return last != nullptr ? highestAtlasIndexInChild(last) : sprite->getAtlasIndex();
 }
 
 unsigned int KTSpriteBatchNode::lowestAtlasIndexInChild(KTSprite* sprite)
 {
+    if (!isInitialised("lowestAtlasIndexInChild"))
+        return 0;
     KTSprite* first = endChild(sprite, false);
     return first != nullptr ? lowestAtlasIndexInChild(first) : sprite->getAtlasIndex();
 }
 
 unsigned int KTSpriteBatchNode::atlasIndexForChild(KTSprite* sprite, int z)
 {
+    if (!isInitialised("atlasIndexForChild"))
+        return 0;
     KTNode* parent = sprite != nullptr ? sprite->getParent() : nullptr;
     KTArray* siblings = parent != nullptr ? parent->getChildren() : nullptr;
     const unsigned int i = siblings != nullptr ? siblings->indexOfObject(sprite) : KT_INVALID_INDEX;
@@ -284,6 +329,8 @@ unsigned int KTSpriteBatchNode::atlasIndexForChild(KTSprite* sprite, int z)
 
 unsigned int KTSpriteBatchNode::rebuildIndexInOrder(KTNode* parent, unsigned int index)
 {
+    if (!isInitialised("rebuildIndexInOrder"))
+        return index;
     if (parent == nullptr)
         return index;
     KTArray* children = parent->getChildren();
@@ -345,6 +392,8 @@ void KTSpriteBatchNode::swap(unsigned int oldIndex, unsigned int newIndex)
 
 void KTSpriteBatchNode::insertQuadFromSprite(KTSprite* sprite, unsigned int index)
 {
+    if (!isInitialised("insertQuadFromSprite"))
+        return;
     if (sprite == nullptr || index > m_pTextureAtlas->getTotalQuads()) {
         KTLog("KTSpriteBatchNode::insertQuadFromSprite: index %u is past the %u quads", index,
               m_pTextureAtlas->getTotalQuads());
@@ -361,6 +410,8 @@ void KTSpriteBatchNode::insertQuadFromSprite(KTSprite* sprite, unsigned int inde
 
 KTSpriteBatchNode* KTSpriteBatchNode::addSpriteWithoutQuad(KTSprite* child, unsigned int z, int aTag)
 {
+    if (!isInitialised("addSpriteWithoutQuad"))
+        return this;
     if (child == nullptr || child->getParent() != nullptr) {
         KTLog("KTSpriteBatchNode::addSpriteWithoutQuad: needs a sprite without a parent");
         return this;
@@ -383,6 +434,8 @@ KTSpriteBatchNode* KTSpriteBatchNode::addSpriteWithoutQuad(KTSprite* child, unsi
 
 void KTSpriteBatchNode::visit()
 {
+    if (!isInitialised("visit"))
+        return;
     m_nDrawOrder = ++s_globalDrawOrder;
     if (!m_bVisible)
         return;
@@ -396,6 +449,8 @@ void KTSpriteBatchNode::visit()
 
 void KTSpriteBatchNode::draw()
 {
+    if (!isInitialised("draw"))
+        return;
     if (m_pTextureAtlas->getTotalQuads() == 0 || m_pShaderProgram == nullptr)
         return;
     ktGLEnable(m_nGLServerState);
