@@ -1,5 +1,6 @@
 #include "app/AppController.h"
 
+#include "app/AppDelegate.h"
 #include "app/RootViewController.h"
 #include "app/RootViewControllerV.h"
 #include "kite/core/director/KTDirector.h"
@@ -119,6 +120,12 @@ void AppController::willEnterForeground(Application& /*app*/)
 {
     if (KTApplication* pApplication = KTApplication::sharedApplication())
         pApplication->applicationWillEnterForeground();
+}
+
+void AppController::willTerminate(Application& /*app*/)
+{
+    if (auto* pDelegate = dynamic_cast<AppDelegate*>(KTApplication::sharedApplication()))
+        pDelegate->applicationWillTerminate();
 }
 
 void AppController::didReceiveMemoryWarning(Application& /*app*/)

@@ -42,6 +42,8 @@ public:
     void didEnterBackground(Application& app) override;
     void willEnterForeground(Application& app) override;
     void didReceiveMemoryWarning(Application& app) override;
+    /// The engine's application object ends its services.
+    void willTerminate(Application& app) override;
     /// Only URLs of the registered scheme are taken.
     bool openURL(Application& app, const std::string& url, const std::string& sourceApplication) override;
     void didReceiveRemoteNotification(Application& app, const UserInfo& userInfo) override;

@@ -45,9 +45,8 @@ void addScriptFolders(KTLuaStack* pStack, const std::string& path)
 
 } // namespace
 
-AppDelegate::~AppDelegate()
+void AppDelegate::applicationWillTerminate()
 {
-    KiteSound::SimpleAudioEngine::sharedEngine();
     KiteSound::SimpleAudioEngine::end();
 }
 

@@ -19,8 +19,11 @@ public:
     static constexpr const char* kMainScript = "scripts/main.lua";
 
     AppDelegate() = default;
-    /// Ends the sound engine.
-    ~AppDelegate() override;
+
+    /// Ends the sound engine. Called at the end of the run, while the
+    /// services it unregisters from still exist: the application object is
+    /// a static of the player, and its destructor would run after theirs.
+    void applicationWillTerminate();
 
     /// The settings read at start-up (keys of packed scripts).
     void setSettings(const AppSettings& settings) { m_settings = settings; }

@@ -76,8 +76,14 @@ inline std::vector<Bunny> makeBunnies(int n)
 {
     std::mt19937 random(1993);
     std::uniform_real_distribution<float> speed(0, 10);
+    std::uniform_real_distribution<float> across(0, kViewW - kBunnySide);
+    std::uniform_real_distribution<float> down(0, kViewH - kBunnySide);
+    // Spread over the view as a game's sprites are: all at the origin they
+    // would pile into a few of the rasteriser's tiles.
     std::vector<Bunny> bunnies(size_t(n), Bunny{0, 0, 0, 0});
     for (Bunny& b : bunnies) {
+        b.x = across(random);
+        b.y = down(random);
         b.vx = speed(random);
         b.vy = speed(random) - 5;
     }

@@ -46,7 +46,8 @@ for i = 1, count do
     local sprite = KTSprite:createWithTexture(texture)
     sprite:setAnchorPoint(ktp(0, 0))
     batch:addChild(sprite)
-    bunnies[i] = { sprite = sprite, x = 0, y = 0, vx = math.random() * 10, vy = math.random() * 10 - 5 }
+    bunnies[i] = { sprite = sprite, x = math.random() * (W - SIDE), y = math.random() * (H - SIDE),
+                   vx = math.random() * 10, vy = math.random() * 10 - 5 }
 end
 
 function bunnyFrame()

@@ -2,6 +2,7 @@
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
+#include <GLES2/gl2.h>
 
 #include <cstdio>
 #include <cstring>
@@ -41,6 +42,7 @@ std::unique_ptr<EGLSurfaceContext> EGLSurfaceContext::createHeadless(int width, 
     std::unique_ptr<EGLSurfaceContext> context(new EGLSurfaceContext());
     if (!context->initialize(headlessDisplay(), EGL_PBUFFER_BIT, width, height))
         return nullptr;
+    context->m_bOffscreen = true;
     return context;
 }
 
@@ -143,6 +145,12 @@ void EGLSurfaceContext::clearCurrent()
 
 bool EGLSurfaceContext::swapBuffers()
 {
+    // Nothing paces an off-screen surface: the driver would queue frame
+    // after frame (memory growing every frame, frame times reading too low),
+    // so a headless frame waits until its drawing is done. A window keeps
+    // the pacing of its presentation.
+    if (m_bOffscreen)
+        glFinish();
     if (!eglSwapBuffers(m_pDisplay, m_pSurface)) {
         reportEGLFailure("eglSwapBuffers");
         return false;

@@ -29,7 +29,8 @@ public:
     void clearCurrent();
 
     /// Presents the back buffer (for an off-screen surface there is nothing
-    /// to show; its contents stay readable with glReadPixels).
+    /// to show; its contents stay readable with glReadPixels). An off-screen
+    /// frame first waits until its drawing is done.
     bool swapBuffers();
 
     /// Gives the surface a new size in pixels; the context stays current
@@ -67,6 +68,7 @@ private:
     void* m_pSurface = nullptr;
     int m_nWidth = 0;
     int m_nHeight = 0;
+    bool m_bOffscreen = false;
 };
 
 } // namespace kite

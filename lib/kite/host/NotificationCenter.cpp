@@ -35,7 +35,8 @@ void NotificationCenter::postNotification(const std::string& name)
             if (e.name == name)
                 matching.emplace_back(e.observer, e.handler);
     }
-    for (auto& [observer, handler] : matching) {
+    for (auto& match : matching) {
+        const void* observer = match.first;
         bool stillObserving = false;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
@@ -43,7 +44,7 @@ void NotificationCenter::postNotification(const std::string& name)
                                          [&](const Entry& e) { return e.observer == observer && e.name == name; });
         }
         if (stillObserving)
-            handler();
+            match.second();
     }
 }
 

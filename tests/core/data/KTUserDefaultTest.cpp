@@ -8,6 +8,10 @@
 #include <unistd.h>
 
 #include <functional>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
 
 using namespace kite;
 using namespace kite::test;
@@ -82,6 +86,42 @@ TEST_F(KTUserDefaultTest, ValuesRoundTripAndConvertLikeThePlatform)
     EXPECT_EQ(defaults()->getDoubleForKey("d"), 0.1);
     EXPECT_EQ(defaults()->getStringForKey("s"), "  spaced <text> & more ");
     EXPECT_EQ(defaults()->getFloatForKey("f"), 2.5f);
+}
+
+// Any value comes back from the file byte for byte: random bytes (UTF-8 or
+// not), CR and LF mixes, text made only of white space, long text. A NUL
+// byte, which the file's XML cannot hold, is refused.
+TEST_F(KTUserDefaultTest, EveryStringComesBackFromTheFileByteForByte)
+{
+    std::mt19937 random(42);
+    const std::string pieces[] = {"\r", "\n", "\r\n", "\n\r", " ", "\t", "\v", "\f", "&", "<", ">",
+                                  "]]>", "&#13;", "\xC3\xA9", "\xFF", "\x01"};
+    auto randomValue = [&](int kind) {
+        std::string value;
+        const size_t length = kind == 3 ? 2000 + random() % 3000 : random() % 24;
+        for (size_t i = 0; i < length; ++i) {
+            if (kind == 0) // random bytes but NUL
+                value += static_cast<char>(1 + random() % 255);
+            else if (kind == 1) // line ends and markup
+                value += pieces[random() % std::size(pieces)];
+            else if (kind == 2) // white space only
+                value += " \t\n\v\f\r"[random() % 6];
+            else
+                value += static_cast<char>(32 + random() % 95);
+        }
+        return value;
+    };
+    std::vector<std::string> values;
+    for (int i = 0; i < 10000; ++i) {
+        values.push_back(randomValue(i % 4));
+        defaults()->setStringForKey(("k" + std::to_string(i)).c_str(), values.back());
+    }
+    defaults()->setStringForKey("nul", std::string("a\0b", 3));
+    defaults()->flush();
+    resetServices();
+    for (int i = 0; i < 10000; ++i)
+        ASSERT_EQ(values[i], defaults()->getStringForKey(("k" + std::to_string(i)).c_str())) << "value " << i;
+    EXPECT_EQ("none", defaults()->getStringForKey("nul", "none"));
 }
 
 TEST_F(KTUserDefaultTest, FlushedValuesSurviveARestartOfTheProcess)

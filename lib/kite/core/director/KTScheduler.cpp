@@ -161,6 +161,11 @@ void KTScheduler::scheduleUpdateForTarget(KTObject* pTarget, int nPriority, bool
         KTLog("KTScheduler: scheduleUpdateForTarget needs a target");
         return;
     }
+    // Its own update would call itself until the stack ends.
+    if (pTarget == this) {
+        KTLog("KTScheduler: the scheduler cannot be its own update target");
+        return;
+    }
 
     ktHashUpdateEntry* pHashElement = nullptr;
     HASH_FIND_PTR(m_pHashForUpdates, &pTarget, pHashElement);

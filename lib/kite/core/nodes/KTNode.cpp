@@ -16,6 +16,7 @@
 #include "kite/core/nodes/KTComponentContainer.h"
 #include "kite/core/nodes/KTScene.h"
 #include "kite/core/objects/KTArray.h"
+#include "kite/core/objects/KTObjectHold.h"
 #include "kite/core/platform/ios/KTCommon.h"
 
 #include <cmath>
@@ -461,8 +462,12 @@ void KTNode::addChild(KTNode* child, int zOrder, int tag)
         KTLog("KTNode::addChild: a node cannot become a child of itself or of a descendant");
         return;
     }
-    if (m_pChildren == nullptr)
+    if (m_pChildren == nullptr) {
         m_pChildren = new KTArray(kChildrenCapacity);
+        // Scripts get this very array; only nodes may enter it, only the
+        // node's own operations may take them out.
+        m_pChildren->setReadOnlyForScripts(true);
+    }
     m_bReorderChildDirty = true;
     m_pChildren->addObject(child);
     child->_setZOrder(zOrder);
@@ -506,6 +511,12 @@ unsigned int KTNode::getChildrenCount() const
 
 void KTNode::setParent(KTNode* parent)
 {
+    // A parent chain with a loop would never end for every walk up the tree
+    // (transforms, the scene, touch targets).
+    if (parent != nullptr && parent->isSelfOrAncestor(this)) {
+        KTLog("KTNode::setParent: a node cannot become a child of itself or of a descendant");
+        return;
+    }
     if (parent == nullptr && m_bTouchEnabled) {
         if (KTScene* pScene = getScene())
             pScene->removeTouchableNode(this);
@@ -594,6 +605,7 @@ void KTNode::reorderChild(KTNode* child, int zOrder)
         KTLog("KTNode::reorderChild: a null child was ignored");
         return;
     }
+
     m_bReorderChildDirty = true;
     child->setOrderOfArrival(s_globalOrderOfArrival++);
     child->_setZOrder(zOrder);
@@ -601,7 +613,7 @@ void KTNode::reorderChild(KTNode* child, int zOrder)
 
 void KTNode::sortAllChildren()
 {
-    if (!m_bReorderChildDirty)
+    if (!m_bReorderChildDirty || m_pChildren == nullptr)
         return;
     // Insertion sort: stable, and cheap for the nearly sorted usual case.
     ktArray* children = m_pChildren->data;
@@ -647,6 +659,8 @@ KTObject* KTNode::getUserObject()
 
 void KTNode::setUserObject(KTObject* pUserObject)
 {
+    // The old user object may be the node itself, held only by this slot.
+    KTObjectHold hold(this);
     ktAssignRetained(m_pUserObject, pUserObject);
 }
 

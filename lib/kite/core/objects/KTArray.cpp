@@ -1,7 +1,9 @@
 #include "kite/core/objects/KTArray.h"
 
 #include "kite/core/data/KTFileUtils.h"
+#include "kite/core/objects/KTCopyInProgress.h"
 #include "kite/core/objects/KTDataVisitor.h"
+#include "kite/core/objects/KTObjectHold.h"
 #include "kite/core/platform/ios/KTCommon.h"
 
 #include <cstdarg>
@@ -80,6 +82,7 @@ bool KTArray::init()
 
 bool KTArray::initWithCapacity(unsigned int capacity)
 {
+    KTObjectHold hold(this);
     ktArrayFree(data);
     data = ktArrayNew(capacity);
     return true;
@@ -160,39 +163,48 @@ void KTArray::insertObject(KTObject* object, unsigned int index)
 
 void KTArray::removeLastObject(bool bReleaseObj)
 {
+    KTObjectHold hold(this);
     if (data->num > 0)
         ktArrayRemoveObjectAtIndex(data, data->num - 1, bReleaseObj);
 }
 
 void KTArray::removeObject(KTObject* object, bool bReleaseObj)
 {
+    KTObjectHold hold(this);
     ktArrayRemoveObject(data, object, bReleaseObj);
 }
 
 void KTArray::removeObjectAtIndex(unsigned int index, bool bReleaseObj)
 {
+    KTObjectHold hold(this);
     if (validIndex(index, "removeObjectAtIndex"))
         ktArrayRemoveObjectAtIndex(data, index, bReleaseObj);
 }
 
 void KTArray::removeObjectsInArray(KTArray* otherArray)
 {
-    if (otherArray != nullptr)
-        ktArrayRemoveArray(data, otherArray->data);
+    if (otherArray == nullptr)
+        return;
+    KTObjectHold hold(this);
+    KTObjectHold holdOther(otherArray);
+    ktArrayRemoveArray(data, otherArray->data);
 }
 
 void KTArray::removeAllObjects()
 {
+    KTObjectHold hold(this);
     ktArrayRemoveAllObjects(data);
 }
 
 void KTArray::fastRemoveObject(KTObject* object)
 {
+    KTObjectHold hold(this);
     ktArrayFastRemoveObject(data, object);
 }
 
 void KTArray::fastRemoveObjectAtIndex(unsigned int index)
 {
+    KTObjectHold hold(this);
     if (validIndex(index, "fastRemoveObjectAtIndex"))
         ktArrayFastRemoveObjectAtIndex(data, index);
 }
@@ -213,6 +225,7 @@ void KTArray::exchangeObjectAtIndex(unsigned int index1, unsigned int index2)
 
 void KTArray::replaceObjectAtIndex(unsigned int index, KTObject* pObject, bool bReleaseObject)
 {
+    KTObjectHold hold(this);
     if (pObject == nullptr) {
         KTLog("KTArray::replaceObjectAtIndex: a null object cannot be stored");
         return;
@@ -239,12 +252,16 @@ void KTArray::reduceMemoryFootprint()
 
 KTObject* KTArray::copyWithZone(KTZone*)
 {
+    KTCopyInProgress copying(this);
+    if (!copying.entered())
+        return nullptr;
     KTArray* pArray = new KTArray(data->num);
     for (unsigned int i = 0; i < data->num && data->arr[i] != nullptr; ++i) {
         KTObject* pCopy = data->arr[i]->copy();
         if (pCopy == nullptr) {
             // Dropping the element silently would hand back a shorter array.
-            KTLog("KTArray::copy: element %u cannot be copied", i);
+            if (!KTCopyInProgress::cycleFound())
+                KTLog("KTArray::copy: element %u cannot be copied", i);
             pArray->release();
             return nullptr;
         }

@@ -87,10 +87,18 @@ public:
     KTObject* copyWithZone(KTZone* pZone) override;
     void acceptVisitor(KTDataVisitor& visitor) override;
 
+    /// An array that its owner hands out as its own (a node's children) is
+    /// read-only to scripts: the script bindings refuse every change to it.
+    /// Engine code is not bound by it.
+    void setReadOnlyForScripts(bool readOnly) { m_bReadOnlyForScripts = readOnly; }
+    bool isReadOnlyForScripts() const { return m_bReadOnlyForScripts; }
+
     /// The storage, owned; never null.
     ktArray* data;
 
 private:
+    bool m_bReadOnlyForScripts = false;
+
     bool validIndex(unsigned int index, const char* operation) const;
 };
 

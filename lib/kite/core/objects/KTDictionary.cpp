@@ -2,7 +2,9 @@
 
 #include "kite/core/data/KTFileUtils.h"
 #include "kite/core/objects/KTArray.h"
+#include "kite/core/objects/KTCopyInProgress.h"
 #include "kite/core/objects/KTDataVisitor.h"
+#include "kite/core/objects/KTObjectHold.h"
 #include "kite/core/objects/KTInteger.h"
 #include "kite/core/objects/KTString.h"
 #include "kite/core/platform/ios/KTCommon.h"
@@ -59,7 +61,8 @@ KTDictionary::KTDictionary() : m_pFirst(nullptr), m_pLast(nullptr), m_eDictType(
 
 KTDictionary::~KTDictionary()
 {
-    removeAllObjects();
+    while (m_pFirst != nullptr)
+        removeElement(m_pFirst);
 }
 
 unsigned int KTDictionary::count() const
@@ -168,12 +171,14 @@ template <typename Key> void KTDictionary::setObjectForKey(KTObject* pObject, co
 
 void KTDictionary::removeObjectForKey(const std::string& key)
 {
+    KTObjectHold hold(this);
     if (KTDictElement* pElement = findElement(key))
         removeElement(pElement);
 }
 
 void KTDictionary::removeObjectForKey(intptr_t key)
 {
+    KTObjectHold hold(this);
     if (KTDictElement* pElement = findElement(key))
         removeElement(pElement);
 }
@@ -182,6 +187,8 @@ void KTDictionary::removeObjectsForKeys(KTArray* pKeyArray)
 {
     if (pKeyArray == nullptr)
         return;
+    KTObjectHold hold(this);
+    KTObjectHold holdKeys(pKeyArray);
     ktArray* keys = pKeyArray->data;
     for (unsigned int i = 0; i < keys->num && keys->arr[i] != nullptr; ++i)
         if (KTString* pKey = dynamic_cast<KTString*>(keys->arr[i]))
@@ -190,6 +197,7 @@ void KTDictionary::removeObjectsForKeys(KTArray* pKeyArray)
 
 void KTDictionary::removeAllObjects()
 {
+    KTObjectHold hold(this);
     while (m_pFirst != nullptr)
         removeElement(m_pFirst);
 }
@@ -210,13 +218,17 @@ KTObject* KTDictionary::randomObject()
 
 KTObject* KTDictionary::copyWithZone(KTZone*)
 {
+    KTCopyInProgress copying(this);
+    if (!copying.entered())
+        return nullptr;
     KTDictionary* pCopy = new KTDictionary();
     for (KTDictElement* pElement = m_pFirst; pElement != nullptr; pElement = pElement->m_pNext)
     {
         KTObject* pValue = pElement->getObject()->copy();
         if (pValue == nullptr) {
             // Dropping the entry silently would hand back a smaller dictionary.
-            KTLog("KTDictionary::copy: a value cannot be copied");
+            if (!KTCopyInProgress::cycleFound())
+                KTLog("KTDictionary::copy: a value cannot be copied");
             pCopy->release();
             return nullptr;
         }

@@ -1,6 +1,7 @@
 #include "kite/core/objects/KTSet.h"
 
 #include "kite/core/objects/KTDataVisitor.h"
+#include "kite/core/objects/KTObjectHold.h"
 
 namespace kite {
 
@@ -24,7 +25,7 @@ KTSet::KTSet(const KTSet& rSetObject) : KTObject(), m_pSet(new std::set<KTObject
 
 KTSet::~KTSet()
 {
-    removeAllObjects();
+    releaseAll();
     delete m_pSet;
 }
 
@@ -51,11 +52,18 @@ void KTSet::addObject(KTObject* pObject)
 
 void KTSet::removeObject(KTObject* pObject)
 {
+    KTObjectHold hold(this);
     if (m_pSet->erase(pObject) > 0 && pObject != nullptr)
         pObject->release();
 }
 
 void KTSet::removeAllObjects()
+{
+    KTObjectHold hold(this);
+    releaseAll();
+}
+
+void KTSet::releaseAll()
 {
     // A stored null is dropped without a release; stopping the walk there
     // would keep (and leak) every other element.

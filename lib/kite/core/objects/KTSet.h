@@ -44,6 +44,9 @@ public:
     void acceptVisitor(KTDataVisitor& visitor) override;
 
 private:
+    /// Empties the set, releasing each element (no hold: the destructor uses it).
+    void releaseAll();
+
     std::set<KTObject*>* m_pSet;
 };
 

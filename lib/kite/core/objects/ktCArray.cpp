@@ -2,21 +2,75 @@
 
 #include "kite/core/objects/KTObject.h"
 
+#include "kite/core/platform/ios/KTCommon.h"
+
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <type_traits>
 
 namespace kite {
 
 namespace {
 
+// A capacity is only room reserved up front (the arrays grow past it when
+// filled); a larger request, such as a script's, is taken as this many slots.
+constexpr unsigned int kMaxReservedCapacity = 1u << 16;
+
+unsigned int reservedCapacity(unsigned int capacity)
+{
+    if (capacity == 0)
+        return 1;
+    if (capacity <= kMaxReservedCapacity)
+        return capacity;
+    KTLog("ktArray: a capacity of %u slots was reduced to %u", capacity, kMaxReservedCapacity);
+    return kMaxReservedCapacity;
+}
+
+// A failed allocation is reported as operator new reports it, the array left
+// as it was.
 template <typename Slot> Slot* allocateSlots(unsigned int count)
 {
-    return static_cast<Slot*>(calloc(count, sizeof(Slot)));
+    auto* slots = static_cast<Slot*>(calloc(count, sizeof(Slot)));
+    if (slots == nullptr)
+        throw std::bad_alloc();
+    return slots;
 }
 
 template <typename Slot> void resizeSlots(Slot*& slots, unsigned int count)
 {
-    slots = static_cast<Slot*>(realloc(slots, count * sizeof(Slot)));
+    auto* resized = static_cast<Slot*>(realloc(slots, static_cast<size_t>(count) * sizeof(Slot)));
+    if (resized == nullptr)
+        throw std::bad_alloc();
+    slots = resized;
+}
+
+// Doubles max until needed slots fit; more than 32 bits can count is refused.
+unsigned int doubledCapacity(unsigned int max, uint64_t needed)
+{
+    uint64_t capacity = max;
+    while (capacity < needed)
+        capacity *= 2;
+    if (capacity > UINT_MAX)
+        throw std::bad_alloc();
+    return static_cast<unsigned int>(capacity);
+}
+
+template <typename Array> Array* newArray(unsigned int capacity)
+{
+    auto* arr = static_cast<Array*>(malloc(sizeof(Array)));
+    if (arr == nullptr)
+        throw std::bad_alloc();
+    arr->num = 0;
+    arr->max = reservedCapacity(capacity);
+    try {
+        arr->arr = allocateSlots<std::remove_pointer_t<decltype(arr->arr)>>(arr->max);
+    } catch (const std::bad_alloc&) {
+        free(arr);
+        throw;
+    }
+    return arr;
 }
 
 template <typename Slot> void shiftTail(Slot* slots, unsigned int from, unsigned int to, unsigned int count)
@@ -26,8 +80,9 @@ template <typename Slot> void shiftTail(Slot* slots, unsigned int from, unsigned
 
 void ktCArrayDoubleCapacity(ktCArray* arr)
 {
-    arr->max *= 2;
-    resizeSlots(arr->arr, arr->max);
+    const unsigned int max = doubledCapacity(arr->max, static_cast<uint64_t>(arr->max) + 1);
+    resizeSlots(arr->arr, max);
+    arr->max = max;
 }
 
 unsigned int ktCArrayGetIndexOfValue(ktCArray* arr, void* value)
@@ -42,13 +97,7 @@ unsigned int ktCArrayGetIndexOfValue(ktCArray* arr, void* value)
 
 ktArray* ktArrayNew(unsigned int capacity)
 {
-    if (capacity == 0)
-        capacity = 1;
-    ktArray* arr = static_cast<ktArray*>(malloc(sizeof(ktArray)));
-    arr->num = 0;
-    arr->max = capacity;
-    arr->arr = allocateSlots<KTObject*>(capacity);
-    return arr;
+    return newArray<ktArray>(capacity);
 }
 
 void ktArrayFree(ktArray*& arr)
@@ -63,22 +112,26 @@ void ktArrayFree(ktArray*& arr)
 
 void ktArrayDoubleCapacity(ktArray* arr)
 {
-    arr->max *= 2;
-    resizeSlots(arr->arr, arr->max);
+    ktArrayEnsureExtraCapacity(arr, arr->max - arr->num + 1);
 }
 
 void ktArrayEnsureExtraCapacity(ktArray* arr, unsigned int extra)
 {
-    while (arr->max < arr->num + extra)
-        ktArrayDoubleCapacity(arr);
+    const uint64_t needed = static_cast<uint64_t>(arr->num) + extra;
+    if (needed <= arr->max)
+        return;
+    const unsigned int max = doubledCapacity(arr->max, needed);
+    resizeSlots(arr->arr, max);
+    arr->max = max;
 }
 
 void ktArrayShrink(ktArray* arr)
 {
     if (arr->num >= arr->max || (arr->num == 0 && arr->max == 1))
         return;
-    arr->max = arr->num == 0 ? 1 : arr->num;
-    resizeSlots(arr->arr, arr->max);
+    const unsigned int max = arr->num == 0 ? 1 : arr->num;
+    resizeSlots(arr->arr, max);
+    arr->max = max;
 }
 
 unsigned int ktArrayGetIndexOfObject(ktArray* arr, KTObject* object)
@@ -137,21 +190,25 @@ void ktArraySwapObjectsAtIndexes(ktArray* arr, unsigned int index1, unsigned int
     arr->arr[index2] = object;
 }
 
+// Each removal takes the element out before releasing it, so a destructor
+// that the release runs never sees it in the array.
 void ktArrayRemoveObjectAtIndex(ktArray* arr, unsigned int index, bool bReleaseObj)
 {
-    if (bReleaseObj && arr->arr[index] != nullptr)
-        arr->arr[index]->release();
+    KTObject* object = arr->arr[index];
     --arr->num;
     if (index != arr->num)
         shiftTail(arr->arr, index + 1, index, arr->num - index);
+    if (bReleaseObj && object != nullptr)
+        object->release();
 }
 
 void ktArrayFastRemoveObjectAtIndex(ktArray* arr, unsigned int index)
 {
-    if (arr->arr[index] != nullptr)
-        arr->arr[index]->release();
+    KTObject* object = arr->arr[index];
     unsigned int last = --arr->num;
     arr->arr[index] = arr->arr[last];
+    if (object != nullptr)
+        object->release();
 }
 
 void ktArrayFastRemoveObject(ktArray* arr, KTObject* object)
@@ -184,13 +241,7 @@ void ktArrayRemoveAllObjects(ktArray* arr)
 
 ktCArray* ktCArrayNew(unsigned int capacity)
 {
-    if (capacity == 0)
-        capacity = 1;
-    ktCArray* arr = static_cast<ktCArray*>(malloc(sizeof(ktCArray)));
-    arr->num = 0;
-    arr->max = capacity;
-    arr->arr = allocateSlots<void*>(capacity);
-    return arr;
+    return newArray<ktCArray>(capacity);
 }
 
 void ktCArrayFree(ktCArray* arr)

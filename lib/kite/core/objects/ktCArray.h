@@ -3,7 +3,8 @@
 // the objects it stores, ktCArray stores untyped values without touching any
 // reference count (for hot per-frame lists). Capacity only grows, by doubling.
 // These functions check nothing: indices within the count, no null objects,
-// and room ensured before the unchecked appends are the caller's duty.
+// and room ensured before the unchecked appends are the caller's duty. A
+// failed allocation throws std::bad_alloc and leaves the array as it was.
 
 #include <climits>
 
@@ -28,7 +29,8 @@ struct ktCArray
     void** arr;  ///< values, never retained or released
 };
 
-/// A new array with room for capacity elements (1 when capacity is 0), zero-filled.
+/// A new array with room for capacity elements (1 when capacity is 0, 65536
+/// with a log line when more is asked: the array grows past it), zero-filled.
 ktArray* ktArrayNew(unsigned int capacity);
 /// Releases every element, frees the array and sets the pointer to null.
 void ktArrayFree(ktArray*& arr);

@@ -79,25 +79,49 @@ bool KTSpriteBatchNode::initWithTexture(KTTexture2D* tex, unsigned int capacity)
         atlas->release();
         return false;
     }
+    // Initialising again starts over: the children leave as removed ones
+    // do, and the old atlas and lists go.
+    if (m_pTextureAtlas != nullptr) {
+        removeAllChildrenWithCleanup(true);
+        m_pTextureAtlas->release();
+        m_pDescendants->release();
+    }
+    if (m_pChildren != nullptr)
+        m_pChildren->release();
     m_pTextureAtlas = atlas;
     updateBlendFunc();
     m_pChildren = new KTArray(capacity);
+    m_pChildren->setReadOnlyForScripts(true);
     m_pDescendants = new KTArray(capacity);
     setShaderProgram(KTShaderCache::sharedShaderCache()->programForKey("ShaderPositionTextureColor"));
     return true;
+}
+
+bool KTSpriteBatchNode::isInitialised(const char* operation) const
+{
+    if (m_pTextureAtlas != nullptr)
+        return true;
+    // A batch node made without its initialisation (a script's new) has no
+    // atlas and no lists yet.
+    KTLog("KTSpriteBatchNode::%s: the batch node was not initialised", operation);
+    return false;
 }
 
 // ---- Texture and blending ------------------------------------------------------
 
 KTTexture2D* KTSpriteBatchNode::getTexture()
 {
-    return m_pTextureAtlas != nullptr ? m_pTextureAtlas->getTexture() : nullptr;
+    if (!isInitialised("getTexture"))
+        return nullptr;
+    return m_pTextureAtlas->getTexture();
 }
 
 void KTSpriteBatchNode::setTexture(KTTexture2D* texture)
 {
-    if (texture == nullptr || m_pTextureAtlas == nullptr) {
-        KTLog("KTSpriteBatchNode::setTexture: a null texture, or a batch not initialised; ignored");
+    if (!isInitialised("setTexture"))
+        return;
+    if (texture == nullptr) {
+        KTLog("KTSpriteBatchNode::setTexture: a null texture was ignored");
         return;
     }
     m_pTextureAtlas->setTexture(texture);
@@ -114,9 +138,11 @@ void KTSpriteBatchNode::updateBlendFunc()
 
 void KTSpriteBatchNode::addChild(KTNode* child, int zOrder, int tag)
 {
+    if (!isInitialised("addChild"))
+        return;
     KTSprite* sprite = dynamic_cast<KTSprite*>(child);
-    if (sprite == nullptr || m_pTextureAtlas == nullptr) {
-        KTLog("KTSpriteBatchNode::addChild: a batch takes only sprites as children, once initialised");
+    if (sprite == nullptr) {
+        KTLog("KTSpriteBatchNode::addChild: a batch takes only sprites as children");
         return;
     }
     KTNode* pPreviousParent = child->getParent();
@@ -134,7 +160,9 @@ void KTSpriteBatchNode::reorderChild(KTNode* child, int zOrder)
 
 void KTSpriteBatchNode::removeChild(KTNode* child, bool cleanup)
 {
-    if (child == nullptr || m_pChildren == nullptr || !m_pChildren->containsObject(child))
+    if (!isInitialised("removeChild"))
+        return;
+    if (child == nullptr || !m_pChildren->containsObject(child))
         return;
     if (KTSprite* sprite = dynamic_cast<KTSprite*>(child))
         removeSpriteFromAtlas(sprite);
@@ -143,9 +171,11 @@ void KTSpriteBatchNode::removeChild(KTNode* child, bool cleanup)
 
 void KTSpriteBatchNode::removeChildAtIndex(unsigned int index, bool doCleanup)
 {
-    const unsigned int count = m_pChildren != nullptr ? m_pChildren->count() : 0;
-    if (index >= count) {
-        KTLog("KTSpriteBatchNode::removeChildAtIndex: index %u is past the %u children", index, count);
+    if (!isInitialised("removeChildAtIndex"))
+        return;
+    if (index >= m_pChildren->count()) {
+        KTLog("KTSpriteBatchNode::removeChildAtIndex: index %u is past the %u children", index,
+              m_pChildren->count());
         return;
     }
     removeChild(static_cast<KTNode*>(m_pChildren->objectAtIndex(index)), doCleanup);
@@ -153,17 +183,18 @@ void KTSpriteBatchNode::removeChildAtIndex(unsigned int index, bool doCleanup)
 
 void KTSpriteBatchNode::removeAllChildrenWithCleanup(bool doCleanup)
 {
+    if (!isInitialised("removeAllChildrenWithCleanup"))
+        return;
     ktForEachSpriteChild(m_pDescendants, [](KTSprite* sprite) { sprite->setBatchNode(nullptr); });
     KTNode::removeAllChildrenWithCleanup(doCleanup);
-    // A batch made by its constructor alone (a script's new) has neither.
-    if (m_pDescendants != nullptr)
-        m_pDescendants->removeAllObjects();
-    if (m_pTextureAtlas != nullptr)
-        m_pTextureAtlas->removeAllQuads();
+    m_pDescendants->removeAllObjects();
+    m_pTextureAtlas->removeAllQuads();
 }
 
 void KTSpriteBatchNode::sortAllChildren()
 {
+    if (!isInitialised("sortAllChildren"))
+        return;
     if (!m_bReorderChildDirty)
         return;
     KTNode::sortAllChildren();
@@ -188,6 +219,8 @@ bool KTSpriteBatchNode::increaseAtlasCapacity()
 
 void KTSpriteBatchNode::appendChild(KTSprite* sprite)
 {
+    if (!isInitialised("appendChild"))
+        return;
     if (sprite == nullptr) {
         KTLog("KTSpriteBatchNode::appendChild: a null sprite was ignored");
         return;
@@ -206,6 +239,8 @@ void KTSpriteBatchNode::appendChild(KTSprite* sprite)
 
 void KTSpriteBatchNode::insertChild(KTSprite* sprite, unsigned int index)
 {
+    if (!isInitialised("insertChild"))
+        return;
     if (sprite == nullptr || index > m_pDescendants->count()) {
         KTLog("KTSpriteBatchNode::insertChild: index %u is past the %u sprites", index, m_pDescendants->count());
         return;
@@ -225,6 +260,8 @@ void KTSpriteBatchNode::insertChild(KTSprite* sprite, unsigned int index)
 
 void KTSpriteBatchNode::removeSpriteFromAtlas(KTSprite* sprite)
 {
+    if (!isInitialised("removeSpriteFromAtlas"))
+        return;
     if (sprite == nullptr || sprite->getBatchNode() != this) {
         KTLog("KTSpriteBatchNode::removeSpriteFromAtlas: the sprite is not in this batch");
         return;
@@ -254,18 +291,24 @@ void KTSpriteBatchNode::shiftAtlasIndices(unsigned int from, int delta)
 
 unsigned int KTSpriteBatchNode::highestAtlasIndexInChild(KTSprite* sprite)
 {
+    if (!isInitialised("highestAtlasIndexInChild"))
+        return 0;
     KTSprite* last = endChild(sprite, true);
     return last != nullptr ? highestAtlasIndexInChild(last) : sprite->getAtlasIndex();
 }
 
 unsigned int KTSpriteBatchNode::lowestAtlasIndexInChild(KTSprite* sprite)
 {
+    if (!isInitialised("lowestAtlasIndexInChild"))
+        return 0;
     KTSprite* first = endChild(sprite, false);
     return first != nullptr ? lowestAtlasIndexInChild(first) : sprite->getAtlasIndex();
 }
 
 unsigned int KTSpriteBatchNode::atlasIndexForChild(KTSprite* sprite, int z)
 {
+    if (!isInitialised("atlasIndexForChild"))
+        return 0;
     KTNode* parent = sprite != nullptr ? sprite->getParent() : nullptr;
     KTArray* siblings = parent != nullptr ? parent->getChildren() : nullptr;
     const unsigned int i = siblings != nullptr ? siblings->indexOfObject(sprite) : KT_INVALID_INDEX;
@@ -286,6 +329,8 @@ unsigned int KTSpriteBatchNode::atlasIndexForChild(KTSprite* sprite, int z)
 
 unsigned int KTSpriteBatchNode::rebuildIndexInOrder(KTNode* parent, unsigned int index)
 {
+    if (!isInitialised("rebuildIndexInOrder"))
+        return index;
     if (parent == nullptr)
         return index;
     KTArray* children = parent->getChildren();
@@ -347,6 +392,8 @@ void KTSpriteBatchNode::swap(unsigned int oldIndex, unsigned int newIndex)
 
 void KTSpriteBatchNode::insertQuadFromSprite(KTSprite* sprite, unsigned int index)
 {
+    if (!isInitialised("insertQuadFromSprite"))
+        return;
     if (sprite == nullptr || index > m_pTextureAtlas->getTotalQuads()) {
         KTLog("KTSpriteBatchNode::insertQuadFromSprite: index %u is past the %u quads", index,
               m_pTextureAtlas->getTotalQuads());
@@ -363,6 +410,8 @@ void KTSpriteBatchNode::insertQuadFromSprite(KTSprite* sprite, unsigned int inde
 
 KTSpriteBatchNode* KTSpriteBatchNode::addSpriteWithoutQuad(KTSprite* child, unsigned int z, int aTag)
 {
+    if (!isInitialised("addSpriteWithoutQuad"))
+        return this;
     if (child == nullptr || child->getParent() != nullptr) {
         KTLog("KTSpriteBatchNode::addSpriteWithoutQuad: needs a sprite without a parent");
         return this;
@@ -385,6 +434,8 @@ KTSpriteBatchNode* KTSpriteBatchNode::addSpriteWithoutQuad(KTSprite* child, unsi
 
 void KTSpriteBatchNode::visit()
 {
+    if (!isInitialised("visit"))
+        return;
     m_nDrawOrder = ++s_globalDrawOrder;
     if (!m_bVisible)
         return;
@@ -400,7 +451,9 @@ void KTSpriteBatchNode::visit()
 
 void KTSpriteBatchNode::draw()
 {
-    if (m_pTextureAtlas == nullptr || m_pTextureAtlas->getTotalQuads() == 0 || m_pShaderProgram == nullptr)
+    if (!isInitialised("draw"))
+        return;
+    if (m_pTextureAtlas->getTotalQuads() == 0 || m_pShaderProgram == nullptr)
         return;
     ktGLEnable(m_nGLServerState);
     m_pShaderProgram->use();

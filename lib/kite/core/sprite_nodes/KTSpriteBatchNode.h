@@ -105,6 +105,9 @@ public:
     void draw() override;
 
 protected:
+    /// False, with a log line naming the operation, before the
+    /// initialisation made the atlas.
+    bool isInitialised(const char* operation) const;
     /// Grows the atlas by a third; false (logged) when memory runs out.
     bool increaseAtlasCapacity();
     /// Assigns atlas slots to sprite's subtree in drawing order from *curIndex.

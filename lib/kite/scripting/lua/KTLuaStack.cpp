@@ -204,7 +204,7 @@ KTLuaStack::~KTLuaStack()
         cleanupXXTEAKeyAndSign();
     if (KTLuaBridge::getLuaState() == m_luaState)
         KTLuaBridge::setLuaState(nullptr);
-    lua_close(m_luaState);
+    toluafix_close(m_luaState);
 }
 
 bool KTLuaStack::init()

@@ -19,6 +19,14 @@ constexpr const char* kRefidFunctionMapping = "toluafix_refid_function_mapping";
 constexpr const char* kValueRoot = "tolua_value_root";
 constexpr const char* kUbox = "tolua_ubox";
 constexpr const char* kSuper = "tolua_super";
+constexpr const char* kGc = "tolua_gc";
+constexpr const char* kCollector = ".collector";
+
+// registry[&s_collectorsKey]: class metatable -> its collector, kept out of
+// the class so that scripts cannot call it.
+char s_collectorsKey;
+// registry[&s_closingKey]: true once the state is being closed.
+char s_closingKey;
 
 // Handler ids of the whole process: pre-incremented, so the first id is 1.
 int s_functionRefIdCount = 0;
@@ -62,18 +70,30 @@ void pushUbox(lua_State* L, int mtIndex)
     pushRegistryTable(L, kUbox);
 }
 
-// Whether the class of the userdata at udIndex derives from the named class,
-// as the runtime's table of base classes records it.
-bool userdataDerivesFrom(lua_State* L, int udIndex, const char* type)
+bool isRegisteredClass(lua_State* L, const char* type)
 {
-    if (!lua_getmetatable(L, udIndex))
-        return false;
+    luaL_getmetatable(L, type);
+    const bool registered = lua_istable(L, -1);
+    lua_pop(L, 1);
+    return registered;
+}
+
+// Whether the class metatable at mtIndex is the named class or derives from
+// it (the runtime's table of base classes lists every base by name).
+bool classIsA(lua_State* L, int mtIndex, const char* type)
+{
+    mtIndex = mtIndex < 0 ? lua_gettop(L) + mtIndex + 1 : mtIndex;
+    luaL_getmetatable(L, type);
+    const bool same = lua_rawequal(L, -1, mtIndex);
+    lua_pop(L, 1);
+    if (same)
+        return true;
     pushRegistryTable(L, kSuper);
     if (!lua_istable(L, -1)) {
-        lua_pop(L, 2);
+        lua_pop(L, 1);
         return false;
     }
-    lua_pushvalue(L, -2);
+    lua_pushvalue(L, mtIndex);
     lua_rawget(L, -2);
     bool derives = false;
     if (lua_istable(L, -1)) {
@@ -82,16 +102,54 @@ bool userdataDerivesFrom(lua_State* L, int udIndex, const char* type)
         derives = lua_toboolean(L, -1) != 0;
         lua_pop(L, 1);
     }
-    lua_pop(L, 3);
+    lua_pop(L, 2);
     return derives;
 }
 
+bool userdataIsA(lua_State* L, int index, const char* type)
+{
+    if (!lua_getmetatable(L, index))
+        return false;
+    const bool isA = classIsA(L, -1, type);
+    lua_pop(L, 1);
+    return isA;
+}
+
+bool classNameIsA(lua_State* L, const char* name, const char* type)
+{
+    luaL_getmetatable(L, name);
+    const bool isA = lua_istable(L, -1) && classIsA(L, -1, type);
+    lua_pop(L, 1);
+    return isA;
+}
+
+// Whether the address is an engine object the script host knows alive: it
+// stands in the value root from its first push until it dies.
+bool isLiveObject(lua_State* L, void* address)
+{
+    pushRegistryTable(L, kValueRoot);
+    lua_pushlightuserdata(L, address);
+    lua_rawget(L, -2);
+    const bool live = !lua_isnil(L, -1);
+    lua_pop(L, 2);
+    return live;
+}
+
+// The Lua class of the object's dynamic class, or null when none is mapped.
+const char* dynamicClassName(kite::KTObject* object)
+{
+    const auto& names = classNameByHash();
+    const auto found = names.find(kite::getHashCodeByString(typeid(*object).name()));
+    return found != names.end() ? found->second.c_str() : nullptr;
+}
+
+// Only userdata of a registered class hold an address in their first word;
+// any other userdata (a newproxy, another library's) is no engine value.
 int tolua_isnull(lua_State* L)
 {
     bool isNull = true;
-    if (lua_type(L, 1) == LUA_TUSERDATA) {
-        void** block = static_cast<void**>(lua_touserdata(L, 1));
-        isNull = block == nullptr || *block == nullptr;
+    if (toluafix_isbounduserdata(L, 1)) {
+        isNull = *static_cast<void**>(lua_touserdata(L, 1)) == nullptr;
     } else if (lua_type(L, 1) == LUA_TLIGHTUSERDATA) {
         isNull = lua_touserdata(L, 1) == nullptr;
     }
@@ -99,23 +157,191 @@ int tolua_isnull(lua_State* L)
     return 1;
 }
 
-void registerIsNull(lua_State* L)
+// ---- Checked tolua functions: the stock ones trust their arguments.
+// Each calls the stock function (upvalue 1) once its arguments are right.
+
+int callStock(lua_State* L, int results)
+{
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, results);
+    return results;
+}
+
+void checkBoundUserdata(lua_State* L, int index, const char* function)
+{
+    if (!toluafix_isbounduserdata(L, index))
+        luaL_error(L, "bad argument #%d to '%s' (engine object or value expected, got %s)", index,
+                   function, luaL_typename(L, index));
+}
+
+// tolua.setpeer(object, table or nil): the object's own script fields.
+int checkedSetpeer(lua_State* L)
+{
+    checkBoundUserdata(L, 1, "setpeer");
+    if (!lua_istable(L, 2) && !lua_isnoneornil(L, 2))
+        return luaL_error(L, "bad argument #2 to 'setpeer' (table or nil expected, got %s)",
+                          luaL_typename(L, 2));
+    lua_settop(L, 2);
+    return callStock(L, 0);
+}
+
+// tolua.inherit(table, object): the table stands for the object.
+int checkedInherit(lua_State* L)
+{
+    luaL_checktype(L, 1, LUA_TTABLE);
+    checkBoundUserdata(L, 2, "inherit");
+    lua_settop(L, 2);
+    return callStock(L, 0);
+}
+
+// tolua.cast(value, type): the same address seen as another class. Only a
+// cast the value really is stays allowed: to its own class or a base, or,
+// for an engine object, to a class its dynamic class derives from. Any other
+// cast would hand scripts an object of the wrong layout: nil.
+int checkedCast(lua_State* L)
+{
+    const char* type = luaL_checkstring(L, 2);
+    lua_settop(L, 2);
+    if (!toluafix_isbounduserdata(L, 1) || !isRegisteredClass(L, type)) {
+        lua_pushnil(L);
+        return 1;
+    }
+    void* address = *static_cast<void**>(lua_touserdata(L, 1));
+    bool allowed = address != nullptr && userdataIsA(L, 1, type);
+    if (!allowed && address != nullptr && isLiveObject(L, address)) {
+        const char* dynamicType = dynamicClassName(static_cast<kite::KTObject*>(address));
+        allowed = dynamicType != nullptr && classNameIsA(L, dynamicType, type);
+    }
+    if (!allowed) {
+        lua_pushnil(L);
+        return 1;
+    }
+    return callStock(L, 1);
+}
+
+// ---- Collection. The stock __gc of a class trusts its argument and calls
+// the class's collector, and both are reachable from scripts as fields of
+// the class. The guarded event frees only what the script owns, only once,
+// and leaves the userdata reading as dead; the collectors move out of reach.
+
+void pushCollectors(lua_State* L)
+{
+    lua_pushlightuserdata(L, &s_collectorsKey);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (lua_istable(L, -1))
+        return;
+    lua_pop(L, 1);
+    lua_newtable(L);
+    lua_pushlightuserdata(L, &s_collectorsKey);
+    lua_pushvalue(L, -2);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+}
+
+int guardedCollect(lua_State* L)
+{
+    // Views point into storage that another value or object owns.
+    if (!toluafix_isbounduserdata(L, 1) || lua_objlen(L, 1) != sizeof(void*))
+        return 0;
+    lua_settop(L, 1);
+    void** block = static_cast<void**>(lua_touserdata(L, 1));
+    void* address = *block;
+    if (address == nullptr)
+        return 0;
+    // A live engine object ends through the engine while the state runs
+    // (the script host keeps its userdata); only the state's close collects
+    // one the script made for collection.
+    lua_pushlightuserdata(L, &s_closingKey);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    const bool closing = lua_toboolean(L, -1) != 0;
+    lua_pop(L, 1);
+    if (!closing && isLiveObject(L, address))
+        return 0;
+    pushRegistryTable(L, kGc); // 2
+    lua_pushlightuserdata(L, address);
+    lua_rawget(L, 2); // 3: the type it was registered with
+    lua_getmetatable(L, 1); // 4
+    lua_pushvalue(L, 3);
+    lua_rawget(L, LUA_REGISTRYINDEX); // 5: that type's name
+    if (!lua_istable(L, 3) || !lua_isstring(L, 5) || !classIsA(L, 4, lua_tostring(L, 5)))
+        return 0;
+    // Forgotten before the collector runs: a second call frees nothing.
+    lua_pushlightuserdata(L, address);
+    lua_pushnil(L);
+    lua_rawset(L, 2);
+    pushCollectors(L);
+    lua_pushvalue(L, 3);
+    lua_rawget(L, -2);
+    if (lua_isfunction(L, -1)) {
+        lua_pushvalue(L, 1);
+        lua_call(L, 1, 0);
+    }
+    *block = nullptr;
+    pushUbox(L, 4);
+    lua_pushlightuserdata(L, address);
+    lua_rawget(L, -2);
+    if (lua_rawequal(L, -1, 1)) {
+        lua_pushlightuserdata(L, address);
+        lua_pushnil(L);
+        lua_rawset(L, -4);
+    }
+    return 0;
+}
+
+// Guards the class metatable at mtIndex: its __gc becomes the guarded event
+// and its collector moves out of the class (idempotent).
+void guardClass(lua_State* L, int mtIndex)
+{
+    lua_pushstring(L, kCollector);
+    lua_rawget(L, mtIndex);
+    if (lua_isfunction(L, -1)) {
+        pushCollectors(L);
+        lua_pushvalue(L, mtIndex);
+        lua_pushvalue(L, -3);
+        lua_rawset(L, -3);
+        lua_pop(L, 1);
+        lua_pushstring(L, kCollector);
+        lua_pushnil(L);
+        lua_rawset(L, mtIndex);
+    }
+    lua_pop(L, 1);
+    lua_pushstring(L, "__gc");
+    lua_rawget(L, mtIndex);
+    const bool hasGc = lua_isfunction(L, -1);
+    lua_pop(L, 1);
+    if (hasGc) {
+        lua_pushstring(L, "__gc");
+        lua_pushcfunction(L, guardedCollect);
+        lua_rawset(L, mtIndex);
+    }
+}
+
+void replaceToluaFunction(lua_State* L, int tolua, const char* name, lua_CFunction fn)
+{
+    lua_pushstring(L, name);
+    lua_pushstring(L, name);
+    lua_rawget(L, tolua);
+    if (lua_isnil(L, -1)) {
+        lua_pop(L, 2);
+        return;
+    }
+    lua_pushcclosure(L, fn, 1);
+    lua_rawset(L, tolua);
+}
+
+void registerToluaFunctions(lua_State* L)
 {
     lua_getglobal(L, "tolua");
     if (lua_istable(L, -1)) {
+        const int tolua = lua_gettop(L);
         lua_pushstring(L, "isnull");
         lua_pushcfunction(L, tolua_isnull);
-        lua_rawset(L, -3);
+        lua_rawset(L, tolua);
+        replaceToluaFunction(L, tolua, "setpeer", checkedSetpeer);
+        replaceToluaFunction(L, tolua, "inherit", checkedInherit);
+        replaceToluaFunction(L, tolua, "cast", checkedCast);
     }
     lua_pop(L, 1);
-}
-
-bool isRegisteredClass(lua_State* L, const char* type)
-{
-    luaL_getmetatable(L, type);
-    const bool registered = lua_istable(L, -1);
-    lua_pop(L, 1);
-    return registered;
 }
 
 bool hasRefidEntry(lua_State* L, int refid)
@@ -145,7 +371,7 @@ void toluafix_open(lua_State* L)
     createRegistryTableIfMissing(L, kRefidTypeMapping);
     createRegistryTableIfMissing(L, kRefidFunctionMapping);
     createRegistryTableIfMissing(L, kValueRoot);
-    registerIsNull(L);
+    registerToluaFunctions(L);
 }
 
 int toluafix_ref_function(lua_State* L, int lo, int /*def*/)
@@ -206,9 +432,8 @@ int toluafix_pushusertype_ccobject(lua_State* L, int refid, int* p_refid, kite::
         lua_pushnil(L);
         return -1;
     }
-    const auto& names = classNameByHash();
-    const auto found = names.find(kite::getHashCodeByString(typeid(*ptr).name()));
-    const char* luaType = found != names.end() ? found->second.c_str() : type;
+    const char* dynamicType = dynamicClassName(ptr);
+    const char* luaType = dynamicType != nullptr ? dynamicType : type;
 
     if (!isRegisteredClass(L, luaType))
         return -1;
@@ -256,6 +481,14 @@ int toluafix_remove_ccobject_by_refid(lua_State* L, int refid)
     clearRefidEntry(L, kRefidTypeMapping, refid);
 
     tolua_remove_value_from_root(L, ptr);
+    // A later value at the same address must not be collected in its name.
+    pushRegistryTable(L, kGc);
+    if (lua_istable(L, -1)) {
+        lua_pushlightuserdata(L, ptr);
+        lua_pushnil(L);
+        lua_rawset(L, -3);
+    }
+    lua_pop(L, 1);
 
     luaL_getmetatable(L, type.c_str());
     pushUbox(L, lua_gettop(L));
@@ -303,7 +536,7 @@ void tolua_pushusertype_and_addtoroot(lua_State* L, void* value, const char* typ
     lua_rawget(L, -2); // mt ubox ud|nil
 
     if (!lua_isnil(L, -1)) {
-        if (userdataDerivesFrom(L, -1, type)) {
+        if (userdataIsA(L, -1, type)) {
             lua_replace(L, mt);
             lua_settop(L, mt);
             return;
@@ -341,4 +574,45 @@ void tolua_remove_value_from_root(lua_State* L, void* ptr)
         lua_rawset(L, -3);
     }
     lua_pop(L, 1);
+}
+
+bool toluafix_isbounduserdata(lua_State* L, int index)
+{
+    if (lua_type(L, index) != LUA_TUSERDATA || lua_objlen(L, index) < sizeof(void*)
+        || !lua_getmetatable(L, index))
+        return false;
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    const bool bound = lua_isstring(L, -1) != 0;
+    lua_pop(L, 1);
+    return bound;
+}
+
+void toluafix_guard_collection(lua_State* L)
+{
+    const int top = lua_gettop(L);
+    // Made before the walk: the registry gets no new key while it is walked.
+    pushCollectors(L);
+    lua_pop(L, 1);
+    // Every registered type's metatable: registry[mt] is the type's name.
+    lua_pushnil(L);
+    while (lua_next(L, LUA_REGISTRYINDEX) != 0) {
+        if (lua_istable(L, -2) && lua_type(L, -1) == LUA_TSTRING) {
+            lua_pushvalue(L, -1);
+            lua_rawget(L, LUA_REGISTRYINDEX);
+            const bool isMetatable = lua_rawequal(L, -1, -3);
+            lua_pop(L, 1);
+            if (isMetatable)
+                guardClass(L, lua_gettop(L) - 1);
+        }
+        lua_pop(L, 1);
+    }
+    lua_settop(L, top);
+}
+
+void toluafix_close(lua_State* L)
+{
+    lua_pushlightuserdata(L, &s_closingKey);
+    lua_pushboolean(L, 1);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+    lua_close(L);
 }

@@ -17,8 +17,9 @@ class KTObject;
 }
 
 /// Opens the binding runtime when needed, creates the three id tables and the
-/// value root, and adds tolua.isnull. Called once per state, after the
-/// standard libraries.
+/// value root, adds tolua.isnull and puts checked forms of tolua.setpeer,
+/// tolua.inherit and tolua.cast in place of the stock ones (which trust their
+/// arguments). Called once per state, after the standard libraries.
 void toluafix_open(lua_State* L);
 
 /// Stores the function at lo under a new handler id and returns the id; 0
@@ -51,6 +52,23 @@ int toluafix_pushusertype_ccobject(lua_State* L, int refid, int* p_refid, kite::
 /// 0 or inconsistent tables, -2 when the id is unknown, -3 when no userdata
 /// was boxed for it.
 int toluafix_remove_ccobject_by_refid(lua_State* L, int refid);
+
+/// Whether the value at index is a userdata of a registered type (whose block
+/// starts with a native address); a newproxy or another library's userdata
+/// is not.
+bool toluafix_isbounduserdata(lua_State* L, int index);
+
+/// Guards the collection of every registered type: its __gc frees only a
+/// value registered for collection that is no live engine object, once, and
+/// leaves the userdata reading as dead; the types' collectors leave the
+/// class tables, out of the scripts' reach. Idempotent; called after each
+/// binding module registered its types.
+void toluafix_guard_collection(lua_State* L);
+
+/// Closes the state: the values registered for collection are collected,
+/// engine objects made for collection included (while the state runs, the
+/// engine ends those).
+void toluafix_close(lua_State* L);
 
 /// Pushes the userdata boxed for the address (a new one when none), typed by
 /// the class, and keeps it in the value root.

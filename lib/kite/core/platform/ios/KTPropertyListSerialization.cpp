@@ -37,13 +37,51 @@ struct Owned {
     }
 };
 
+// White space as the XML reader sees it (it drops text made only of it).
+bool isXMLSpace(char c)
+{
+    return c != '\0' && strchr(" \t\n\v\f\r", c) != nullptr;
+}
+
 bool isBlank(const char* text)
 {
     for (; text != nullptr && *text != '\0'; ++text)
-        if (!strchr(" \t\r\n", *text))
+        if (!isXMLSpace(*text))
             return false;
     return true;
 }
+
+// Writes text so that the reader gives back exactly its bytes: besides the
+// markup characters, a carriage return becomes a character reference (the
+// reader turns raw CR and CRLF into LF), and so does the first character of
+// text made only of white space (the reader drops such text).
+class ExactTextPrinter : public tinyxml2::XMLPrinter
+{
+public:
+    void PushExactText(const std::string& text)
+    {
+        // Empty stock text first: it closes the open tag and keeps the
+        // closing tag on the same line (no indentation enters the text).
+        PushText("");
+        const bool blank = !text.empty() && isBlank(text.c_str());
+        std::string out;
+        out.reserve(text.size() + 16);
+        for (size_t i = 0; i < text.size(); ++i) {
+            const char c = text[i];
+            if (c == '&')
+                out += "&amp;";
+            else if (c == '<')
+                out += "&lt;";
+            else if (c == '>')
+                out += "&gt;";
+            else if (c == '\r' || (blank && i == 0))
+                out += "&#" + std::to_string(static_cast<unsigned char>(c)) + ";";
+            else
+                out += c;
+        }
+        Write(out.data(), out.size());
+    }
+};
 
 // The element's text (all its text and CDATA children); false when it holds
 // elements.
@@ -194,9 +232,9 @@ bool convert(const XMLElement* element, Owned& out)
     return false;
 }
 
-void writeValue(tinyxml2::XMLPrinter& printer, KTObject* object);
+void writeValue(ExactTextPrinter& printer, KTObject* object);
 
-void writeDict(tinyxml2::XMLPrinter& printer, KTDictionary* dict)
+void writeDict(ExactTextPrinter& printer, KTDictionary* dict)
 {
     printer.OpenElement("dict");
     KTDICT_FOREACH(dict, element)
@@ -210,14 +248,14 @@ void writeDict(tinyxml2::XMLPrinter& printer, KTDictionary* dict)
         if (dict->getDictType() == KTDictionary::kKTDictInt)
             printer.PushText(std::to_string(element->getIntKey()).c_str());
         else
-            printer.PushText(element->getStrKey());
+            printer.PushExactText(element->getStrKey());
         printer.CloseElement();
         writeValue(printer, value);
     }
     printer.CloseElement();
 }
 
-void writeValue(tinyxml2::XMLPrinter& printer, KTObject* object)
+void writeValue(ExactTextPrinter& printer, KTObject* object)
 {
     if (auto* dict = dynamic_cast<KTDictionary*>(object)) {
         writeDict(printer, dict);
@@ -228,10 +266,7 @@ void writeValue(tinyxml2::XMLPrinter& printer, KTObject* object)
         printer.CloseElement();
     } else if (auto* string = dynamic_cast<KTString*>(object)) {
         printer.OpenElement("string");
-        // The XML reader drops text made only of white space unless it is
-        // character data.
-        const char* text = string->getCString();
-        printer.PushText(text, *text != '\0' && isBlank(text));
+        printer.PushExactText(std::string(string->getCString(), string->length()));
         printer.CloseElement();
     }
 }
@@ -262,7 +297,7 @@ KTObject* KTPropertyListSerialization::createObjectWithData(const char* data, si
 
 std::string KTPropertyListSerialization::dataWithDictionary(KTDictionary* dict)
 {
-    tinyxml2::XMLPrinter printer;
+    ExactTextPrinter printer;
     printer.PushDeclaration("xml version=\"1.0\" encoding=\"UTF-8\"");
     printer.PushUnknown("DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
                         "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\"");

@@ -38,7 +38,7 @@ KTUserDefaultsStore::KTUserDefaultsStore()
     KTDICT_FOREACH(stored, element)
     {
         if (auto* value = dynamic_cast<KTString*>(element->getObject()))
-            m_values[element->getStrKey()] = value->getCString();
+            m_values[element->getStrKey()] = std::string(value->getCString(), value->length());
     }
     stored->release();
 }
@@ -55,6 +55,11 @@ void KTUserDefaultsStore::setObject(const std::string& key, const std::string& v
 {
     if (key.size() > KTDictElement::kMaxKeyLen) {
         KTLog("KTUserDefaultsStore: key longer than %u bytes refused", KTDictElement::kMaxKeyLen);
+        return;
+    }
+    // The file is XML text, which cannot hold a NUL byte.
+    if (value.find('\0') != std::string::npos) {
+        KTLog("KTUserDefaultsStore: a value with a NUL byte cannot be stored (key %s)", key.c_str());
         return;
     }
     m_values[key] = value;

@@ -23,7 +23,9 @@ public:
     /// The value's text, or nothing when the key is not set.
     std::optional<std::string> objectForKey(const std::string& key) const;
     /// Keys are at most 256 bytes (the property list's dictionary keys);
-    /// a longer key is refused with a log line.
+    /// a longer key, or a value holding a NUL byte (which the file's XML
+    /// cannot hold), is refused with a log line. Every other value comes back
+    /// from the file byte for byte.
     void setObject(const std::string& key, const std::string& value);
     /// Writes every value to the file; false (with a log line) on failure.
     bool synchronize();

@@ -25,6 +25,9 @@
 --   kite_index_end   the number must be <= self->count()
 --   kite_nonnull     an object argument that must be a live object, or a
 --                    string or value pointer argument that must not be nil
+-- Function markers (written before the result type):
+--   kite_writes      the function changes self's contents: refused with a
+--                    Lua error while self is read-only to scripts
 
 ------------------------------------------------------------------ directives
 
@@ -413,6 +416,9 @@ function classFunction:supcode(localConstructor)
 		line("  " .. selfType .. "* self = " .. conversion .. ";")
 		line("  if (!self)")
 		line("   tolua_error(tolua_S,\"invalid 'self' in function '" .. operationName(self) .. "'\",NULL);")
+		if hasMarker(self, "kite_writes") then
+			line('  kite::bindings::checkWritable(tolua_S,self,"' .. self.lname .. '");')
+		end
 	end
 	narg = first
 	for _, a in ipairs(allArguments(self)) do
@@ -868,6 +874,8 @@ function classPackage:register(pre)
 		end
 		line(" };")
 		line(" kite::bindings::finishClasses(tolua_S,classes," .. #classes .. ");")
+	else
+		line(" kite::bindings::finishClasses(tolua_S,nullptr,0);")
 	end
 	line(" return 1;")
 	line("}")

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <initializer_list>
 
@@ -42,7 +43,7 @@ int absoluteIndex(lua_State* L, int index)
 
 View* asView(lua_State* L, int index)
 {
-    if (lua_type(L, index) != LUA_TUSERDATA || lua_objlen(L, index) != sizeof(View))
+    if (lua_objlen(L, index) != sizeof(View) || !toluafix_isbounduserdata(L, index))
         return nullptr;
     return static_cast<View*>(lua_touserdata(L, index));
 }
@@ -244,6 +245,23 @@ void backupReplaced(lua_State* L, int classIndexOnStack, int keyIndex)
     lua_settop(L, top);
 }
 
+// The class events the runtime installs and its own fields (".proxy",
+// ".backup", ".call"...): a script replacing them would break every object
+// of the class (a __gc that raises runs inside any allocation).
+bool isRuntimeKey(lua_State* L, int index)
+{
+    if (lua_type(L, index) != LUA_TSTRING)
+        return false;
+    const char* key = lua_tostring(L, index);
+    if (key[0] == '.')
+        return true;
+    for (const char* event : {"__index", "__newindex", "__gc", "__call", "__mode", "__metatable"}) {
+        if (std::strcmp(key, event) == 0)
+            return true;
+    }
+    return false;
+}
+
 // Instances: variables (".set"/".seti"), else a field of the object's peer
 // (created on first use). Class tables: the value goes into the class,
 // after the replaced one was kept (see backupReplaced).
@@ -296,6 +314,8 @@ int classNewIndex(lua_State* L)
         return 0;
     }
     if (lua_istable(L, 1)) {
+        if (isRuntimeKey(L, 2))
+            return luaL_error(L, "'%s' of a class belongs to the binding runtime", lua_tostring(L, 2));
         pushEventClass(L, 1);
         const int cls = lua_gettop(L);
         backupReplaced(L, cls, 2);
@@ -460,8 +480,7 @@ int isnull(lua_State* L)
     }
     lua_pushvalue(L, lua_upvalueindex(1));
     if (!lua_isfunction(L, -1)) {
-        void* const* block = static_cast<void* const*>(lua_touserdata(L, 1));
-        lua_pushboolean(L, lua_type(L, 1) != LUA_TUSERDATA || block == nullptr || *block == nullptr);
+        lua_pushboolean(L, !toluafix_isbounduserdata(L, 1) || *static_cast<void**>(lua_touserdata(L, 1)) == nullptr);
         return 1;
     }
     lua_pushvalue(L, 1);
@@ -472,9 +491,12 @@ int isnull(lua_State* L)
 // tolua.setpeer, after which the object's class looks up through its peers.
 int setpeer(lua_State* L)
 {
+    lua_settop(L, 2);
+    // The arguments stay below the call, for the class change after it.
     lua_pushvalue(L, lua_upvalueindex(1));
-    lua_insert(L, 1);
-    lua_call(L, lua_gettop(L) - 1, 0);
+    lua_pushvalue(L, 1);
+    lua_pushvalue(L, 2);
+    lua_call(L, 2, 0);
     if (lua_type(L, 1) == LUA_TUSERDATA && lua_getmetatable(L, 1))
         usePeerIndex(L, -1);
     return 0;
@@ -584,7 +606,9 @@ bool isValue(lua_State* L, int index, const char* type, int def, tolua_Error* er
 {
     if (!tolua_isusertype(L, index, type, def, err))
         return false;
-    if (lua_gettop(L) < index || !isDeadView(L, index))
+    // A deleted or collected value, or a view whose owner died, is gone.
+    if (lua_gettop(L) < index || lua_type(L, index) != LUA_TUSERDATA
+        || toPointer(L, index, nullptr) != nullptr)
         return true;
     err->index = index;
     err->array = 0;
@@ -694,6 +718,11 @@ int raiseKeptException(lua_State* L)
     return luaL_error(L, "%s", s_exceptionMessage);
 }
 
+void raiseReadOnly(lua_State* L, const char* function)
+{
+    luaL_error(L, "'%s' cannot change an array that is read-only to scripts", function);
+}
+
 void checkIndex(lua_State* L, unsigned int index, unsigned int count, bool endAllowed,
                 const char* function)
 {
@@ -707,6 +736,7 @@ void finishClasses(lua_State* L, const char* const* classNames, int count)
 {
     const int top = lua_gettop(L);
     installRuntime(L);
+    toluafix_guard_collection(L);
     for (int i = 0; i < count; ++i) {
         installEvents(L, classNames[i]);
         lua_pushstring(L, "const ");

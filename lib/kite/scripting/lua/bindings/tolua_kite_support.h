@@ -176,7 +176,8 @@ template <typename T> T* toValue(lua_State* L, int index, T* def)
 }
 
 /// Argument check of a value or plain-class parameter: tolua_isusertype,
-/// and a view whose owner died is refused.
+/// and a value that is gone (deleted, collected, or a view whose owner
+/// died) is refused.
 bool isValue(lua_State* L, int index, const char* type, int def, tolua_Error* err);
 
 /// Pushes a new copy owned by Lua (collected by the type's collector).
@@ -224,6 +225,20 @@ void keepException(const char* function);
 /// Raises the kept message as a Lua error, after the bound function's locals
 /// are gone (so no C++ exception or destructor is skipped by Lua's unwind).
 int raiseKeptException(lua_State* L);
+
+// ------------------------------------------------------- read-only checks
+
+/// Raises "'<function>' cannot change an array that is read-only to scripts".
+void raiseReadOnly(lua_State* L, const char* function);
+
+/// The check of a function marked kite_writes: self (an engine container
+/// that an owner hands out as its own, such as a node's children) must not
+/// be read-only to scripts.
+template <typename T> void checkWritable(lua_State* L, const T* self, const char* function)
+{
+    if (self->isReadOnlyForScripts())
+        raiseReadOnly(L, function);
+}
 
 // ----------------------------------------------------------- index checks
 

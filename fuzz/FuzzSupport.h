@@ -1,0 +1,25 @@
+#pragma once
+// What the fuzz targets share. Each target is one reader of outside data
+// (files, downloads, network frames) fed with whatever the fuzzer makes:
+// the reader must answer with its content or a clean failure, never a crash,
+// a hang or a sanitizer report.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+struct lua_State;
+
+namespace kite::fuzz {
+
+/// The process's scratch folder (made on first use, removed at exit),
+/// installed as the sandbox's bundle, documents and caches folders.
+const std::string& scratchFolder();
+/// Writes the bytes to the named file in the scratch folder; its full path.
+std::string writeInput(const uint8_t* data, size_t size, const std::string& name);
+/// The end of a frame: autoreleased objects die.
+void endFrame();
+/// A Lua state with the standard libraries, made once per process.
+lua_State* luaState();
+
+} // namespace kite::fuzz
