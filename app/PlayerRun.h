@@ -3,9 +3,13 @@
 // the run when the main script failed at launch, the turn limit is reached,
 // the wall-clock limit passes or the game ended its director; in headless
 // runs it also drives the game's clock by one fixed step per turn. Then it
-// gives the run's exit status. Main thread only; one per process.
+// gives the run's exit status. Main thread only (but for its watchdog);
+// one per process.
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 namespace kite {
 
@@ -39,7 +43,10 @@ public:
         bool headless = false;
     };
 
-    /// Starts watching the loop; the wall clock starts now.
+    /// Starts watching the loop; the wall clock starts now. With a time
+    /// limit, a watchdog thread also ends the process (status 1) when the
+    /// main thread is still busy a little after the limit: a script stuck in
+    /// a loop or a blocking call cannot hold a CI job.
     PlayerRun(RunLoop& loop, const AppDelegate& application, const AppController& controller, Limits limits);
     /// Stops watching.
     ~PlayerRun();
@@ -58,6 +65,8 @@ public:
 private:
     void turn();
     void end(Ending ending);
+    void watch();
+    void stopWatchdog();
 
     RunLoop& m_loop;
     const AppDelegate& m_application;
@@ -67,6 +76,11 @@ private:
     unsigned m_uErrorsAtStart;
     int m_nTurns = 0;
     Ending m_eEnding = kEndingStillRunning;
+
+    std::thread m_watchdog;
+    std::mutex m_mutex;
+    std::condition_variable m_finished;
+    bool m_bFinished = false;
 };
 
 } // namespace kite

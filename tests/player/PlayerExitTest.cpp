@@ -142,6 +142,18 @@ TEST(PlayerExit, TimeLimitEndsTheRunWithStatusOne)
     EXPECT_LT(result.seconds, 30);
 }
 
+TEST(PlayerExit, TimeLimitEndsAGameStuckInAScript)
+{
+    ScratchFolder scratch;
+    const std::string game = makeGame(scratch, std::string(kRunningScene)
+                                                   + "KTDirector:sharedDirector():getScheduler():scheduleScriptFunc("
+                                                     "function() while true do end end, 0, false)\n");
+    const PlayerResult result = runGame(scratch, game, {"--frames", "10000000", "--timeout", "1"});
+    EXPECT_EQ(1, result.status) << result.output;
+    EXPECT_NE("", lineWith(result.output, "does not return to its main loop")) << result.output;
+    EXPECT_LT(result.seconds, 30);
+}
+
 TEST(PlayerExit, HelpExplainsTheDefaultsAndTheExitStatus)
 {
     ScratchFolder scratch;

@@ -2,6 +2,7 @@
 #include "kite/host/ExtAudioFile.h"
 
 #include "audio/AudioTestSupport.h"
+#include "host/audio/AacWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -63,6 +64,77 @@ TEST(ExtAudioFile, DecodesEveryFormatToSixteenBitAtItsOwnRate)
     }
 }
 
+TEST(ExtAudioFile, DecodesAacToSixteenBitAtItsOwnRate)
+{
+    const struct {
+        const char* name;
+        int channels;
+        int rate;
+        /// Frames an ADTS stream keeps beyond the tone: the encoder's priming
+        /// and the padding of its last block, which only MP4 files mark.
+        int extra;
+    } cases[] = {
+        {"tone.m4a", 2, 44100, 0},
+        {"tone.mp4", 1, 22050, 0},
+        {"tone.aac", 2, 44100, 2048},
+    };
+    ScratchFolder dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int frames = c.rate / 2;
+        ASSERT_TRUE(writeAacTone(dir.file(c.name), c.channels, c.rate, frames));
+        std::unique_ptr<ExtAudioFile> file = ExtAudioFile::open(dir.file(c.name));
+        ASSERT_TRUE(file);
+        EXPECT_EQ(file->channels(), static_cast<uint32_t>(c.channels));
+        EXPECT_EQ(file->fileDataFormat().sampleRate, c.rate);
+        EXPECT_EQ(file->fileDataFormat().formatID, kAudioFormatMPEG4AAC);
+        const int64_t length = file->lengthInFrames();
+        EXPECT_GE(length, frames);
+        EXPECT_LE(length, frames + c.extra);
+
+        std::vector<int16_t> samples(static_cast<size_t>(length + 100) * c.channels);
+        EXPECT_EQ(file->readFrames(samples.data(), length + 100), length);
+        EXPECT_EQ(file->readFrames(samples.data(), 10), 0);
+        samples.resize(static_cast<size_t>(length) * c.channels);
+        EXPECT_NEAR(toneAmplitude(leftChannel(samples, file->channels()), 440.0, c.rate), 0.5, 0.05);
+
+        ASSERT_TRUE(file->seekToFrame(length / 2));
+        EXPECT_EQ(file->readFrames(samples.data(), length), length - length / 2);
+        EXPECT_FALSE(file->seekToFrame(length + 1));
+    }
+}
+
+TEST(ExtAudioFile, RefusesATruncatedAacFileWithALogLine)
+{
+    ScratchFolder dir;
+    for (const char* name : {"whole.m4a", "whole.mp4"}) {
+        ASSERT_TRUE(writeAacTone(dir.file(name), 2, 44100, 44100));
+        EXPECT_TRUE(ExtAudioFile::open(dir.file(name))) << name;
+    }
+    const size_t m4a = readBytes(dir.file("whole.m4a")).size();
+    const size_t mp4 = readBytes(dir.file("whole.mp4")).size();
+    const struct {
+        const char* from;
+        size_t size;
+        const char* why;
+    } cases[] = {
+        // The index at the end: cut inside the sound data, or inside the index.
+        {"whole.m4a", m4a / 3, "cannot read it"},
+        {"whole.m4a", m4a - 200, "cannot read it"},
+        // The index first: the sound data ends inside a block.
+        {"whole.mp4", mp4 / 2, "damaged AAC data"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + " cut to " + std::to_string(c.size));
+        writeTruncatedCopy(dir.file(c.from), dir.file("cut.m4a"), c.size);
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(ExtAudioFile::open(dir.file("cut.m4a")));
+        const std::string logged = testing::internal::GetCapturedStderr();
+        EXPECT_NE(logged.find("is not playable AAC"), std::string::npos) << logged;
+        EXPECT_NE(logged.find(c.why), std::string::npos) << logged;
+    }
+}
+
 TEST(ExtAudioFile, RefusesWhatItCannotDecodeWithALogLine)
 {
     ScratchFolder dir;
@@ -73,7 +145,7 @@ TEST(ExtAudioFile, RefusesWhatItCannotDecodeWithALogLine)
         const char* name;
         const char* logged;
     } cases[] = {
-        {"song.m4a", "no AAC decoder"},
+        {"song.m4a", "is not playable AAC"},
         {"noise.mp3", "not readable MPEG audio"},
         {"noise.ogg", "cannot read"},
         {"missing.wav", "cannot read"},
