@@ -23,6 +23,9 @@ constexpr int kMaxRate = 192000;
 // Frames the container may declare beyond what decodes (rounding of its
 // duration) before the file counts as truncated.
 constexpr int64_t kDurationSlack = 2048;
+// The decoded samples are held in memory: a file is refused beyond 256 Mi
+// samples (512 MiB, some 50 minutes of 8-channel 48 kHz sound).
+constexpr size_t kMaxSamples = size_t(1) << 28;
 
 struct InputCloser
 {
@@ -97,6 +100,8 @@ public:
             av_packet_unref(packet.get());
             if (sent < 0 || !receive(frame.get(), samples))
                 return "damaged AAC data";
+            if (samples.size() > kMaxSamples)
+                return "too long to hold decoded";
         }
         if (status != AVERROR_EOF)
             return "cannot read it to the end";

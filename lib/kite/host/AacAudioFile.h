@@ -5,7 +5,7 @@
 // is decoded when the file opens, so a damaged or truncated file is refused
 // then (with a log line) rather than halfway through a sound, and the length
 // is exact; the samples stay in memory (about 10 MB a minute of stereo at
-// 44.1 kHz).
+// 44.1 kHz; a file that would need more than 512 MiB is refused).
 
 #include "kite/host/ExtAudioFile.h"
 
