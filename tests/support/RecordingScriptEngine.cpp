@@ -141,6 +141,22 @@ int RecordingScriptEngine::executeEventWithArgs(int nHandler, KTArray* pArgs)
     return record({"executeEventWithArgs", {pArgs}, {double(nHandler)}, {}});
 }
 
+int RecordingScriptEngine::executeTableEvent(int nHandler, const KTScriptTableEntry* entries, int count)
+{
+    Call call{"executeTableEvent", {}, {double(nHandler)}, {}};
+    for (int i = 0; i < count; ++i) {
+        const KTScriptTableEntry& entry = entries[i];
+        call.texts.push_back(textOf(entry.key));
+        if (entry.kind == KTScriptTableEntry::kNumber)
+            call.numbers.push_back(entry.number);
+        else if (entry.kind == KTScriptTableEntry::kText)
+            call.texts.push_back(textOf(entry.text));
+        else
+            call.objects.push_back(entry.object);
+    }
+    return record(std::move(call));
+}
+
 bool RecordingScriptEngine::handleAssert(const char* msg)
 {
     return record({"handleAssert", {}, {}, {textOf(msg)}}) != 0;

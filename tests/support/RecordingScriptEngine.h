@@ -63,6 +63,9 @@ public:
     int executeEvent(int nHandler, const char* pEventName, KTObject* pEventSource,
                      const char* pEventSourceClassName) override;
     int executeEventWithArgs(int nHandler, KTArray* pArgs) override;
+    /// Records the handler and each entry: its key in texts, then its value
+    /// (a number in numbers, a text in texts, an object in objects).
+    int executeTableEvent(int nHandler, const KTScriptTableEntry* entries, int count) override;
     bool handleAssert(const char* msg) override;
     bool parseConfig(int type, const std::string& str) override;
     void addSearchPath(const char* path) override;

@@ -1,5 +1,6 @@
 #include "kite/core/director/KTDirector.h"
 
+#include "kite/core/actions/KTActionManager.h"
 #include "kite/core/data/KTConfiguration.h"
 #include "kite/core/data/KTFileUtils.h"
 #include "kite/core/data/KTNotificationCenter.h"
@@ -21,6 +22,7 @@
 #include "kite/core/objects/KTPoolManager.h"
 #include "kite/core/platform/ios/KTAccelerometer.h"
 #include "kite/core/platform/ios/KTCommon.h"
+#include "kite/core/sprite_nodes/KTAnimationCache.h"
 #include "kite/core/sprite_nodes/KTSpriteFrameCache.h"
 
 #include <algorithm>
@@ -92,6 +94,8 @@ bool KTDirector::init()
 
     m_pobScenesStack = new KTArray(kSceneStackCapacity);
     m_pScheduler = new KTScheduler();
+    m_pActionManager = new KTActionManager();
+    m_pScheduler->scheduleUpdateForTarget(m_pActionManager, kKTPrioritySystem, false);
     m_pTouchDispatcher = new KTTouchDispatcher();
     m_pTouchDispatcher->init();
     m_pKeypadDispatcher = new KTKeypadDispatcher();
@@ -106,10 +110,14 @@ bool KTDirector::init()
 
 KTDirector::~KTDirector()
 {
+    // Targets with actions hold the manager and it holds them: break the ring.
+    if (m_pActionManager != nullptr)
+        m_pActionManager->removeAllActions();
     for (KTObject* pObject : {static_cast<KTObject*>(m_pRunningScene),
                               static_cast<KTObject*>(m_pNotificationNode),
                               static_cast<KTObject*>(m_pobScenesStack),
                               static_cast<KTObject*>(m_pScheduler),
+                              static_cast<KTObject*>(m_pActionManager),
                               static_cast<KTObject*>(m_pTouchDispatcher),
                               static_cast<KTObject*>(m_pKeypadDispatcher)}) {
         if (pObject != nullptr)
@@ -200,6 +208,12 @@ void KTDirector::setScheduler(KTScheduler* pScheduler)
     if (pScheduler == m_pScheduler)
         return;
     ktAssignRetained(m_pScheduler, pScheduler);
+}
+
+void KTDirector::setActionManager(KTActionManager* pActionManager)
+{
+    if (pActionManager != m_pActionManager)
+        ktAssignRetained(m_pActionManager, pActionManager);
 }
 
 void KTDirector::setTouchDispatcher(KTTouchDispatcher* pTouchDispatcher)
@@ -476,6 +490,7 @@ void KTDirector::purgeDirector()
 
     stopAnimation();
 
+    KTAnimationCache::purgeSharedAnimationCache();
     KTSpriteFrameCache::purgeSharedSpriteFrameCache();
     KTTextureCache::purgeSharedTextureCache();
     KTShaderCache::purgeSharedShaderCache();

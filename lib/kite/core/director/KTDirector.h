@@ -1,6 +1,7 @@
 #pragma once
 // The process-wide director: owns the scene stack and the running scene, the
-// frame clock, the scheduler and the touch dispatcher, holds the GL view, and
+// frame clock, the scheduler, the action manager and the touch dispatcher,
+// holds the GL view, and
 // draws one frame each time the display link calls its main loop. The only
 // concrete director is KTDisplayLinkDirector; everything reaches it through
 // sharedDirector(). Main thread only.
@@ -17,6 +18,7 @@
 
 namespace kite {
 
+class KTActionManager;
 class KTArray;
 class KTEGLViewProtocol;
 class KTNode;
@@ -61,8 +63,9 @@ public:
     /// and purges the autorelease pools and forgets the singleton.
     ~KTDirector() override;
 
-    /// Reads the configuration, creates the scheduler and the touch
-    /// dispatcher, pushes the first autorelease pool. Always true.
+    /// Reads the configuration, creates the scheduler, the action manager
+    /// (its update scheduled before every other) and the touch dispatcher,
+    /// pushes the first autorelease pool. Always true.
     virtual bool init();
     long getClassTypeInfo() override;
 
@@ -77,6 +80,9 @@ public:
     virtual KTScheduler* getScheduler() { return m_pScheduler; }
     /// Retains the new scheduler and releases the old one.
     virtual void setScheduler(KTScheduler* pScheduler);
+    virtual KTActionManager* getActionManager() { return m_pActionManager; }
+    /// Retains the new manager and releases the old one.
+    virtual void setActionManager(KTActionManager* pActionManager);
     virtual KTTouchDispatcher* getTouchDispatcher() { return m_pTouchDispatcher; }
     virtual KTKeypadDispatcher* getKeypadDispatcher() { return m_pKeypadDispatcher; }
     /// Retains the new dispatcher and releases the old one.
@@ -189,6 +195,8 @@ protected:
     bool readClock(kt_timeval* tp) const;
 
     KTScheduler* m_pScheduler = nullptr;
+    /// Retained.
+    KTActionManager* m_pActionManager = nullptr;
     KTTouchDispatcher* m_pTouchDispatcher = nullptr;
     /// Retained.
     KTKeypadDispatcher* m_pKeypadDispatcher = nullptr;

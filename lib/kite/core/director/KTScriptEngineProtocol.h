@@ -71,6 +71,33 @@ enum
     kKTScriptTouchPhaseTargeting = 1,
 };
 
+/// One entry of an event table (executeTableEvent): a string key with a
+/// number, a text, or an engine object pushed under a Lua class name.
+struct KTScriptTableEntry
+{
+    enum Kind { kNumber, kText, kObject };
+
+    const char* key;
+    Kind kind;
+    double number;
+    const char* text;
+    KTObject* object;
+    const char* typeName;
+
+    static KTScriptTableEntry numberEntry(const char* key, double number)
+    {
+        return {key, kNumber, number, nullptr, nullptr, nullptr};
+    }
+    static KTScriptTableEntry textEntry(const char* key, const char* text)
+    {
+        return {key, kText, 0, text, nullptr, nullptr};
+    }
+    static KTScriptTableEntry objectEntry(const char* key, KTObject* object, const char* typeName)
+    {
+        return {key, kObject, 0, nullptr, object, typeName};
+    }
+};
+
 class KTScriptEngineProtocol
 {
 public:
@@ -111,6 +138,9 @@ public:
     virtual int executeEvent(int nHandler, const char* pEventName, KTObject* pEventSource,
                              const char* pEventSourceClassName) = 0;
     virtual int executeEventWithArgs(int nHandler, KTArray* pArgs) = 0;
+    /// Calls the handler with one table of the count entries (numbers at full
+    /// precision); the handler's result as int.
+    virtual int executeTableEvent(int nHandler, const KTScriptTableEntry* entries, int count) = 0;
     virtual bool handleAssert(const char* msg) = 0;
     virtual bool parseConfig(int type, const std::string& str) = 0;
     virtual void addSearchPath(const char* path) = 0;

@@ -2,7 +2,8 @@
 // The element of the scene graph. A node has a local transform (position,
 // anchor, scale, rotation, skew, an optional additional transform), a content
 // size, children ordered by z-order and arrival, a parent (not retained), a
-// running state driven by onEnter/onExit, the director's scheduler, a colour
+// running state driven by onEnter/onExit, the director's scheduler and
+// action manager (its actions pause while it is not running), a colour
 // and opacity that may cascade to its children, and touch settings through
 // which its scene delivers touches to it. Geometry is in points, angles in
 // degrees (clockwise), colour and opacity channels in 0-255. Main thread only.
@@ -20,6 +21,8 @@
 
 namespace kite {
 
+class KTAction;
+class KTActionManager;
 class KTArray;
 class KTGLProgram;
 class KTScene;
@@ -45,7 +48,7 @@ public:
     /// A new autoreleased node; null when init fails.
     static KTNode* create();
 
-    /// Takes the director's scheduler (retained).
+    /// Takes the director's scheduler and action manager (retained).
     KTNode();
     /// Releases what the node holds; remaining children lose their parent
     /// without onExit or cleanup.
@@ -175,7 +178,7 @@ public:
     virtual void onEnterTransitionDidFinish();
     virtual void onExit();
     virtual void onExitTransitionDidStart();
-    /// Stops the node's timers, then its children's.
+    /// Stops the node's actions and timers, then its children's.
     virtual void cleanup();
 
     // Drawing and boxes.
@@ -194,6 +197,9 @@ public:
     /// Stops the node's timers on the old scheduler; retains the new one.
     virtual void setScheduler(KTScheduler* scheduler);
     virtual KTScheduler* getScheduler();
+    /// Stops the node's actions on the old manager; retains the new one.
+    virtual void setActionManager(KTActionManager* actionManager);
+    virtual KTActionManager* getActionManager();
 
     // Transforms.
     /// Numbers the node (and its subtree) in draw order without drawing.
@@ -302,6 +308,17 @@ public:
     void resumeSchedulerAndActions();
     void pauseSchedulerAndActions();
 
+    // Actions, through the node's action manager.
+    /// Starts the action on this node (paused while the node is not
+    /// running); returns it. Null is refused with a log line.
+    KTAction* runAction(KTAction* action);
+    void stopAllActions();
+    void stopAction(KTAction* action);
+    void stopActionByTag(int tag);
+    /// The first action with the tag, or null.
+    KTAction* getActionByTag(int tag);
+    unsigned int numberOfRunningActions();
+
 protected:
     /// Shared by every node: stamps children as they are added or reordered.
     /// Starts at 1, never reset.
@@ -338,6 +355,8 @@ protected:
     int m_nGLServerState = 0;
     unsigned int m_uOrderOfArrival = 0;
     KTScheduler* m_pScheduler = nullptr;
+    /// Retained.
+    KTActionManager* m_pActionManager = nullptr;
     bool m_bRunning = false;
     bool m_bTransformDirty = true;
     bool m_bInverseDirty = true;

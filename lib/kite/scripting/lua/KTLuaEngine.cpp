@@ -359,6 +359,31 @@ int KTLuaEngine::executeEventWithArgs(int nHandler, KTArray* pArgs)
     return result;
 }
 
+int KTLuaEngine::executeTableEvent(int nHandler, const KTScriptTableEntry* entries, int count)
+{
+    m_luaStack->clean();
+    lua_State* L = m_luaStack->getLuaState();
+    lua_createtable(L, 0, count);
+    for (int i = 0; i < count; ++i) {
+        const KTScriptTableEntry& entry = entries[i];
+        switch (entry.kind) {
+        case KTScriptTableEntry::kNumber:
+            lua_pushnumber(L, entry.number);
+            break;
+        case KTScriptTableEntry::kText:
+            lua_pushstring(L, entry.text != nullptr ? entry.text : "");
+            break;
+        case KTScriptTableEntry::kObject:
+            m_luaStack->pushKTObject(entry.object, entry.typeName);
+            break;
+        }
+        lua_setfield(L, -2, entry.key);
+    }
+    const int result = m_luaStack->executeFunctionByHandler(nHandler, 1);
+    m_luaStack->clean();
+    return result;
+}
+
 bool KTLuaEngine::handleAssert(const char* msg)
 {
     const bool handled = m_luaStack->handleAssert(msg);

@@ -11,6 +11,7 @@
 #include "kite/scripting/lua/KTLuaBridge.h"
 #include "kite/scripting/lua/KTLuaObjcBridge.h"
 #include "kite/scripting/lua/bindings/LuaKite.h"
+#include "kite/scripting/lua/bindings/LuaServices.h"
 #include "kite/scripting/lua/kite_lua_loader.h"
 #include "kite/scripting/lua/lua_extensions/KTLuaExtensions.h"
 #include "kite/scripting/lua/lua_extensions/KTLuaStackSnapshot.h"
@@ -239,6 +240,12 @@ void KTLuaStack::openModules()
     lua_register(L, "KTLuaLoadChunksFromZIP", KTLuaLoadChunksFromZIP);
 
     luaopen_KTLuaStackSnapshot(L);
+    lua_settop(L, 0);
+    // Physics opens here.
+    luaopen_kite_extra_luabinding(L);
+    luaopen_CZHelperFunc_luabinding(L);
+    // The store and the assets manager open here.
+    luaopen_KTHTTPRequest_luabinding(L);
     lua_settop(L, 0);
 
     luaopen_lua_extensions(L);

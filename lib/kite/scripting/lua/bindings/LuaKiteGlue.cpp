@@ -14,18 +14,6 @@ namespace {
 
 constexpr float kByteScale = 255.f;
 
-// Pushes a malloc'ed engine buffer as one string (nil for none or empty),
-// frees it and returns the string's stack index.
-int pushBuffer(lua_State* L, unsigned char* data, unsigned long size)
-{
-    if (data != nullptr && size > 0)
-        lua_pushlstring(L, reinterpret_cast<const char*>(data), size);
-    else
-        lua_pushnil(L);
-    std::free(data);
-    return lua_gettop(L);
-}
-
 unsigned char channelByte(float channel)
 {
     return bindings::numberAs<unsigned char>(channel * kByteScale);
@@ -86,6 +74,16 @@ KTSize KTSizeMake(float width, float height)
 KTRect KTRectMake(float x, float y, float width, float height)
 {
     return KTRect(x, y, width, height);
+}
+
+int pushBuffer(lua_State* L, unsigned char* data, unsigned long size)
+{
+    if (data != nullptr && size > 0)
+        lua_pushlstring(L, reinterpret_cast<const char*>(data), size);
+    else
+        lua_pushnil(L);
+    std::free(data);
+    return lua_gettop(L);
 }
 
 int getFileData(KTFileUtils* self, lua_State* L, const char* fileName)

@@ -40,6 +40,10 @@ void replaceObjectAtIndex(KTArray* self, unsigned int index, KTObject* object, b
 KTSize KTSizeMake(float width, float height);
 KTRect KTRectMake(float x, float y, float width, float height);
 
+/// Pushes a malloc'ed engine buffer as one string (nil for none or empty),
+/// frees it and returns the string's stack index.
+int pushBuffer(lua_State* L, unsigned char* data, unsigned long size);
+
 /// Pushes the file's bytes as one string (nil when unreadable or empty) and
 /// returns its stack index; the engine's buffer is freed.
 int getFileData(KTFileUtils* self, lua_State* L, const char* fileName);

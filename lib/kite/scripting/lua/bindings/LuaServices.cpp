@@ -1,0 +1,19 @@
+#include "kite/scripting/lua/bindings/LuaServices.h"
+
+int luaopen_kite_extra_luabinding(lua_State* L)
+{
+    tolua_kite_extra_luabinding_open(L);
+    return 1;
+}
+
+int luaopen_CZHelperFunc_luabinding(lua_State* L)
+{
+    tolua_CZHelperFunc_luabinding_open(L);
+    return 1;
+}
+
+int luaopen_KTHTTPRequest_luabinding(lua_State* L)
+{
+    tolua_KTHTTPRequest_luabinding_open(L);
+    return 1;
+}

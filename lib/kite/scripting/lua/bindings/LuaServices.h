@@ -1,0 +1,16 @@
+#pragma once
+// The service binding modules and their opener wrappers (each opens its
+// module and returns 1). The Lua stack opens them in this order after the
+// core modules.
+
+struct lua_State;
+
+/// Crypto, the network class (and the native services' places).
+int tolua_kite_extra_luabinding_open(lua_State* tolua_S);
+int luaopen_kite_extra_luabinding(lua_State* L);
+/// CZHelperFunc.
+int tolua_CZHelperFunc_luabinding_open(lua_State* tolua_S);
+int luaopen_CZHelperFunc_luabinding(lua_State* L);
+/// KTHTTPRequest, its constants and KTNetwork.createHTTPRequest.
+int tolua_KTHTTPRequest_luabinding_open(lua_State* tolua_S);
+int luaopen_KTHTTPRequest_luabinding(lua_State* L);

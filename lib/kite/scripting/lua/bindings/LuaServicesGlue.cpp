@@ -1,0 +1,175 @@
+#include "kite/scripting/lua/bindings/LuaServicesGlue.h"
+
+#include "kite/core/data/CZHelperFunc.h"
+#include "kite/external/extra/crypto/KTCrypto.h"
+#include "kite/external/extra/crypto/base64.h"
+#include "kite/external/extra/xxtea/xxtea.h"
+#include "kite/network/KTHTTPRequest.h"
+#include "kite/scripting/lua/bindings/LuaKiteGlue.h"
+
+#include <lua.hpp>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace kite::glue {
+
+namespace {
+
+using extra::KTCrypto;
+
+constexpr int kDataIndex = 2;
+constexpr int kKeyIndex = 4;
+
+struct FreeDeleter {
+    void operator()(unsigned char* bytes) const { std::free(bytes); }
+};
+
+// The bytes argument at index with the length the script gave: false when
+// that length is negative; clamped to the string's own size.
+bool bytesArgument(lua_State* L, int index, int length, const char** bytes, size_t* size)
+{
+    if (length < 0)
+        return false;
+    size_t available = 0;
+    *bytes = lua_tolstring(L, index, &available);
+    if (*bytes == nullptr) {
+        *bytes = "";
+        available = 0;
+    }
+    *size = static_cast<size_t>(length) < available ? static_cast<size_t>(length) : available;
+    return true;
+}
+
+int pushBytes(lua_State* L, const void* bytes, size_t size)
+{
+    lua_pushlstring(L, static_cast<const char*>(bytes), size);
+    return lua_gettop(L);
+}
+
+int pushNil(lua_State* L)
+{
+    lua_pushnil(L);
+    return lua_gettop(L);
+}
+
+int cryptAES256Lua(lua_State* L, bool isDecrypt, int dataLength, int keyLength)
+{
+    const char* data = nullptr;
+    const char* key = nullptr;
+    size_t dataSize = 0;
+    size_t keySize = 0;
+    if (!bytesArgument(L, kDataIndex, dataLength, &data, &dataSize)
+        || !bytesArgument(L, kKeyIndex, keyLength, &key, &keySize))
+        return pushNil(L);
+    std::vector<char> out(dataSize + static_cast<size_t>(KTCrypto::getAES256KeyLength()));
+    const int length = KTCrypto::cryptAES256(isDecrypt, data, static_cast<int>(dataSize), out.data(),
+                                             static_cast<int>(out.size()), key, static_cast<int>(keySize));
+    return length > 0 ? pushBytes(L, out.data(), static_cast<size_t>(length)) : pushNil(L);
+}
+
+using XXTEAFunction = unsigned char* (*)(const unsigned char*, uint32_t, const unsigned char*, uint32_t,
+                                         uint32_t*);
+
+int cryptXXTEALua(lua_State* L, XXTEAFunction crypt, int dataLength, int keyLength)
+{
+    const char* data = nullptr;
+    const char* key = nullptr;
+    size_t dataSize = 0;
+    size_t keySize = 0;
+    if (!bytesArgument(L, kDataIndex, dataLength, &data, &dataSize)
+        || !bytesArgument(L, kKeyIndex, keyLength, &key, &keySize))
+        return pushNil(L);
+    uint32_t length = 0;
+    std::unique_ptr<unsigned char, FreeDeleter> out(
+        crypt(reinterpret_cast<const unsigned char*>(data), static_cast<uint32_t>(dataSize),
+              reinterpret_cast<const unsigned char*>(key), static_cast<uint32_t>(keySize), &length));
+    return out && length > 0 ? pushBytes(L, out.get(), length) : pushNil(L);
+}
+
+} // namespace
+
+int encryptAES256(lua_State* L, const char*, int dataLength, const char*, int keyLength)
+{
+    return cryptAES256Lua(L, false, dataLength, keyLength);
+}
+
+int decryptAES256(lua_State* L, const char*, int dataLength, const char*, int keyLength)
+{
+    return cryptAES256Lua(L, true, dataLength, keyLength);
+}
+
+int encryptXXTEA(lua_State* L, const char*, int dataLength, const char*, int keyLength)
+{
+    return cryptXXTEALua(L, xxtea_encrypt, dataLength, keyLength);
+}
+
+int decryptXXTEA(lua_State* L, const char*, int dataLength, const char*, int keyLength)
+{
+    return cryptXXTEALua(L, xxtea_decrypt, dataLength, keyLength);
+}
+
+int encodeBase64(lua_State* L, const char*, int dataLength)
+{
+    const char* data = nullptr;
+    size_t size = 0;
+    if (!bytesArgument(L, kDataIndex, dataLength, &data, &size) || size == 0)
+        return pushNil(L);
+    std::vector<char> out(static_cast<size_t>(extra::base64EncodedLength(static_cast<int>(size))));
+    const int written = KTCrypto::encodeBase64(reinterpret_cast<const unsigned char*>(data),
+                                               static_cast<int>(size), out.data(), static_cast<int>(out.size()));
+    return written > 1 ? pushBytes(L, out.data(), static_cast<size_t>(written - 1)) : pushNil(L);
+}
+
+int decodeBase64(lua_State* L, const char* text)
+{
+    std::vector<unsigned char> out(static_cast<size_t>(extra::base64DecodedLength(text)));
+    const int length = extra::base64DecodeText(out.data(), text);
+    return length > 0 ? pushBytes(L, out.data(), static_cast<size_t>(length)) : pushNil(L);
+}
+
+int MD5(lua_State* L, const char* input, bool isRawOutput)
+{
+    unsigned char digest[KTCrypto::kMD5Length];
+    KTCrypto::computeMD5(input, static_cast<int>(std::strlen(input)), digest);
+    if (isRawOutput)
+        return pushBytes(L, digest, sizeof digest);
+    const std::string text = KTCrypto::bin2hex(digest);
+    return pushBytes(L, text.data(), text.size());
+}
+
+int MD5File(lua_State* L, const char* path)
+{
+    unsigned char digest[KTCrypto::kMD5Length];
+    if (!KTCrypto::computeMD5File(path, digest))
+        return pushNil(L);
+    const std::string text = KTCrypto::bin2hex(digest);
+    return pushBytes(L, text.data(), text.size());
+}
+
+int getHelperFileData(lua_State* L, const char* path)
+{
+    unsigned long size = 0;
+    unsigned char* data = CZHelperFunc::getFileData(path, "rb", &size);
+    return pushBuffer(L, data, size);
+}
+
+int getResponseDataLua(KTHTTPRequest* self, lua_State* L)
+{
+    const char* body = self->getResponseBuffer();
+    return body != nullptr ? pushBytes(L, body, static_cast<size_t>(self->getResponseDataLength()))
+                           : pushBytes(L, "", 0);
+}
+
+void setPOSTData(KTHTTPRequest* self, lua_State* L, const char* data)
+{
+    size_t size = 0;
+    lua_tolstring(L, kDataIndex, &size);
+    // A length of 0 means "the text's length" natively; an empty string
+    // gives 0 there as well, so only the form values are cleared.
+    self->setPOSTData(data, static_cast<int>(size));
+}
+
+} // namespace kite::glue
