@@ -154,6 +154,18 @@ TEST(PlayerExit, TimeLimitEndsAGameStuckInAScript)
     EXPECT_LT(result.seconds, 30);
 }
 
+TEST(PlayerExit, DisplayThatDoesNotAnswerIsSaidAndTheRunGoesHeadless)
+{
+    ScratchFolder scratch;
+    const std::string game = makeGame(scratch, kRunningScene);
+    const PlayerResult result = runPlayer({"--root", game, "--writable", scratch.file("writable"), "--frames", "2"},
+                                          scratch.file("output.txt"), {"DISPLAY=:9876"});
+    EXPECT_EQ(0, result.status) << result.output;
+    EXPECT_NE("", lineWith(result.output, "Kite: no display at :9876, running headless")) << result.output;
+    // A headless run saves its last frame where the help says.
+    EXPECT_TRUE(std::filesystem::exists(scratch.file("writable/screenshot.png")));
+}
+
 TEST(PlayerExit, HelpExplainsTheDefaultsAndTheExitStatus)
 {
     ScratchFolder scratch;
