@@ -93,11 +93,18 @@ void PlayerRun::turn()
     const EAGLView* pView = m_controller.getGLView();
     if (pView != nullptr && pView->getWindow() == nullptr)
         return end(kEndingDirectorEnded);
-    if (m_limits.turns >= 0 && m_nTurns >= m_limits.turns)
-        return end(kEndingTurnLimit);
+    if (m_limits.frames >= 0 && countedFrames() >= m_limits.frames)
+        return end(kEndingFrameLimit);
     ++m_nTurns;
     if (m_limits.headless)
         s_virtualSeconds += KTDirector::sharedDirector()->getAnimationInterval();
+}
+
+long long PlayerRun::countedFrames() const
+{
+    if (m_limits.headless)
+        return m_nTurns;
+    return KTDirector::sharedDirector()->getTotalFrames();
 }
 
 void PlayerRun::end(Ending ending)

@@ -145,9 +145,8 @@ TEST(PlayerExit, TimeLimitEndsTheRunWithStatusOne)
 TEST(PlayerExit, TimeLimitEndsAGameStuckInAScript)
 {
     ScratchFolder scratch;
-    const std::string game = makeGame(scratch, std::string(kRunningScene)
-                                                   + "KTDirector:sharedDirector():getScheduler():scheduleScriptFunc("
-                                                     "function() while true do end end, 0, false)\n");
+    // Stuck at launch: the main loop never turns to see the limit.
+    const std::string game = makeGame(scratch, std::string(kRunningScene) + "while true do end\n");
     const PlayerResult result = runGame(scratch, game, {"--frames", "10000000", "--timeout", "1"});
     EXPECT_EQ(1, result.status) << result.output;
     EXPECT_NE("", lineWith(result.output, "does not return to its main loop")) << result.output;
