@@ -7,7 +7,7 @@
 #include "kite/network/WebSocket.h"
 
 #include "network/NetworkTestSupport.h"
-#include "network/WebSocketTestServer.h"
+#include "support/WebSocketTestServer.h"
 #include "support/ObjectTest.h"
 #include "support/TestCertificateAuthority.h"
 

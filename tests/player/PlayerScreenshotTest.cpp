@@ -2,21 +2,17 @@
 // the screenshot it saves at the end must show what the game's script drew.
 // KITE_PLAYER and KITE_DEMO_ROOT come from tests/CMakeLists.txt.
 
+#include "player/PlayerProcess.h"
 #include "support/ImageWriters.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
-
-#include <sys/wait.h>
-#include <spawn.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace kite::test {
 namespace {
@@ -56,25 +52,6 @@ Pixels quadrantSprite()
             texel[3] = 255;
         }
     return sprite;
-}
-
-/// Runs the player headless for `frames` frames; its exit status, or -1 when
-/// it did not exit normally.
-int runPlayer(const std::string& root, const std::string& writable, int frames, const std::string& screenshot)
-{
-    std::vector<std::string> args = {KITE_PLAYER, "--root", root, "--writable", writable, "--headless",
-                                     "--frames", std::to_string(frames), "--screenshot", screenshot};
-    std::vector<char*> argv;
-    for (std::string& arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, KITE_PLAYER, nullptr, nullptr, argv.data(), environ) != 0)
-        return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
 }
 
 void expectColour(const Pixels& shot, int x, int y, const unsigned char* rgb)

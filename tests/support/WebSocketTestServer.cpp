@@ -1,4 +1,4 @@
-#include "network/WebSocketTestServer.h"
+#include "support/WebSocketTestServer.h"
 
 #include <libwebsockets.h>
 
