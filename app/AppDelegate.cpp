@@ -7,6 +7,7 @@
 #include "kite/core/director/KTScriptEngineManager.h"
 #include "kite/core/platform/ios/KTCommon.h"
 #include "kite/core/platform/ios/KTEGLView.h"
+#include "kite/host/AppSandbox.h"
 #include "kite/scripting/lua/KTLuaEngine.h"
 #include "kite/scripting/lua/KTLuaStack.h"
 
@@ -68,7 +69,18 @@ bool AppDelegate::applicationDidFinishLaunching()
     lua_pushstring(L, path.c_str());
     lua_setglobal(L, kStartupFileGlobal);
 
-    pEngine->executeScriptFile(path.c_str());
+    const unsigned errorsBefore = KTLuaStack::getErrorCount();
+    if (!KTFileUtils::sharedFileUtils()->isFileExist(path)) {
+        KTLog("[LUA ERROR] no %s in the game folder %s", kMainScript,
+              AppSandbox::sharedSandbox()->getBundlePath().c_str());
+        m_bMainScriptFailed = true;
+        return true;
+    }
+    {
+        const KTLuaStack::CallKind kind(pEngine->getLuaStack(), "the main script");
+        pEngine->executeScriptFile(path.c_str());
+    }
+    m_bMainScriptFailed = KTLuaStack::getErrorCount() != errorsBefore;
     return true;
 }
 

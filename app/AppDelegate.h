@@ -27,8 +27,12 @@ public:
     const AppSettings& getSettings() const { return m_settings; }
 
     /// Director over the GL view, 2D projection, 1/30 s frames; the Lua
-    /// engine as the script engine; then the main script runs. True.
+    /// engine as the script engine; then the main script runs. True (see
+    /// hasMainScriptFailed).
     bool applicationDidFinishLaunching() override;
+    /// Whether the main script was missing, or raised or logged an error
+    /// while it ran at launch.
+    bool hasMainScriptFailed() const { return m_bMainScriptFailed; }
     /// Animation stopped, director paused, music and effects paused,
     /// "APP_ENTER_BACKGROUND" posted.
     void applicationDidEnterBackground() override;
@@ -50,6 +54,7 @@ public:
 private:
     ProjectConfig m_projectConfig;
     AppSettings m_settings;
+    bool m_bMainScriptFailed = false;
 };
 
 } // namespace kite

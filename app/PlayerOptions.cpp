@@ -9,6 +9,7 @@ namespace kite {
 namespace {
 
 constexpr long kMaxFrames = 10000000;
+constexpr double kMaxTimeout = 1000000;
 
 bool parseFrames(const char* text, int& frames)
 {
@@ -18,6 +19,18 @@ bool parseFrames(const char* text, int& frames)
     if (end == text || *end != '\0' || errno == ERANGE || value < 0 || value > kMaxFrames)
         return false;
     frames = static_cast<int>(value);
+    return true;
+}
+
+bool parseTimeout(const char* text, double& seconds)
+{
+    char* end = nullptr;
+    errno = 0;
+    const double value = std::strtod(text, &end);
+    // Also refuses NaN: every comparison with it is false.
+    if (end == text || *end != '\0' || errno == ERANGE || !(value > 0 && value <= kMaxTimeout))
+        return false;
+    seconds = value;
     return true;
 }
 
@@ -36,7 +49,7 @@ bool PlayerOptions::parse(int argc, char** argv, std::string& error)
             continue;
         }
         const bool takesValue = option == "--root" || option == "--writable" || option == "--frames"
-                                || option == "--screenshot";
+                                || option == "--screenshot" || option == "--timeout";
         if (!takesValue) {
             error = "unknown option " + option;
             return false;
@@ -52,7 +65,12 @@ bool PlayerOptions::parse(int argc, char** argv, std::string& error)
             writable = value;
         else if (option == "--screenshot")
             screenshot = value;
-        else if (!parseFrames(value, frames)) {
+        else if (option == "--timeout") {
+            if (!parseTimeout(value, timeout)) {
+                error = "--timeout needs a number of seconds above 0 and up to " + std::to_string(long(kMaxTimeout));
+                return false;
+            }
+        } else if (!parseFrames(value, frames)) {
             error = std::string("--frames needs a whole number from 0 to ") + std::to_string(kMaxFrames);
             return false;
         }

@@ -9,23 +9,56 @@ struct PlayerOptions
 {
     static constexpr int kDefaultHeadlessFrames = 300;
     static constexpr const char* kUsage =
-        "usage: kite [--root GAME_DIR] [--writable DIR] [--headless] [--frames N] [--screenshot FILE]\n";
+        "usage: kite [--root GAME_DIR] [--writable DIR] [--headless] [--frames N]\n"
+        "            [--screenshot FILE] [--timeout SECONDS]\n"
+        "\n"
+        "Runs the game in GAME_DIR: its scripts/main.lua, with the folder's images,\n"
+        "sounds and settings.plist. A window shows it when a display exists;\n"
+        "otherwise (or with --headless) it runs off-screen.\n"
+        "\n"
+        "  --root GAME_DIR    the game folder (default: the repository's demo/)\n"
+        "  --writable DIR     where the game writes files and its user settings\n"
+        "                     (default: $XDG_DATA_HOME/kite, else ~/.local/share/kite)\n"
+        "  --headless         run off-screen even when a display exists\n"
+        "  --frames N         stop after N turns of the main loop; each turn draws one\n"
+        "                     frame while the game animates (default: 300 headless,\n"
+        "                     until the window closes otherwise)\n"
+        "  --screenshot FILE  save the last frame as a PNG (default: screenshot.png in\n"
+        "                     the writable folder when headless, none otherwise)\n"
+        "  --timeout SECONDS  end the run with status 1 once this much wall-clock time\n"
+        "                     has passed (default: no limit)\n"
+        "  --help             print this text\n"
+        "\n"
+        "A headless run advances the game's clock by one fixed step per turn, the\n"
+        "director's frame interval (1/30 s unless the game sets another), so a run\n"
+        "of N frames gives the same result every time, however fast the machine.\n"
+        "The run also ends when the game ends its director, or the window closes.\n"
+        "\n"
+        "Exit status:\n"
+        "  0  the game started and ran (headless: without a script error)\n"
+        "  1  scripts/main.lua is missing, does not load or raises an error; a\n"
+        "     headless run logged a script error; the time limit passed; the\n"
+        "     screenshot could not be saved\n"
+        "  2  bad arguments, or no game folder at GAME_DIR\n";
 
     /// The game folder (the bundle); the repository's demo folder by default.
     std::string root = KITE_DEFAULT_ROOT;
     /// Where the game writes; the per-user data folder when empty.
     std::string writable;
     bool headless = false;
-    /// Frames to draw before stopping; -1: until the window closes (or the
+    /// Loop turns before stopping; -1: until the window closes (or the
     /// headless default).
     int frames = -1;
+    /// Wall-clock seconds before the run ends as failed; 0: no limit.
+    double timeout = 0;
     /// Where the last frame goes as a PNG; empty: nowhere (windowed) or the
     /// writable folder (headless).
     std::string screenshot;
     bool help = false;
 
-    /// False with a message for an unknown option, a missing value or a
-    /// frame count that is not a whole number from 0 to 10000000.
+    /// False with a message for an unknown option, a missing value, a frame
+    /// count that is not a whole number from 0 to 10000000 or a time limit
+    /// that is not a number of seconds above 0 and up to 1000000.
     bool parse(int argc, char** argv, std::string& error);
 };
 

@@ -1,19 +1,12 @@
 // The kite player: runs the game in a game folder as the application would
-// on the device.
-//
-//   kite [--root GAME_DIR] [--writable DIR] [--headless] [--frames N] [--screenshot FILE]
-//
-// A window shows the game when a display exists and --headless is not given;
-// otherwise frames are drawn off-screen with a fixed step (each frame advances
-// the game's clock by the frame interval), so a run of N frames is always the
-// same. A headless run stops after N frames (300 unless given) and saves the
-// last frame as a PNG (FILE, or "screenshot.png" in the writable folder).
+// on the device. `kite --help` explains the options, the fixed step of
+// headless runs and the exit status (PlayerOptions.h holds the text).
 
 #include "app/AppController.h"
 #include "app/AppDelegate.h"
 #include "app/AppSettings.h"
 #include "app/PlayerOptions.h"
-#include "kite/core/director/KTDirector.h"
+#include "app/PlayerRun.h"
 #include "kite/core/platform/ios/EAGLView.h"
 #include "kite/core/platform/ios/KTCommon.h"
 #include "kite/core/platform/ios/KTImageEncoder.h"
@@ -27,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 using namespace kite;
@@ -37,35 +31,16 @@ namespace {
 // platform does.
 AppDelegate s_sharedApplication;
 
-// The run's own clock in headless runs: seconds, advanced once per turn.
-double s_virtualSeconds = 0;
-
-void useSteppedClock(RunLoop& loop)
+// A window when a display answers and the player is not asked for headless.
+bool chooseWindowed(const PlayerOptions& options)
 {
-    KTDirector* pDirector = KTDirector::sharedDirector();
-    pDirector->setClock([](kt_timeval* tp) {
-        const long long micros = static_cast<long long>(s_virtualSeconds * 1e6 + 0.5);
-        tp->tv_sec = static_cast<decltype(tp->tv_sec)>(micros / 1000000);
-        tp->tv_usec = static_cast<decltype(tp->tv_usec)>(micros % 1000000);
-        return 0;
-    });
-    loop.setFixedStep(true);
-}
-
-// Stops the application once `frames` frames are drawn; in headless runs
-// also advances the clock by one frame interval per turn.
-void watchFrames(RunLoop& loop, int frames, bool stepped)
-{
-    static int s_owner;
-    loop.addInputSource(&s_owner, [frames, stepped] {
-        KTDirector* pDirector = KTDirector::sharedDirector();
-        if (frames >= 0 && pDirector->getTotalFrames() >= static_cast<unsigned>(frames)) {
-            Application::sharedApplication().terminate();
-            return;
-        }
-        if (stepped)
-            s_virtualSeconds += pDirector->getAnimationInterval();
-    });
+    const char* display = getenv("DISPLAY");
+    if (options.headless || display == nullptr || display[0] == '\0')
+        return false;
+    if (X11WindowContext::isDisplayAvailable())
+        return true;
+    fprintf(stderr, "Kite: no display at %s, running headless\n", display);
+    return false;
 }
 
 // The current surface, bottom row last, as a PNG.
@@ -76,7 +51,7 @@ bool saveScreenshot(const std::string& path)
                           ? AppController::sharedController()->getGLView()
                           : nullptr;
     if (pView == nullptr) {
-        KTLog("kite: no frame to save");
+        KTLog("no frame to save");
         return false;
     }
     viewport[2] = pView->getSurfaceWidth();
@@ -92,7 +67,7 @@ bool saveScreenshot(const std::string& path)
     if (!KTImageEncoder::writePNG(path.c_str(), flipped.data(), static_cast<unsigned>(viewport[2]),
                                   static_cast<unsigned>(viewport[3]), 4))
         return false;
-    KTLog("kite: saved the last frame to %s", path.c_str());
+    KTLog("saved the last frame to %s", path.c_str());
     return true;
 }
 
@@ -103,12 +78,17 @@ int main(int argc, char** argv)
     PlayerOptions options;
     std::string error;
     if (!options.parse(argc, argv, error)) {
-        fprintf(stderr, "kite: %s\n%s", error.c_str(), PlayerOptions::kUsage);
+        fprintf(stderr, "Kite: %s\n%s", error.c_str(), PlayerOptions::kUsage);
         return 2;
     }
     if (options.help) {
         fputs(PlayerOptions::kUsage, stdout);
         return 0;
+    }
+    std::error_code ignored;
+    if (!std::filesystem::is_directory(options.root, ignored)) {
+        fprintf(stderr, "Kite: no game folder at %s\n", options.root.c_str());
+        return 2;
     }
 
     AppSandbox* pSandbox = AppSandbox::sharedSandbox();
@@ -117,31 +97,32 @@ int main(int argc, char** argv)
         pSandbox->setDocumentsPath(options.writable);
         pSandbox->setCachesPath(options.writable + "/Caches");
     }
-    const bool windowed = !options.headless && getenv("DISPLAY") != nullptr
-                          && X11WindowContext::isDisplayAvailable();
+    const bool windowed = chooseWindowed(options);
     Device::currentDevice().setWindowed(windowed);
 
     const AppSettings settings = AppSettings::loadFromBundle();
     s_sharedApplication.setSettings(settings);
     AppController controller(settings);
 
-    RunLoop& loop = RunLoop::mainRunLoop();
-    int frames = options.frames;
+    PlayerRun::Limits limits;
+    limits.turns = options.frames;
+    limits.seconds = options.timeout;
+    limits.headless = !windowed;
     std::string screenshot = options.screenshot;
     if (!windowed) {
-        if (frames < 0)
-            frames = PlayerOptions::kDefaultHeadlessFrames;
+        if (limits.turns < 0)
+            limits.turns = PlayerOptions::kDefaultHeadlessFrames;
         if (screenshot.empty())
             screenshot = pSandbox->getDocumentsPath() + "/screenshot.png";
-        useSteppedClock(loop);
     }
-    watchFrames(loop, frames, !windowed);
+    PlayerRun run(RunLoop::mainRunLoop(), s_sharedApplication, controller, limits);
 
     if (Application::sharedApplication().main(&controller) != 0) {
-        KTLog("kite: the application did not launch");
+        KTLog("the application did not launch");
         return 1;
     }
-    if (!screenshot.empty() && !saveScreenshot(screenshot))
-        return 1;
-    return 0;
+    int status = run.finish();
+    if (run.hasFrameToSave() && !screenshot.empty() && !saveScreenshot(screenshot))
+        status = 1;
+    return status;
 }

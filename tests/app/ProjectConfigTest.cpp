@@ -56,6 +56,13 @@ TEST(PlayerOptionsTest, CommandLine)
         {{"kite", "--frames", "99999999999"}, false},
         {{"kite", "--root", ""}, false},
         {{"kite", "--fullscreen"}, false},
+        {{"kite", "--timeout", "2.5"}, true},
+        {{"kite", "--timeout", "0"}, false},
+        {{"kite", "--timeout", "-3"}, false},
+        {{"kite", "--timeout", "nan"}, false},
+        {{"kite", "--timeout", "inf"}, false},
+        {{"kite", "--timeout", "5s"}, false},
+        {{"kite", "--timeout"}, false},
     };
     for (const OptionCase& c : cases) {
         PlayerOptions options;
@@ -68,12 +75,14 @@ TEST(PlayerOptionsTest, CommandLine)
     }
     PlayerOptions options;
     std::string error;
-    const char* args[] = {"kite", "--headless", "--frames", "30", "--root", "g"};
-    ASSERT_TRUE(options.parse(6, const_cast<char**>(args), error));
+    const char* args[] = {"kite", "--headless", "--frames", "30", "--root", "g", "--timeout", "2.5"};
+    ASSERT_TRUE(options.parse(8, const_cast<char**>(args), error));
+    EXPECT_EQ(options.timeout, 2.5);
     EXPECT_TRUE(options.headless);
     EXPECT_EQ(options.frames, 30);
     EXPECT_EQ(options.root, "g");
     EXPECT_EQ(PlayerOptions().frames, -1);
+    EXPECT_EQ(PlayerOptions().timeout, 0);
 }
 
 } // namespace

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -52,6 +51,16 @@ Pixels quadrantSprite()
             texel[3] = 255;
         }
     return sprite;
+}
+
+/// Runs the player headless for `frames` frames; its exit status, or -1 when
+/// it did not exit normally.
+int runPlayer(const std::string& root, const std::string& writable, int frames, const std::string& screenshot)
+{
+    return test::runPlayer({"--root", root, "--writable", writable, "--headless", "--frames",
+                            std::to_string(frames), "--screenshot", screenshot},
+                           writable + ".log")
+        .status;
 }
 
 void expectColour(const Pixels& shot, int x, int y, const unsigned char* rgb)

@@ -44,8 +44,11 @@ TEST(WebServicesScript, WebSocketAndHTTPFromLua)
     std::ofstream(game + "/scripts/servers.lua") << "return { ws = '" << wsServer.url("/chat") << "', http = '"
                                                  << httpServer.url("") << "' }\n";
 
-    EXPECT_EQ(0, runPlayer(game, writable, 4000, scratch.file("shot.png")));
-    EXPECT_EQ(readText(writable + "/result.txt"), "PASSED");
+    const PlayerResult result = runPlayer({"--root", game, "--writable", writable, "--headless", "--frames", "4000",
+                                           "--screenshot", scratch.file("shot.png")},
+                                          scratch.file("output.txt"));
+    EXPECT_EQ(0, result.status) << result.output;
+    EXPECT_EQ(readText(writable + "/result.txt"), "PASSED") << result.output;
 
     const auto frames = wsServer.frames();
     ASSERT_GE(frames.size(), 3u);

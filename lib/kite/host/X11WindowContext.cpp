@@ -29,6 +29,27 @@ EGLDisplay eglDisplayFor(Display* xDisplay)
     return eglGetDisplay(reinterpret_cast<EGLNativeDisplayType>(xDisplay));
 }
 
+// Protocol errors come from requests on a window that another client has
+// just destroyed; the DestroyNotify that follows ends the run. Xlib's
+// default would end the process instead.
+int ignoreProtocolError(Display* /*display*/, XErrorEvent* /*error*/)
+{
+    return 0;
+}
+
+// A lost connection: the default handlers print and end the process; these
+// let Xlib mark the connection dead and return, so the window closes as if
+// the user had closed it.
+int quietIOError(Display* /*display*/)
+{
+    return 0;
+}
+
+void connectionLost(Display* /*display*/, void* userData)
+{
+    *static_cast<bool*>(userData) = true;
+}
+
 } // namespace
 
 bool X11WindowContext::isDisplayAvailable()
@@ -48,7 +69,10 @@ std::unique_ptr<X11WindowContext> X11WindowContext::create(int width, int height
         fprintf(stderr, "Kite: X11: cannot open the display\n");
         return nullptr;
     }
+    XSetErrorHandler(ignoreProtocolError);
+    XSetIOErrorHandler(quietIOError);
     std::unique_ptr<X11WindowContext> context(new X11WindowContext(xDisplay, title));
+    XSetIOErrorExitHandler(xDisplay, connectionLost, &context->m_bConnectionLost);
     if (!context->initialize(eglDisplayFor(xDisplay), EGL_WINDOW_BIT, width, height))
         return nullptr;
     return context;
@@ -65,7 +89,7 @@ X11WindowContext::~X11WindowContext()
     // The base destructor destroys the EGL surface after this body runs, so
     // the window it was made on must outlive this body: it is only hidden
     // here; it and the X connection go with the process.
-    if (m_uWindow != 0) {
+    if (m_uWindow != 0 && !m_bGone) {
         XUnmapWindow(asDisplay(m_pXDisplay), m_uWindow);
         XFlush(asDisplay(m_pXDisplay));
     }
@@ -79,6 +103,7 @@ void* X11WindowContext::createSurface(int width, int height)
                                     static_cast<unsigned>(width), static_cast<unsigned>(height), 0,
                                     BlackPixel(display, screen), BlackPixel(display, screen));
     XStoreName(display, m_uWindow, m_sTitle.c_str());
+    holdSize(width, height);
     XSelectInput(display, m_uWindow,
                  ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask
                      | StructureNotifyMask | ExposureMask);
@@ -95,12 +120,27 @@ void* X11WindowContext::createSurface(int width, int height)
     return surface;
 }
 
+void X11WindowContext::holdSize(int width, int height)
+{
+    XSizeHints* hints = XAllocSizeHints();
+    if (hints == nullptr)
+        return;
+    hints->flags = PMinSize | PMaxSize;
+    hints->min_width = hints->max_width = width;
+    hints->min_height = hints->max_height = height;
+    XSetWMNormalHints(asDisplay(m_pXDisplay), m_uWindow, hints);
+    XFree(hints);
+}
+
 bool X11WindowContext::resize(int width, int height)
 {
     if (width < 1 || height < 1) {
         fprintf(stderr, "Kite: X11: invalid window size %dx%d\n", width, height);
         return false;
     }
+    if (m_bGone)
+        return false;
+    holdSize(width, height);
     XResizeWindow(asDisplay(m_pXDisplay), m_uWindow, static_cast<unsigned>(width),
                   static_cast<unsigned>(height));
     XFlush(asDisplay(m_pXDisplay));
@@ -108,10 +148,21 @@ bool X11WindowContext::resize(int width, int height)
     return true;
 }
 
+void X11WindowContext::markGone(EventSink& sink)
+{
+    if (m_bGone)
+        return;
+    m_bGone = true;
+    sink.closeRequested();
+}
+
 void X11WindowContext::pollEvents(EventSink& sink)
 {
+    if (m_bGone)
+        return;
     Display* display = asDisplay(m_pXDisplay);
-    while (XPending(display) > 0) {
+    // XPending reads the connection: a lost one sets the flag and reads nothing.
+    while (!m_bConnectionLost && XPending(display) > 0) {
         XEvent event;
         XNextEvent(display, &event);
         switch (event.type) {
@@ -142,10 +193,17 @@ void X11WindowContext::pollEvents(EventSink& sink)
             break;
         }
         case ConfigureNotify:
+            // Without a window manager to hold the size hints, a resize by
+            // another client reaches the window: it is undone.
             if (event.xconfigure.width != getWidth() || event.xconfigure.height != getHeight()) {
-                setSize(event.xconfigure.width, event.xconfigure.height);
-                sink.resized(event.xconfigure.width, event.xconfigure.height);
+                XResizeWindow(display, m_uWindow, static_cast<unsigned>(getWidth()),
+                              static_cast<unsigned>(getHeight()));
+                XFlush(display);
             }
+            break;
+        case DestroyNotify:
+            if (event.xdestroywindow.window == m_uWindow)
+                return markGone(sink);
             break;
         case ClientMessage:
             if (static_cast<unsigned long>(event.xclient.data.l[0]) == m_uDeleteAtom)
@@ -154,6 +212,10 @@ void X11WindowContext::pollEvents(EventSink& sink)
         default:
             break;
         }
+    }
+    if (m_bConnectionLost) {
+        fprintf(stderr, "Kite: X11: the display connection was lost\n");
+        markGone(sink);
     }
 }
 

@@ -3,6 +3,10 @@
 // whose EGL window surface the game draws into (same configuration as the
 // headless context), and the window's input turned into what the platform
 // view would receive: the left button as one finger, typed keys as text.
+// Like a device's screen the window has one size, which only the engine
+// changes: the window manager is asked to keep it, and a resize by anyone
+// else is undone. When the window is destroyed or the display connection is
+// lost, the sink is told the window closed; no X call is made after that.
 
 #include "kite/host/EGLSurfaceContext.h"
 
@@ -24,9 +28,8 @@ public:
         /// UTF-8 text of one key press; ignored unless a receiver wants text.
         virtual void textTyped(const std::string& /*text*/) {}
         virtual void backspacePressed() {}
-        /// The window now has this size (the surface follows it).
-        virtual void resized(int width, int height) = 0;
-        /// The user closed the window.
+        /// The user closed the window, another client destroyed it, or the
+        /// display went away.
         virtual void closeRequested() = 0;
 
     protected:
@@ -41,7 +44,7 @@ public:
 
     ~X11WindowContext() override;
 
-    /// Asks the window manager for a new size; the surface follows the window.
+    /// The window's new fixed size; the surface follows the window.
     bool resize(int width, int height) override;
     /// Hands every pending window event to sink, without waiting.
     void pollEvents(EventSink& sink);
@@ -51,12 +54,19 @@ protected:
 
 private:
     X11WindowContext(void* xDisplay, std::string title);
+    /// Minimum and maximum size both the given size, for the window manager.
+    void holdSize(int width, int height);
+    /// Tells the sink once that the window closed.
+    void markGone(EventSink& sink);
 
     void* m_pXDisplay;
     unsigned long m_uWindow = 0;
     unsigned long m_uDeleteAtom = 0;
     std::string m_sTitle;
     bool m_bPointerDown = false;
+    bool m_bGone = false;
+    /// Set by Xlib's handler when the connection breaks.
+    bool m_bConnectionLost = false;
 };
 
 } // namespace kite

@@ -1,6 +1,7 @@
 #pragma once
 // The process-wide director: owns the scene stack and the running scene, the
-// frame clock, the scheduler and the touch dispatcher, holds the GL view, and
+// frame clock, the scheduler, the action manager and the touch dispatcher,
+// holds the GL view, and
 // draws one frame each time the display link calls its main loop. The only
 // concrete director is KTDisplayLinkDirector; everything reaches it through
 // sharedDirector(). Main thread only.
@@ -17,6 +18,7 @@
 
 namespace kite {
 
+class KTActionManager;
 class KTArray;
 class KTEGLViewProtocol;
 class KTNode;
@@ -25,6 +27,7 @@ class KTScheduler;
 class KTTouchDispatcher;
 class KTKeypadDispatcher;
 class KTAccelerometer;
+class KTLabelAtlas;
 struct kmMat4;
 
 /// GL draw calls in the current frame: every drawing routine adds one per
@@ -61,8 +64,9 @@ public:
     /// and purges the autorelease pools and forgets the singleton.
     ~KTDirector() override;
 
-    /// Reads the configuration, creates the scheduler and the touch
-    /// dispatcher, pushes the first autorelease pool. Always true.
+    /// Reads the configuration, creates the scheduler, the action manager
+    /// (its update scheduled before every other) and the touch dispatcher,
+    /// pushes the first autorelease pool. Always true.
     virtual bool init();
     long getClassTypeInfo() override;
 
@@ -77,6 +81,9 @@ public:
     virtual KTScheduler* getScheduler() { return m_pScheduler; }
     /// Retains the new scheduler and releases the old one.
     virtual void setScheduler(KTScheduler* pScheduler);
+    virtual KTActionManager* getActionManager() { return m_pActionManager; }
+    /// Retains the new manager and releases the old one.
+    virtual void setActionManager(KTActionManager* pActionManager);
     virtual KTTouchDispatcher* getTouchDispatcher() { return m_pTouchDispatcher; }
     virtual KTKeypadDispatcher* getKeypadDispatcher() { return m_pKeypadDispatcher; }
     /// Retains the new dispatcher and releases the old one.
@@ -146,8 +153,14 @@ public:
 
     /// One frame: delta time, scheduler, clear, scene switch, visit, swap.
     void drawScene();
-    /// Rebuilds the statistics labels; they need textures, so none exist yet.
+    /// Rebuilds the statistics labels over the engine's own digit strip
+    /// (texture key "kt_fps_images"); without a GL context there are none.
     void createStatsLabel();
+    /// The statistics labels (frame rate, seconds per frame, draw calls), or
+    /// null before createStatsLabel.
+    KTLabelAtlas* getFPSLabel() const { return m_pFPSLabel; }
+    KTLabelAtlas* getSPFLabel() const { return m_pSPFLabel; }
+    KTLabelAtlas* getDrawsLabel() const { return m_pDrawsLabel; }
     /// Called for each batch of began touches holding a new touch: 1/60 s
     /// for the next 600 frames.
     void boostFrameRate();
@@ -189,6 +202,8 @@ protected:
     bool readClock(kt_timeval* tp) const;
 
     KTScheduler* m_pScheduler = nullptr;
+    /// Retained.
+    KTActionManager* m_pActionManager = nullptr;
     KTTouchDispatcher* m_pTouchDispatcher = nullptr;
     /// Retained.
     KTKeypadDispatcher* m_pKeypadDispatcher = nullptr;
@@ -208,6 +223,11 @@ protected:
     /// Frames since the statistics were last refreshed.
     unsigned int m_uFrames = 0;
     float m_fSecondsPerFrame = 0.0f;
+    float m_fFrameRate = 0.0f;
+    /// Owned.
+    KTLabelAtlas* m_pFPSLabel = nullptr;
+    KTLabelAtlas* m_pSPFLabel = nullptr;
+    KTLabelAtlas* m_pDrawsLabel = nullptr;
     /// Retained.
     KTScene* m_pRunningScene = nullptr;
     /// Not retained: the stack holds it.

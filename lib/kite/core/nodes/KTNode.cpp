@@ -1,5 +1,7 @@
 #include "kite/core/nodes/KTNode.h"
 
+#include "kite/core/actions/KTAction.h"
+#include "kite/core/actions/KTActionManager.h"
 #include "kite/core/director/KTDirector.h"
 #include "kite/core/director/KTScheduler.h"
 #include "kite/core/director/KTScriptEngineManager.h"
@@ -8,6 +10,7 @@
 #include "kite/core/gl/KTGLProgram.h"
 #include "kite/core/gl/kmGL.h"
 #include "kite/core/gl/kmMat4.h"
+#include "kite/core/nodes/KTComponentContainer.h"
 #include "kite/core/nodes/KTScene.h"
 #include "kite/core/objects/KTArray.h"
 #include "kite/core/platform/ios/KTCommon.h"
@@ -86,15 +89,22 @@ KTNode* KTNode::create()
     return ktAutoreleasedIf(pNode, pNode->init());
 }
 
-KTNode::KTNode()
+KTNode::KTNode() : m_pComponentContainer(new KTComponentContainer(this))
 {
-    m_pScheduler = KTDirector::sharedDirector()->getScheduler();
-    if (m_pScheduler != nullptr)
-        m_pScheduler->retain();
+    KTDirector* pDirector = KTDirector::sharedDirector();
+    ktAssignRetained(m_pScheduler, pDirector->getScheduler());
+    ktAssignRetained(m_pActionManager, pDirector->getActionManager());
 }
 
 KTNode::~KTNode()
 {
+    // Components leave with their onExit; a node without any skips the
+    // scheduler look-up of removeAll.
+    if (!m_pComponentContainer->isEmpty())
+        m_pComponentContainer->removeAll();
+    delete m_pComponentContainer;
+    if (m_pActionManager != nullptr)
+        m_pActionManager->release();
     if (m_pScheduler != nullptr)
         m_pScheduler->release();
     if (m_pShaderProgram != nullptr)
@@ -115,10 +125,39 @@ bool KTNode::init()
 
 void KTNode::update(float dt)
 {
-    if (!hasScriptListeners())
-        return;
-    if (KTScriptEngineProtocol* pEngine = scriptEngine())
-        pEngine->executeNodeEnterFrameEvent(this, dt);
+    if (hasScriptListeners()) {
+        if (KTScriptEngineProtocol* pEngine = scriptEngine())
+            pEngine->executeNodeEnterFrameEvent(this, dt);
+    }
+    if (!m_pComponentContainer->isEmpty())
+        m_pComponentContainer->visit(dt);
+}
+
+// ---- Components ------------------------------------------------------------
+
+KTComponent* KTNode::getComponent(const char* pName) const
+{
+    return m_pComponentContainer->get(pName);
+}
+
+bool KTNode::addComponent(KTComponent* pComponent)
+{
+    return m_pComponentContainer->add(pComponent);
+}
+
+bool KTNode::removeComponent(const char* pName)
+{
+    return m_pComponentContainer->remove(pName);
+}
+
+bool KTNode::removeComponent(KTComponent* pComponent)
+{
+    return m_pComponentContainer->remove(pComponent);
+}
+
+void KTNode::removeAllComponents()
+{
+    m_pComponentContainer->removeAll();
 }
 
 // ---- Order and depth -------------------------------------------------------
@@ -644,6 +683,8 @@ void KTNode::onEnter()
     });
     if (m_pScheduler != nullptr)
         m_pScheduler->resumeTarget(this);
+    if (m_pActionManager != nullptr)
+        m_pActionManager->resumeTarget(this);
 }
 
 void KTNode::onEnterTransitionDidFinish()
@@ -662,6 +703,8 @@ void KTNode::onExit()
 {
     if (m_pScheduler != nullptr)
         m_pScheduler->pauseTarget(this);
+    if (m_pActionManager != nullptr)
+        m_pActionManager->pauseTarget(this);
     if (m_bTouchEnabled)
         unregisterWithTouchDispatcher();
     m_bRunning = false;
@@ -671,6 +714,7 @@ void KTNode::onExit()
 
 void KTNode::cleanup()
 {
+    stopAllActions();
     if (m_pScheduler != nullptr)
         m_pScheduler->unscheduleAllForTarget(this);
     forEachChild(m_pChildren, [](KTNode* child) { child->cleanup(); });
@@ -835,12 +879,72 @@ void KTNode::resumeSchedulerAndActions()
 {
     if (m_pScheduler != nullptr)
         m_pScheduler->resumeTarget(this);
+    if (m_pActionManager != nullptr)
+        m_pActionManager->resumeTarget(this);
 }
 
 void KTNode::pauseSchedulerAndActions()
 {
     if (m_pScheduler != nullptr)
         m_pScheduler->pauseTarget(this);
+    if (m_pActionManager != nullptr)
+        m_pActionManager->pauseTarget(this);
+}
+
+// ---- Actions -----------------------------------------------------------------
+
+void KTNode::setActionManager(KTActionManager* actionManager)
+{
+    if (actionManager == m_pActionManager)
+        return;
+    // Actions are not moved over: the old manager drops this node first.
+    if (m_pActionManager != nullptr)
+        m_pActionManager->removeAllActionsFromTarget(this);
+    ktAssignRetained(m_pActionManager, actionManager);
+}
+
+KTActionManager* KTNode::getActionManager()
+{
+    return m_pActionManager;
+}
+
+KTAction* KTNode::runAction(KTAction* action)
+{
+    if (action == nullptr) {
+        KTLog("KTNode::runAction: a null action was refused");
+        return nullptr;
+    }
+    if (m_pActionManager != nullptr)
+        m_pActionManager->addAction(action, this, !m_bRunning);
+    return action;
+}
+
+void KTNode::stopAllActions()
+{
+    if (m_pActionManager != nullptr)
+        m_pActionManager->removeAllActionsFromTarget(this);
+}
+
+void KTNode::stopAction(KTAction* action)
+{
+    if (m_pActionManager != nullptr)
+        m_pActionManager->removeAction(action);
+}
+
+void KTNode::stopActionByTag(int tag)
+{
+    if (m_pActionManager != nullptr)
+        m_pActionManager->removeActionByTag(tag, this);
+}
+
+KTAction* KTNode::getActionByTag(int tag)
+{
+    return m_pActionManager == nullptr ? nullptr : m_pActionManager->getActionByTag(tag, this);
+}
+
+unsigned int KTNode::numberOfRunningActions()
+{
+    return m_pActionManager == nullptr ? 0 : m_pActionManager->numberOfRunningActionsInTarget(this);
 }
 
 // ---- Transforms --------------------------------------------------------------

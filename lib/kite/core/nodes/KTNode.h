@@ -2,7 +2,8 @@
 // The element of the scene graph. A node has a local transform (position,
 // anchor, scale, rotation, skew, an optional additional transform), a content
 // size, children ordered by z-order and arrival, a parent (not retained), a
-// running state driven by onEnter/onExit, the director's scheduler, a colour
+// running state driven by onEnter/onExit, the director's scheduler and
+// action manager (its actions pause while it is not running), a colour
 // and opacity that may cascade to its children, and touch settings through
 // which its scene delivers touches to it. Geometry is in points, angles in
 // degrees (clockwise), colour and opacity channels in 0-255. Main thread only.
@@ -20,7 +21,11 @@
 
 namespace kite {
 
+class KTAction;
+class KTActionManager;
 class KTArray;
+class KTComponent;
+class KTComponentContainer;
 class KTGLProgram;
 class KTScene;
 class KTScheduler;
@@ -45,13 +50,14 @@ public:
     /// A new autoreleased node; null when init fails.
     static KTNode* create();
 
-    /// Takes the director's scheduler (retained).
+    /// Takes the director's scheduler and action manager (retained).
     KTNode();
     /// Releases what the node holds; remaining children lose their parent
     /// without onExit or cleanup.
     ~KTNode() override;
 
-    /// Runs the node's frame listeners; called only when scheduleUpdate was asked.
+    /// Runs the node's frame listeners, then its components' updates; called
+    /// only when scheduleUpdate was asked.
     void update(float dt) override;
 
     /// Nothing to set up here; true.
@@ -175,7 +181,7 @@ public:
     virtual void onEnterTransitionDidFinish();
     virtual void onExit();
     virtual void onExitTransitionDidStart();
-    /// Stops the node's timers, then its children's.
+    /// Stops the node's actions and timers, then its children's.
     virtual void cleanup();
 
     // Drawing and boxes.
@@ -194,6 +200,9 @@ public:
     /// Stops the node's timers on the old scheduler; retains the new one.
     virtual void setScheduler(KTScheduler* scheduler);
     virtual KTScheduler* getScheduler();
+    /// Stops the node's actions on the old manager; retains the new one.
+    virtual void setActionManager(KTActionManager* actionManager);
+    virtual KTActionManager* getActionManager();
 
     // Transforms.
     /// Numbers the node (and its subtree) in draw order without drawing.
@@ -268,6 +277,16 @@ public:
     virtual int executeScriptTouchHandler(int nEventType, KTTouch* pTouch, int phase);
     virtual int executeScriptTouchHandler(int nEventType, KTSet* pTouches, int phase);
 
+    // Components (through the node's own container).
+    /// The component of that name, or null.
+    KTComponent* getComponent(const char* pName) const;
+    /// False for null or when one of the same name is there.
+    virtual bool addComponent(KTComponent* pComponent);
+    virtual bool removeComponent(const char* pName);
+    virtual bool removeComponent(KTComponent* pComponent);
+    /// Also unschedules the node's update.
+    virtual void removeAllComponents();
+
     // Plain members.
     /// Stored and folded into every later recomputation of the transform.
     void setAdditionalTransform(const KTAffineTransform& additionalTransform);
@@ -301,6 +320,17 @@ public:
     void unscheduleAllSelectors();
     void resumeSchedulerAndActions();
     void pauseSchedulerAndActions();
+
+    // Actions, through the node's action manager.
+    /// Starts the action on this node (paused while the node is not
+    /// running); returns it. Null is refused with a log line.
+    KTAction* runAction(KTAction* action);
+    void stopAllActions();
+    void stopAction(KTAction* action);
+    void stopActionByTag(int tag);
+    /// The first action with the tag, or null.
+    KTAction* getActionByTag(int tag);
+    unsigned int numberOfRunningActions();
 
 protected:
     /// Shared by every node: stamps children as they are added or reordered.
@@ -338,6 +368,8 @@ protected:
     int m_nGLServerState = 0;
     unsigned int m_uOrderOfArrival = 0;
     KTScheduler* m_pScheduler = nullptr;
+    /// Retained.
+    KTActionManager* m_pActionManager = nullptr;
     bool m_bRunning = false;
     bool m_bTransformDirty = true;
     bool m_bInverseDirty = true;
@@ -359,6 +391,8 @@ protected:
     bool m_bTouchSwallowEnabled = true;
     bool m_bTouchEnabled = false;
     int m_nTouchMode = kKTTouchesOneByOne;
+    /// Owned; made by the constructor with this node as owner.
+    KTComponentContainer* m_pComponentContainer;
 
 private:
     /// Whether node is this node or one of its ancestors.

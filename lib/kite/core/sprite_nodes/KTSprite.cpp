@@ -10,6 +10,9 @@
 #include "kite/core/gl/KTTextureCache.h"
 #include "kite/core/objects/KTArray.h"
 #include "kite/core/platform/ios/KTCommon.h"
+#include "kite/core/sprite_nodes/KTAnimation.h"
+#include "kite/core/sprite_nodes/KTAnimationCache.h"
+#include "kite/core/sprite_nodes/KTAnimationFrame.h"
 #include "kite/core/sprite_nodes/KTContentScale.h"
 #include "kite/core/sprite_nodes/KTSpriteBatchNode.h"
 #include "kite/core/sprite_nodes/KTSpriteChildren.h"
@@ -388,6 +391,19 @@ KTSpriteFrame* KTSprite::displayFrame()
     const float factor = ktContentScaleFactor();
     return KTSpriteFrame::createWithTexture(m_pTexture, ktRectPointsToPixels(m_tRect), m_bRectRotated,
                                             m_tUnflippedOffset * factor, m_tContentSize * factor);
+}
+
+void KTSprite::setDisplayFrameWithAnimationName(const char* animationName, int frameIndex)
+{
+    KTAnimation* pAnimation = KTAnimationCache::sharedAnimationCache()->animationByName(animationName);
+    KTArray* pFrames = pAnimation == nullptr ? nullptr : pAnimation->getFrames();
+    if (pFrames == nullptr || frameIndex < 0 || static_cast<unsigned int>(frameIndex) >= pFrames->count()) {
+        KTLog("KTSprite::setDisplayFrameWithAnimationName: no frame %d in animation %s", frameIndex,
+              animationName == nullptr ? "(null)" : animationName);
+        return;
+    }
+    if (auto* pFrame = dynamic_cast<KTAnimationFrame*>(pFrames->objectAtIndex(frameIndex)))
+        setDisplayFrame(pFrame->getSpriteFrame());
 }
 
 // ---- Transform setters -----------------------------------------------------------

@@ -116,6 +116,9 @@ public:
     virtual bool isFrameDisplayed(KTSpriteFrame* pFrame);
     /// A new autoreleased frame describing what the sprite shows.
     virtual KTSpriteFrame* displayFrame();
+    /// Shows frame frameIndex of the cached animation of that name; an
+    /// unknown name or an index not below the frame count changes nothing.
+    virtual void setDisplayFrameWithAnimationName(const char* animationName, int frameIndex);
 
     // Node operations. In a batch, transform setters also mark the sprite
     // and its descendants dirty.

@@ -162,6 +162,7 @@ int KTLuaEngine::executeScriptFile(const char* filename)
 
 int KTLuaEngine::executeGlobalFunction(const char* functionName, int numArgs)
 {
+    const KTLuaStack::CallKind kind(m_luaStack, "a global function");
     const int result = m_luaStack->executeGlobalFunction(functionName, numArgs);
     m_luaStack->clean();
     return result;
@@ -170,6 +171,7 @@ int KTLuaEngine::executeGlobalFunction(const char* functionName, int numArgs)
 int KTLuaEngine::executeNotificationEvent(KTNotificationCenter* pNotificationCenter, const char* pszName,
                                           KTObject* pObject)
 {
+    const KTLuaStack::CallKind kind(m_luaStack, "a notification handler");
     const int handler = pNotificationCenter != nullptr ? pNotificationCenter->getObserverHandlerByName(pszName) : 0;
     if (handler <= 0)
         return 0;
@@ -194,6 +196,7 @@ int KTLuaEngine::executeCallFuncActionEvent(KTCallFunc* /*pAction*/, KTObject* /
 
 int KTLuaEngine::executeNodeEvent(KTNode* pNode, int nAction)
 {
+    const KTLuaStack::CallKind kind(m_luaStack, "a node event handler");
     if (nAction < 0 || nAction >= static_cast<int>(sizeof kNodeEventNames / sizeof kNodeEventNames[0]))
         return 0;
     KTLuaValueDict table;
@@ -204,6 +207,7 @@ int KTLuaEngine::executeNodeEvent(KTNode* pNode, int nAction)
 
 int KTLuaEngine::executeNodeEnterFrameEvent(KTNode* pNode, float dt)
 {
+    const KTLuaStack::CallKind kind(m_luaStack, "an enter-frame handler");
     KTLuaStack* stack = m_luaStack;
     forEachListener(pNode, NODE_ENTER_FRAME_EVENT, [stack, dt](KTScriptHandlePair* record) {
         stack->pushFloat(dt);
@@ -215,6 +219,7 @@ int KTLuaEngine::executeNodeEnterFrameEvent(KTNode* pNode, float dt)
 
 int KTLuaEngine::executeNodeKeypadEvent(KTNode* pNode, int eventType)
 {
+    const KTLuaStack::CallKind kind(m_luaStack, "a keypad handler");
     m_luaStack->clean();
     const char* key = eventType == 1 ? "back" : eventType == 2 ? "menu" : nullptr;
     if (key == nullptr)
@@ -228,6 +233,7 @@ int KTLuaEngine::executeNodeKeypadEvent(KTNode* pNode, int eventType)
 
 int KTLuaEngine::executeNodeAccelerometerEvent(KTNode* pNode, KTAcceleration* pAccelerationValue)
 {
+    const KTLuaStack::CallKind kind(m_luaStack, "an accelerometer handler");
     m_luaStack->clean();
     if (pAccelerationValue == nullptr)
         return 0;
@@ -244,6 +250,7 @@ int KTLuaEngine::executeNodeAccelerometerEvent(KTNode* pNode, KTAcceleration* pA
 
 int KTLuaEngine::executeNodeTouchEvent(KTNode* pNode, int eventType, KTTouch* pTouch, int phase)
 {
+    const KTLuaStack::CallKind kind(m_luaStack, "a touch handler");
     m_luaStack->clean();
     if (eventType < kKTScriptTouchBegan || eventType > kKTScriptTouchCancelled || pTouch == nullptr)
         return 0;
@@ -281,6 +288,7 @@ int KTLuaEngine::executeNodeTouchEvent(KTNode* pNode, int eventType, KTTouch* pT
 
 int KTLuaEngine::executeNodeTouchesEvent(KTNode* pNode, int eventType, KTSet* pTouches, int phase)
 {
+    const KTLuaStack::CallKind kind(m_luaStack, "a touch handler");
     m_luaStack->clean();
     if (eventType < kKTScriptTouchBegan || eventType > kKTScriptTouchRemoved)
         return 0;
@@ -309,6 +317,7 @@ int KTLuaEngine::executeNodeTouchesEvent(KTNode* pNode, int eventType, KTSet* pT
 
 int KTLuaEngine::executeSchedule(int nHandler, float dt)
 {
+    const KTLuaStack::CallKind kind(m_luaStack, "a scheduled function");
     if (nHandler == 0)
         return 0;
     m_luaStack->pushFloat(dt);
@@ -320,6 +329,7 @@ int KTLuaEngine::executeSchedule(int nHandler, float dt)
 int KTLuaEngine::executeEvent(int nHandler, const char* pEventName, KTObject* pEventSource,
                               const char* pEventSourceClassName)
 {
+    const KTLuaStack::CallKind kind(m_luaStack, "an event handler");
     m_luaStack->pushString(pEventName);
     int numArgs = 1;
     if (pEventSource != nullptr) {
@@ -334,6 +344,7 @@ int KTLuaEngine::executeEvent(int nHandler, const char* pEventName, KTObject* pE
 
 int KTLuaEngine::executeEventWithArgs(int nHandler, KTArray* pArgs)
 {
+    const KTLuaStack::CallKind kind(m_luaStack, "an event handler");
     if (pArgs == nullptr)
         return 0;
     int numArgs = 0;

@@ -110,29 +110,41 @@ int resultToInt(lua_State* L, int index)
     return 0;
 }
 
-// Pushes __G__TRACKBACK__ below the function at functionIndex (absolute)
-// and returns its index, or 0 when the script defines none.
-int insertTraceback(lua_State* L, int functionIndex)
+// Every failed load and call since the process started.
+unsigned s_errorCount = 0;
+
+// The message handler used when the script defines no __G__TRACKBACK__:
+// the message with Lua's traceback (when the script left the debug library).
+int tracebackHandler(lua_State* L)
 {
-    lua_getglobal(L, kTracebackGlobal);
-    if (!lua_isfunction(L, -1)) {
-        lua_pop(L, 1);
-        return 0;
+    if (!lua_isstring(L, 1))
+        return 1;
+    lua_getglobal(L, "debug");
+    if (lua_istable(L, -1)) {
+        lua_getfield(L, -1, "traceback");
+        if (lua_isfunction(L, -1)) {
+            lua_pushvalue(L, 1);
+            lua_pushinteger(L, 2);
+            if (lua_pcall(L, 2, 1, 0) == 0 && lua_isstring(L, -1))
+                return 1;
+        }
     }
-    lua_insert(L, functionIndex);
-    return functionIndex;
+    lua_settop(L, 1);
+    return 1;
 }
 
-// After a failed protected call: the error value (and the message handler)
-// leave the stack. Without a handler the error is logged here, so it is
-// never lost.
-void dropCallError(lua_State* L, int traceback)
+// Pushes the message handler below the function at functionIndex (absolute):
+// the script's __G__TRACKBACK__, or the engine's own when it defines none
+// (then `ours` is set and the error is the engine's to log).
+void insertMessageHandler(lua_State* L, int functionIndex, bool& ours)
 {
-    if (traceback == 0) {
-        const char* message = lua_tostring(L, -1);
-        KTLog("[LUA ERROR] %s", message != nullptr ? message : "(error object is not a string)");
+    lua_getglobal(L, kTracebackGlobal);
+    ours = !lua_isfunction(L, -1);
+    if (ours) {
+        lua_pop(L, 1);
+        lua_pushcfunction(L, tracebackHandler);
     }
-    lua_pop(L, traceback == 0 ? 1 : 2);
+    lua_insert(L, functionIndex);
 }
 
 // The engine object held by a userdata result, or null. The binding
@@ -259,7 +271,8 @@ void KTLuaStack::connectDebugger(int debuggerType, const char* host, int port, c
     lua_getglobal(L, "require");
     lua_pushstring(L, "ldt_debugger");
     if (lua_pcall(L, 1, 1, 0) != 0) {
-        dropCallError(L, 0);
+        reportError(true);
+        lua_pop(L, 1);
         return;
     }
     // Host, key and folder are passed as values, never spliced into source.
@@ -331,7 +344,7 @@ int KTLuaStack::executeString(const char* codes)
     if (codes == nullptr)
         return 0;
     if (luaLoadBuffer(m_luaState, codes, std::strlen(codes), "") != 0)
-        KTLog("[LUA ERROR] %s", lua_tostring(m_luaState, -1));
+        reportError(true);
     return executeFunction(0);
 }
 
@@ -344,13 +357,15 @@ int KTLuaStack::executeScriptFile(const char* filename)
     unsigned long size = 0;
     unsigned char* data = fileUtils->getFileData(fullPath.c_str(), "rb", &size);
     if (data == nullptr) {
-        KTLog("[LUA ERROR] cannot read script file %s", fullPath.c_str());
+        lua_pushfstring(m_luaState, "cannot read script file %s", fullPath.c_str());
+        reportError(true);
+        lua_pop(m_luaState, 1);
         return 0;
     }
     const int status = luaLoadBuffer(m_luaState, reinterpret_cast<const char*>(data), size, fullPath.c_str());
     std::free(data);
     if (status != 0) {
-        KTLog("[LUA ERROR] %s", lua_tostring(m_luaState, -1));
+        reportError(true);
         return 0;
     }
     return executeFunction(0);
@@ -486,26 +501,24 @@ bool KTLuaStack::pushFunctionByHandler(int nHandler)
 
 int KTLuaStack::executeFunction(int numArgs)
 {
-    ++m_callDepth;
-    const int result = executeFunction(m_luaState, numArgs);
-    --m_callDepth;
-    return result;
-}
-
-int KTLuaStack::executeFunction(lua_State* L, int numArgs)
-{
+    lua_State* L = m_luaState;
     const int functionIndex = lua_gettop(L) - numArgs;
     if (functionIndex < 1 || !lua_isfunction(L, functionIndex)) {
         lua_settop(L, functionIndex > 0 ? functionIndex - 1 : 0);
         return 0;
     }
-    const int traceback = insertTraceback(L, functionIndex);
-    if (lua_pcall(L, numArgs, 1, traceback) != 0) {
-        dropCallError(L, traceback);
+    bool ours = false;
+    insertMessageHandler(L, functionIndex, ours);
+    ++m_callDepth;
+    const int status = lua_pcall(L, numArgs, 1, functionIndex);
+    --m_callDepth;
+    if (status != 0) {
+        reportError(ours);
+        lua_pop(L, 2);
         return 0;
     }
     const int result = resultToInt(L, -1);
-    lua_pop(L, traceback == 0 ? 1 : 2);
+    lua_pop(L, 2);
     return result;
 }
 
@@ -527,12 +540,15 @@ bool KTLuaStack::executeFunctionReturnArray(int nHandler, int numArgs, int numRe
         return true;
     }
     moveFunctionBelowArguments(numArgs);
-    const int traceback = insertTraceback(L, lua_gettop(L) - numArgs);
+    const int functionIndex = lua_gettop(L) - numArgs;
+    bool ours = false;
+    insertMessageHandler(L, functionIndex, ours);
     ++m_callDepth;
-    const int status = lua_pcall(L, numArgs, numResults, traceback);
+    const int status = lua_pcall(L, numArgs, numResults, functionIndex);
     --m_callDepth;
     if (status != 0) {
-        dropCallError(L, traceback);
+        reportError(ours);
+        lua_settop(L, 0);
         return false;
     }
     if (numResults < 1) {
@@ -557,7 +573,8 @@ bool KTLuaStack::loadChunksFromZIP(const char* zipFilePath)
     lua_pushcfunction(L, KTLuaLoadChunksFromZIP);
     lua_pushstring(L, zipFilePath);
     if (lua_pcall(L, 1, 1, 0) != 0) {
-        dropCallError(L, 0);
+        reportError(true);
+        lua_pop(L, 1);
         return false;
     }
     const bool loaded = lua_toboolean(L, -1) != 0;
@@ -581,6 +598,45 @@ bool KTLuaStack::handleAssert(const char* msg)
         return false;
     // Unwinds to the protected call that native code made.
     return luaL_error(m_luaState, "ASSERT FAILED ON LUA EXECUTE: %s", msg != nullptr ? msg : "unknown") != 0;
+}
+
+void KTLuaStack::reportError(bool logged)
+{
+    ++s_errorCount;
+    if (!logged)
+        return;
+    const char* message = lua_tostring(m_luaState, -1);
+    const std::string text = message != nullptr ? message : "(error object is not a string)";
+    // One log line per line of the traceback, so each carries the log prefix.
+    size_t start = 0;
+    size_t end = text.find('\n');
+    const std::string first = text.substr(0, end);
+    if (m_callKind != nullptr)
+        KTLog("[LUA ERROR] in %s: %s", m_callKind, first.c_str());
+    else
+        KTLog("[LUA ERROR] %s", first.c_str());
+    while (end != std::string::npos) {
+        start = end + 1;
+        end = text.find('\n', start);
+        KTLog("%s", text.substr(start, end == std::string::npos ? std::string::npos : end - start).c_str());
+    }
+}
+
+unsigned KTLuaStack::getErrorCount()
+{
+    return s_errorCount;
+}
+
+KTLuaStack::CallKind::CallKind(KTLuaStack* pStack, const char* kind)
+    : m_pStack(pStack)
+    , m_previous(pStack->m_callKind)
+{
+    pStack->m_callKind = kind;
+}
+
+KTLuaStack::CallKind::~CallKind()
+{
+    m_pStack->m_callKind = m_previous;
 }
 
 void KTLuaStack::moveFunctionBelowArguments(int numArgs)

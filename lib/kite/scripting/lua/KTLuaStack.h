@@ -4,7 +4,9 @@
 // print and the module loader. Afterwards it is the only way native code
 // loads and runs Lua: source strings, script files, global functions and
 // handler ids, all through protected calls with the script's
-// __G__TRACKBACK__ as message handler. Main thread only.
+// __G__TRACKBACK__ as message handler. When the script defines no such
+// handler, the stack logs each error itself as "[LUA ERROR]" lines with Lua's
+// traceback and the kind of callback that raised it. Main thread only.
 
 #include "kite/core/objects/KTObject.h"
 #include "kite/scripting/lua/KTLuaValue.h"
@@ -21,8 +23,26 @@ class KTArray;
 class KTLuaStack : public KTObject
 {
 public:
+    /// Names the kind of callback ("a scheduled function") in the error lines
+    /// of the calls made while it lives; the previous kind comes back after.
+    class CallKind
+    {
+    public:
+        CallKind(KTLuaStack* pStack, const char* kind);
+        ~CallKind();
+        CallKind(const CallKind&) = delete;
+        CallKind& operator=(const CallKind&) = delete;
+
+    private:
+        KTLuaStack* m_pStack;
+        const char* m_previous;
+    };
+
     /// A stack with its state fully opened, autoreleased.
     static KTLuaStack* create();
+    /// Loads and calls that failed since the process started, over every
+    /// stack, also those the script's __G__TRACKBACK__ handled.
+    static unsigned getErrorCount();
     /// The stack that owns the state, or null.
     static KTLuaStack* stackForState(lua_State* L);
 
@@ -104,12 +124,15 @@ private:
     KTLuaStack() = default;
     bool init();
     void openModules();
-    /// Calls the function below numArgs arguments with the traceback handler.
-    static int executeFunction(lua_State* L, int numArgs);
     /// Moves the function at the top below the numArgs arguments under it.
     void moveFunctionBelowArguments(int numArgs);
 
+    /// Logs the error at the top of the stack (without popping it) and counts it.
+    void reportError(bool logged);
+
     lua_State* m_luaState = nullptr;
+    /// What the current native-to-Lua call is, for error lines; null: unnamed.
+    const char* m_callKind = nullptr;
     /// Native-to-Lua calls now under way (nested calls count up).
     int m_callDepth = 0;
     int m_debuggerType = 0;

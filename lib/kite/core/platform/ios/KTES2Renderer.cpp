@@ -40,14 +40,17 @@ std::unique_ptr<KTES2Renderer> KTES2Renderer::create(EAGLLayer& layer, GLenum de
 
 KTES2Renderer::~KTES2Renderer()
 {
-    KTLog("kite: deallocing %s", description().c_str());
+    KTLog("deallocing %s", description().c_str());
 }
 
 bool KTES2Renderer::resizeFromLayer(EAGLLayer& layer)
 {
+    // The log already carries the engine's prefix; a size is said once.
+    const bool changed = layer.getWidth() != m_nBackingWidth || layer.getHeight() != m_nBackingHeight;
     m_nBackingWidth = layer.getWidth();
     m_nBackingHeight = layer.getHeight();
-    KTLog("kite: surface size: %dx%d", m_nBackingWidth, m_nBackingHeight);
+    if (changed)
+        KTLog("surface size: %dx%d", m_nBackingWidth, m_nBackingHeight);
     reportGLError("KTES2Renderer::resizeFromLayer", __LINE__);
     glBindFramebuffer(GL_FRAMEBUFFER, m_uDefaultFramebuffer);
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);

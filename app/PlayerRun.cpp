@@ -1,0 +1,100 @@
+#include "app/PlayerRun.h"
+
+#include "app/AppController.h"
+#include "app/AppDelegate.h"
+#include "kite/core/director/KTDirector.h"
+#include "kite/core/platform/ios/EAGLView.h"
+#include "kite/core/platform/ios/KTCommon.h"
+#include "kite/host/Application.h"
+#include "kite/host/RunLoop.h"
+#include "kite/scripting/lua/KTLuaStack.h"
+
+namespace kite {
+
+namespace {
+
+// The run's own clock in headless runs: seconds, advanced once per turn.
+double s_virtualSeconds = 0;
+
+int readSteppedClock(kt_timeval* tp)
+{
+    const long long micros = static_cast<long long>(s_virtualSeconds * 1e6 + 0.5);
+    tp->tv_sec = static_cast<decltype(tp->tv_sec)>(micros / 1000000);
+    tp->tv_usec = static_cast<decltype(tp->tv_usec)>(micros % 1000000);
+    return 0;
+}
+
+} // namespace
+
+PlayerRun::PlayerRun(RunLoop& loop, const AppDelegate& application, const AppController& controller,
+                     Limits limits)
+    : m_loop(loop)
+    , m_application(application)
+    , m_controller(controller)
+    , m_limits(limits)
+    , m_tStart(std::chrono::steady_clock::now())
+    , m_uErrorsAtStart(KTLuaStack::getErrorCount())
+{
+    if (m_limits.headless) {
+        KTDirector::sharedDirector()->setClock(readSteppedClock);
+        m_loop.setFixedStep(true);
+    }
+    m_loop.addInputSource(this, [this] { turn(); });
+}
+
+PlayerRun::~PlayerRun()
+{
+    m_loop.removeInputSource(this);
+}
+
+void PlayerRun::turn()
+{
+    if (m_eEnding != kEndingStillRunning)
+        return;
+    if (m_application.hasMainScriptFailed())
+        return end(kEndingMainScriptFailed);
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - m_tStart;
+    if (m_limits.seconds > 0 && elapsed.count() >= m_limits.seconds)
+        return end(kEndingTimedOut);
+    // The director's end takes the GL view off its window; nothing draws after.
+    const EAGLView* pView = m_controller.getGLView();
+    if (pView != nullptr && pView->getWindow() == nullptr)
+        return end(kEndingDirectorEnded);
+    if (m_limits.turns >= 0 && m_nTurns >= m_limits.turns)
+        return end(kEndingTurnLimit);
+    ++m_nTurns;
+    if (m_limits.headless)
+        s_virtualSeconds += KTDirector::sharedDirector()->getAnimationInterval();
+}
+
+void PlayerRun::end(Ending ending)
+{
+    m_eEnding = ending;
+    Application::sharedApplication().terminate();
+}
+
+int PlayerRun::finish()
+{
+    if (m_eEnding == kEndingStillRunning)
+        m_eEnding = kEndingTerminated;
+    switch (m_eEnding) {
+    case kEndingMainScriptFailed:
+        KTLog("the game did not start: %s failed (see the error above)", AppDelegate::kMainScript);
+        return 1;
+    case kEndingTimedOut:
+        KTLog("the run passed its time limit of %g s after %d turns", m_limits.seconds, m_nTurns);
+        return 1;
+    default:
+        break;
+    }
+    const unsigned errors = KTLuaStack::getErrorCount() - m_uErrorsAtStart;
+    // A windowed game keeps running after a script error, as it would on a
+    // device; a headless run is a check, and fails.
+    if (m_limits.headless && errors > 0) {
+        KTLog("%u script error%s during the run", errors, errors == 1 ? "" : "s");
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace kite

@@ -1,0 +1,72 @@
+#pragma once
+// One run of the player: watches the main run loop once per turn and ends
+// the run when the main script failed at launch, the turn limit is reached,
+// the wall-clock limit passes or the game ended its director; in headless
+// runs it also drives the game's clock by one fixed step per turn. Then it
+// gives the run's exit status. Main thread only; one per process.
+
+#include <chrono>
+
+namespace kite {
+
+class AppController;
+class AppDelegate;
+class RunLoop;
+
+class PlayerRun
+{
+public:
+    /// Why the run ended.
+    enum Ending
+    {
+        kEndingStillRunning,
+        /// The window closed, or the application was told to end.
+        kEndingTerminated,
+        kEndingTurnLimit,
+        kEndingDirectorEnded,
+        kEndingMainScriptFailed,
+        kEndingTimedOut,
+    };
+
+    struct Limits
+    {
+        /// Turns of the main loop before the run ends; -1: no limit.
+        int turns = -1;
+        /// Wall-clock seconds before the run ends as failed; 0: no limit.
+        double seconds = 0;
+        /// Headless: the clock advances by one frame interval per turn, and
+        /// a script error fails the run.
+        bool headless = false;
+    };
+
+    /// Starts watching the loop; the wall clock starts now.
+    PlayerRun(RunLoop& loop, const AppDelegate& application, const AppController& controller, Limits limits);
+    /// Stops watching.
+    ~PlayerRun();
+    PlayerRun(const PlayerRun&) = delete;
+    PlayerRun& operator=(const PlayerRun&) = delete;
+
+    Ending getEnding() const { return m_eEnding; }
+    /// Turns the run went through.
+    int getTurns() const { return m_nTurns; }
+    /// Whether the run should save its last frame: not when the game never started.
+    bool hasFrameToSave() const { return m_eEnding != kEndingMainScriptFailed; }
+    /// 0, or 1 when the main script failed, the time ran out or (headless)
+    /// a script error was logged since the run started; logs why.
+    int finish();
+
+private:
+    void turn();
+    void end(Ending ending);
+
+    RunLoop& m_loop;
+    const AppDelegate& m_application;
+    const AppController& m_controller;
+    Limits m_limits;
+    std::chrono::steady_clock::time_point m_tStart;
+    unsigned m_uErrorsAtStart;
+    int m_nTurns = 0;
+    Ending m_eEnding = kEndingStillRunning;
+};
+
+} // namespace kite

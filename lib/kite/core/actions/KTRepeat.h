@@ -1,0 +1,45 @@
+#pragma once
+// Runs an action a given number of times, restarting it at each boundary.
+// An instant action is run exactly `times` times (all on the repeat's second
+// step, as it has no duration); a count of 0 runs nothing.
+
+#include "kite/core/actions/KTActionInterval.h"
+
+namespace kite {
+
+class KTRepeat : public KTActionInterval
+{
+public:
+    /// Autoreleased; null (with a log line) for a null action.
+    static KTRepeat* create(KTFiniteTimeAction* pAction, unsigned int times);
+
+    KTRepeat() = default;
+    ~KTRepeat() override;
+
+    /// Duration = the action's × times; retains the action.
+    bool initWithAction(KTFiniteTimeAction* pAction, unsigned int times);
+    KTFiniteTimeAction* getInnerAction() const { return m_pInnerAction; }
+    /// Retains the new action, releases the old one.
+    void setInnerAction(KTFiniteTimeAction* pAction);
+
+    KTObject* copyWithZone(KTZone* pZone) override;
+    void startWithTarget(KTNode* pTarget) override;
+    void stop() override;
+    void update(float t) override;
+    /// Done when every run is counted.
+    bool isDone() override;
+    /// A repeat of the inner reverse, as many times; null when it has none.
+    KTFiniteTimeAction* reverse() override;
+
+private:
+    unsigned int m_uTimes = 0;
+    /// Runs completed.
+    unsigned int m_uTotal = 0;
+    /// The progress at which the current run ends.
+    float m_fNextDt = 0.0f;
+    bool m_bActionInstant = false;
+    /// Retained.
+    KTFiniteTimeAction* m_pInnerAction = nullptr;
+};
+
+} // namespace kite
