@@ -23,6 +23,7 @@
 
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
+#include <lua.hpp>
 
 #include <atomic>
 #include <string>
