@@ -16,8 +16,8 @@
 #include "kite/core/objects/KTSet.h"
 #include "kite/core/objects/KTString.h"
 #include "kite/core/platform/ios/KTAccelerometerDelegate.h"
+#include "kite/scripting/lua/KTLuaBridge.h"
 #include "kite/scripting/lua/KTLuaStack.h"
-#include "kite/scripting/lua/KTLuaValue.h"
 
 #include <lua.hpp>
 
@@ -391,6 +391,22 @@ int KTLuaEngine::executeTableEvent(int nHandler, const KTScriptTableEntry* entri
     }
     const int result = m_luaStack->executeFunctionByHandler(nHandler, 1);
     m_luaStack->clean();
+    return result;
+}
+
+int KTLuaEngine::executeBridgeFunction(int functionId, const KTLuaValueDict& table)
+{
+    lua_State* L = m_luaStack->getLuaState();
+    if (KTLuaBridge::getLuaState() != L)
+        return 0;
+    // Reports may come while a script's native call runs: the stack below
+    // is put back as it was, not emptied.
+    const int top = lua_gettop(L);
+    if (KTLuaBridge::pushLuaFunctionById(functionId) == 0)
+        return 0;
+    m_luaStack->pushKTLuaValueDict(table);
+    const int result = m_luaStack->executeFunction(1);
+    lua_settop(L, top);
     return result;
 }
 

@@ -23,7 +23,8 @@
 -- Parameter markers (written before the parameter's type):
 --   kite_index       the number must be < self->count(), else a Lua error
 --   kite_index_end   the number must be <= self->count()
---   kite_nonnull     an object argument that must be a live object
+--   kite_nonnull     an object argument that must be a live object, or a
+--                    value pointer that must not be nil
 
 ------------------------------------------------------------------ directives
 
@@ -185,7 +186,7 @@ function classDeclaration:outchecktype(narg)
 	elseif isObjectType(plain) then
 		check = hasMarker(self, "kite_nonnull") and "kite::bindings::isLiveObject" or "tolua_isusertype"
 	else
-		check, refuseNil = "kite::bindings::isValue", self.ptr ~= "*"
+		check, refuseNil = "kite::bindings::isValue", self.ptr ~= "*" or hasMarker(self, "kite_nonnull")
 	end
 	local call = "!" .. check .. "(tolua_S," .. narg .. ',"' .. self.type .. '",' .. def .. ",&tolua_err)"
 	if refuseNil then
@@ -684,6 +685,10 @@ local function shardClass(class)
 		push(class)
 		line("\nvoid " .. classRegistrationName(class) .. "(lua_State* tolua_S)")
 		line("{")
+		if not class[1] then
+			-- A registered type without functions.
+			line(" (void)tolua_S;")
+		end
 		local i = 1
 		while class[i] do
 			class[i]:register(" ")
