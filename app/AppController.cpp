@@ -8,8 +8,13 @@
 #include "kite/core/platform/ios/EAGLView.h"
 #include "kite/core/platform/ios/KTApplication.h"
 #include "kite/core/platform/ios/KTCommon.h"
+#include "kite/core/objects/KTString.h"
+#include "kite/game_client/GSClient.h"
+#include "kite/game_client/Utils.h"
 #include "kite/host/Application.h"
 #include "kite/host/Device.h"
+#include "kite/host/NotificationCenter.h"
+#include "kite/host/TextInputMode.h"
 #include "kite/host/Window.h"
 #include "kite/scripting/lua/KTLuaObjcBridge.h"
 
@@ -22,6 +27,9 @@ constexpr const char* kScriptClass = "AppController";
 constexpr unsigned kNotificationTypes = 7;
 
 AppController* s_pSharedController = nullptr;
+int s_nLuaListener = 0;
+// The observer of the input-mode notification (any stable address).
+const char s_dictationObserver = 0;
 
 std::optional<KTLuaValue> nothing()
 {
@@ -78,6 +86,7 @@ bool AppController::didFinishLaunching(Application& app, const UserInfo& /*launc
     app.setStatusBarHidden(true);
 
     AccelerometerSimulation::configure(m_settings.accelerometer);
+    GSClient::setDefaultServer(m_settings.gameServerHost, m_settings.gameServerToken);
     registerScriptMethods();
     if (KTApplication* pApplication = KTApplication::sharedApplication())
         pApplication->run();
@@ -169,6 +178,32 @@ void AppController::changeRootViewControllerV()
     moveGLView(m_pViewControllerV.get(), m_pViewController.get());
 }
 
+int AppController::getLuaListener()
+{
+    return s_nLuaListener;
+}
+
+void AppController::blockDictation()
+{
+    NotificationCenter& center = NotificationCenter::defaultCenter();
+    // Observed once however often the scripts ask.
+    center.removeObserver(&s_dictationObserver);
+    center.addObserver(&s_dictationObserver, TextInputMode::kCurrentInputModeDidChangeNotification,
+                       [] { inputModeDidChange(); });
+}
+
+void AppController::inputModeDidChange()
+{
+    if (TextInputMode::currentInputModeIdentifier() != "dictation")
+        return;
+    KTLog("%s", "dictation------------------");
+    KTDirector* pDirector = KTDirector::sharedDirector();
+    pDirector->stopAnimation();
+    pDirector->pause();
+    KTString* pEmpty = KTString::create("");
+    Utils::sendToLua("ios_show_cancel_dictation", pEmpty, pEmpty);
+}
+
 void AppController::registerScriptMethods()
 {
     auto reg = [](const char* selector, KTLuaObjcBridge::StaticMethod method) {
@@ -178,6 +213,16 @@ void AppController::registerScriptMethods()
         const bool exists = !args.empty() && args.front().getType() == KTLuaValueTypeString
                             && Application::sharedApplication().canOpenURL(args.front().asString());
         return KTLuaValue::booleanValue(exists);
+    });
+    reg("registerLuaListener:", [](const KTLuaValueArray& args) {
+        s_nLuaListener = args.empty() ? 0 : args.front().asInt();
+        Utils::setLuaHandler(s_nLuaListener);
+        KTLog("registerLuaListener");
+        return nothing();
+    });
+    reg("blockDictation", [](const KTLuaValueArray&) {
+        blockDictation();
+        return nothing();
     });
     reg("isDidodOutVersion", [](const KTLuaValueArray&) { return std::optional(KTLuaValue::booleanValue(true)); });
     reg("getUnionId", [](const KTLuaValueArray&) { return std::optional(KTLuaValue::intValue(-100)); });

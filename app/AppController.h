@@ -55,6 +55,14 @@ public:
     void changeRootViewControllerV();
     int getOrientation() const { return m_nOrientation; }
 
+    /// The bridge id of the scripts' listener for push reports; 0 until set.
+    static int getLuaListener();
+    /// Observes the keyboard's input-mode changes (inputModeDidChange).
+    static void blockDictation();
+    /// The dictation mode stops the animation, pauses the director and
+    /// reports "ios_show_cancel_dictation" to the scripts.
+    static void inputModeDidChange();
+
     Window* getWindow() const { return m_pWindow.get(); }
     EAGLView* getGLView() const { return m_pGLView.get(); }
     RootViewController* getViewController() const { return m_pViewController.get(); }

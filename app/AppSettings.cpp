@@ -43,6 +43,8 @@ AppSettings AppSettings::loadFromBundle()
     settings.luaKey = textOf(dict, "LuaKey");
     settings.luaSign = textOf(dict, "LuaSign");
     settings.urlScheme = textOf(dict, "URLScheme");
+    settings.gameServerHost = textOf(dict, "GameServerHost");
+    settings.gameServerToken = textOf(dict, "GameServerToken");
     settings.accelerometer.enabled = flagOf(dict, "AccelerometerSimulation");
     const std::string address = textOf(dict, "AccelerometerSimulationAddress");
     if (!address.empty())

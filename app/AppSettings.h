@@ -10,6 +10,8 @@
 //   AccelerometerSimulation          true opens the UDP sample port
 //   AccelerometerSimulationAddress   IPv4 address it listens on (loopback
 //                                    unless set)
+//   GameServerHost, GameServerToken  the game server and client token used
+//                                    when the scripts give none
 // The values are never logged.
 
 #include "kite/core/platform/ios/AccelerometerSimulation.h"
@@ -25,6 +27,8 @@ struct AppSettings
     std::string luaKey;
     std::string luaSign;
     std::string urlScheme;
+    std::string gameServerHost;
+    std::string gameServerToken;
     AccelerometerSimulation::Settings accelerometer;
 
     /// The settings file of the bundle through the file utilities; the

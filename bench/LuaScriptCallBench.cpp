@@ -10,7 +10,7 @@
 #include "kite/scripting/lua/KTLuaBridge.h"
 #include "kite/scripting/lua/KTLuaEngine.h"
 #include "kite/scripting/lua/KTLuaStack.h"
-#include "kite/scripting/lua/KTLuaValue.h"
+#include "kite/core/director/KTLuaValue.h"
 #include "kite/scripting/lua/tolua_fix.h"
 
 #include <benchmark/benchmark.h>

@@ -14,6 +14,8 @@
 #include "kite/core/platform/ios/KTDirectorCaller.h"
 #include "kite/core/platform/ios/KTEGLView.h"
 #include "kite/host/Application.h"
+#include "kite/host/NotificationCenter.h"
+#include "kite/host/TextInputMode.h"
 #include "kite/host/RunLoop.h"
 #include "kite/host/Window.h"
 #include "kite/scripting/lua/KTLuaEngine.h"
@@ -284,6 +286,36 @@ TEST_F(LaunchTest, ScriptsReachTheClassMethodsThroughTheBridge)
     EXPECT_EQ(luaGlobal("outVersion"), "true");
     EXPECT_EQ(luaGlobal("exists"), "true,false");
     EXPECT_EQ(app.getRemoteNotificationTypes(), 7u);
+}
+
+TEST_F(LaunchTest, DictationPausesTheDirectorAndReportsToTheScriptsListener)
+{
+    writeGameFile("scripts/main.lua", R"(
+        reports = {}
+        local call = KTLuaObjcBridge.callStaticMethod
+        call("AppController", "registerLuaListener", {function(t) reports[#reports + 1] = t end})
+        call("AppController", "blockDictation", nil)
+        call("AppController", "blockDictation", nil)
+    )");
+    ASSERT_TRUE(launch());
+    EXPECT_NE(0, AppController::getLuaListener());
+    KTDirector* director = KTDirector::sharedDirector();
+
+    const struct {
+        const char* mode;
+        const char* expected;
+    } changes[] = {{"en-US", "0"}, {"", "0"}, {"dictation", "1 ios_show_cancel_dictation [] []"}};
+    for (const auto& change : changes) {
+        TextInputMode::setCurrentInputModeIdentifier(change.mode);
+        NotificationCenter::defaultCenter().postNotification(TextInputMode::kCurrentInputModeDidChangeNotification);
+        const bool dictation = std::string(change.mode) == "dictation";
+        EXPECT_EQ(dictation, director->isPaused()) << change.mode;
+        KTLuaEngine::defaultEngine()->executeString(
+            "summary = tostring(#reports) .. (reports[1] and (' ' .. reports[1].cmd .. ' [' .. reports[1].obj"
+            " .. '] [' .. reports[1].obj2 .. ']') or '')");
+        EXPECT_EQ(change.expected, luaGlobal("summary")) << change.mode;
+    }
+    TextInputMode::setCurrentInputModeIdentifier("");
 }
 
 TEST_F(LaunchTest, ReloadMakesAFreshEngineWithoutRunningTheScriptAgain)

@@ -2,6 +2,7 @@
 // the screenshot it saves at the end must show what the game's script drew.
 // KITE_PLAYER and KITE_DEMO_ROOT come from tests/CMakeLists.txt.
 
+#include "core/tilemap_nodes/TileMapTestSupport.h"
 #include "player/PlayerProcess.h"
 #include "support/ImageWriters.h"
 
@@ -104,6 +105,47 @@ TEST(PlayerScreenshot, ShowsTheScriptsSpriteTexelsWhereItPutThem)
     expectColour(shot, kSpriteX + kSide + 1, top + 2, black);
     expectColour(shot, kSpriteX + 2, top - 2, black);
     expectColour(shot, kSpriteX + 2, top + kSide + 1, black);
+}
+
+TEST(PlayerScreenshot, ShowsTheTilesOfAMapLoadedByTheScript)
+{
+    // A 4 x 4 map of 8-pixel tiles; cell (x, y), row 0 at the top, shows
+    // tile colour (x + y) mod 4.
+    constexpr int kMapX = 40;
+    constexpr int kMapY = 30;
+    ScratchFolder scratch;
+    const std::string game = scratch.file("game");
+    std::filesystem::create_directories(game + "/scripts");
+    std::filesystem::create_directories(game + "/maps");
+    std::vector<uint32_t> gids(16);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            gids[size_t(y * 4 + x)] = uint32_t(1 + (x + y) % 4);
+    const std::string tmx = mapXml("orthogonal", 4, 4, 8, 8,
+                                   tilesetXml(1, "tiles.png") + layerXml({"ground", 4, 4, gids, "gzip"}));
+    writeFile(game + "/maps/level.tmx", Bytes(tmx.begin(), tmx.end()));
+    writeFile(game + "/maps/tiles.png", writePng(tilesetPixels(), PNG_FORMAT_RGBA));
+    const std::string script = "local scene = KTScene:create()\n"
+                               "scene:addChild(KTLayerColor:create(ktc4(0, 0, 0, 255)))\n"
+                               "local map = KTTMXTiledMap:create('maps/level.tmx')\n"
+                               "map:setPosition(" + std::to_string(kMapX) + ", " + std::to_string(kMapY) + ")\n"
+                               "scene:addChild(map)\n"
+                               "KTDirector:sharedDirector():runWithScene(scene)\n";
+    writeFile(game + "/scripts/main.lua", Bytes(script.begin(), script.end()));
+    const std::string shotPath = scratch.file("shot.png");
+
+    ASSERT_EQ(0, runPlayer(game, scratch.file("writable"), 2, shotPath));
+    const Pixels shot = readPngFile(shotPath);
+    ASSERT_GT(shot.width, kMapX + 32);
+    ASSERT_GT(shot.height, kMapY + 32);
+    const int top = shot.height - kMapY - 32;
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) {
+            SCOPED_TRACE("cell " + std::to_string(x) + ", " + std::to_string(y));
+            const RGBA& colour = kTileColours[(x + y) % 4];
+            const unsigned char rgb[3] = {colour[0], colour[1], colour[2]};
+            expectColour(shot, kMapX + x * 8 + 4, top + y * 8 + 4, rgb);
+        }
 }
 
 TEST(PlayerScreenshot, DemoDrawsANonEmptyFrameAfterSixtyFrames)

@@ -157,6 +157,14 @@ int RecordingScriptEngine::executeTableEvent(int nHandler, const KTScriptTableEn
     return record(std::move(call));
 }
 
+int RecordingScriptEngine::executeBridgeFunction(int functionId, const KTLuaValueDict& table)
+{
+    std::vector<std::string> keys;
+    for (const auto& entry : table)
+        keys.push_back(entry.first);
+    return record({"executeBridgeFunction", {}, {double(functionId)}, keys});
+}
+
 bool RecordingScriptEngine::handleAssert(const char* msg)
 {
     return record({"handleAssert", {}, {}, {textOf(msg)}}) != 0;

@@ -66,6 +66,8 @@ public:
     /// Records the handler and each entry: its key in texts, then its value
     /// (a number in numbers, a text in texts, an object in objects).
     int executeTableEvent(int nHandler, const KTScriptTableEntry* entries, int count) override;
+    /// Recorded with the table's keys as texts, in key order.
+    int executeBridgeFunction(int functionId, const KTLuaValueDict& table) override;
     bool handleAssert(const char* msg) override;
     bool parseConfig(int type, const std::string& str) override;
     void addSearchPath(const char* path) override;

@@ -1,7 +1,8 @@
 #pragma once
-// Stands in for UIDevice and the main UIScreen: the interface idiom, the
-// system version, the screen's size in points and its scale, and whether the
-// screen can be shown at all (a desktop window) or the run is headless.
+// Stands in for UIDevice and the main UIScreen: the model, the interface
+// idiom, the system version, the screen's size in points and its scale, and
+// whether the screen can be shown at all (a desktop window) or the run is
+// headless.
 // The launch (or a test) sets them before the engine starts. Main thread only.
 
 #include <string>
@@ -19,6 +20,9 @@ public:
 
     static Device& currentDevice();
 
+    /// "iPhone" unless set.
+    const std::string& getModel() const { return m_sModel; }
+    void setModel(const std::string& model) { m_sModel = model; }
     int getUserInterfaceIdiom() const { return m_nIdiom; }
     void setUserInterfaceIdiom(int idiom) { m_nIdiom = idiom; }
     /// Major.minor, compared numerically by isSystemVersionBelow.
@@ -41,6 +45,7 @@ public:
 private:
     Device() = default;
 
+    std::string m_sModel = "iPhone";
     int m_nIdiom = kIdiomPhone;
     std::string m_sSystemVersion = "8.0";
     float m_fScreenWidth = 960;

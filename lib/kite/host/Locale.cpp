@@ -60,6 +60,13 @@ std::vector<std::string> Locale::preferredLanguages()
     return s_languages.empty() ? fromEnvironment() : s_languages;
 }
 
+std::string Locale::currentLocaleIdentifier()
+{
+    std::string identifier = preferredLanguages().front();
+    std::replace(identifier.begin(), identifier.end(), '-', '_');
+    return identifier;
+}
+
 void Locale::setPreferredLanguages(std::vector<std::string> languages)
 {
     std::lock_guard<std::mutex> lock(s_mutex);

@@ -22,6 +22,8 @@ public:
 
     /// Never empty: "en" when nothing is known.
     static std::vector<std::string> preferredLanguages();
+    /// The current locale in the form "en_US": the most preferred language.
+    static std::string currentLocaleIdentifier();
     /// Replaces the environment's answer; an empty list goes back to it.
     static void setPreferredLanguages(std::vector<std::string> languages);
     /// "zh-Hant-TW", "zh_TW.UTF-8" and "pt_BR" alike.

@@ -2,7 +2,7 @@
 // Stands in for the platform's operation queues. A queue made with the
 // constructor runs its operations one after another on a worker thread of its
 // own; the main queue has no thread: its operations wait until the main
-// thread drains it (the scheduler does, once per frame). Workers hand their
+// thread drains it (the main run loop does, every turn). Workers hand their
 // results to the main thread through the main queue.
 
 #include <condition_variable>

@@ -1,6 +1,7 @@
 #include "kite/host/RunLoop.h"
 
 #include "kite/host/DisplayLink.h"
+#include "kite/host/OperationQueue.h"
 
 #include <algorithm>
 
@@ -115,6 +116,9 @@ void RunLoop::performPosted()
     }
     for (auto& item : work)
         item();
+    // The main operation queue is served here too, as the platform's main
+    // run loop serves it, whatever state the director is in.
+    OperationQueue::drainMainQueue();
 }
 
 void RunLoop::pollSources()

@@ -1,6 +1,6 @@
 #pragma once
 // Stands in for the main thread's NSRunLoop: one turn hands over work posted
-// from other threads, polls the input sources (a window's events) and fires
+// from other threads (and drains the main operation queue), polls the input sources (a window's events) and fires
 // the display links that are due; between turns it sleeps until the next
 // link is due, waking early for posted work and to poll the sources.
 //

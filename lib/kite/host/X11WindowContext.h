@@ -48,6 +48,8 @@ public:
     bool resize(int width, int height) override;
     /// Hands every pending window event to sink, without waiting.
     void pollEvents(EventSink& sink);
+    /// The X window (a Window id), for input sent by tests.
+    unsigned long getWindowId() const { return m_uWindow; }
 
 protected:
     void* createSurface(int width, int height) override;

@@ -6,6 +6,7 @@
 #include "kite/core/director/KTDirector.h"
 #include "kite/core/director/KTScheduler.h"
 #include "kite/core/objects/KTTime.h"
+#include "support/GLTestContext.h"
 #include "support/ObjectTest.h"
 
 #include <cstdint>
@@ -60,6 +61,19 @@ protected:
 
 private:
     std::shared_ptr<ManualClock> m_pClock;
+};
+
+/// A director test on the shared headless GL context, reset for each test.
+class DirectorGLTest : public DirectorTest
+{
+protected:
+    void SetUp() override
+    {
+        GLTestContext* gl = GLTestContext::shared();
+        ASSERT_NE(gl, nullptr) << "no headless GL ES 2.0 context";
+        ASSERT_TRUE(gl->reset());
+        DirectorTest::SetUp();
+    }
 };
 
 } // namespace kite::test

@@ -15,15 +15,14 @@ namespace {
 
 using namespace test;
 
-class KTDirectorStatsTest : public DirectorTest
+class KTDirectorStatsTest : public DirectorGLTest
 {
 protected:
     void SetUp() override
     {
-        GLTestContext* gl = GLTestContext::shared();
-        ASSERT_NE(gl, nullptr) << "no headless GL ES 2.0 context";
-        ASSERT_TRUE(gl->reset());
-        DirectorTest::SetUp();
+        DirectorGLTest::SetUp();
+        if (HasFatalFailure())
+            return;
         director->setDisplayStats(true);
         director->setOpenGLView(&view);
     }

@@ -109,15 +109,14 @@ public:
     std::vector<float> dts;
 };
 
-class KTDirectorTest : public kite::test::DirectorTest
+class KTDirectorTest : public kite::test::DirectorGLTest
 {
 protected:
     void SetUp() override
     {
-        GLTestContext* gl = GLTestContext::shared();
-        ASSERT_NE(gl, nullptr) << "no headless GL ES 2.0 context";
-        ASSERT_TRUE(gl->reset());
-        DirectorTest::SetUp();
+        DirectorGLTest::SetUp();
+        if (HasFatalFailure())
+            return;
         director->setOpenGLView(&view);
         director->setAnimationInterval(kIdle);
         director->startAnimation();

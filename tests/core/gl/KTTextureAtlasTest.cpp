@@ -136,16 +136,46 @@ TEST_F(KTTextureAtlasTest, QuadEditsKeepTheUsedQuadsAPrefix)
     }
 }
 
-TEST_F(KTTextureAtlasTest, CapacityIsBoundedBySixteenBitIndices)
+TEST_F(KTTextureAtlasTest, CapacityGoesPastSixteenBitIndicesUpToItsBound)
 {
     atlas = new KTTextureAtlas();
-    EXPECT_FALSE(atlas->initWithTexture(texture, 16385));
+    EXPECT_FALSE(atlas->initWithTexture(texture, (1u << 22) + 1));
     EXPECT_TRUE(atlas->initWithTexture(texture, 0));
-    EXPECT_TRUE(atlas->resizeCapacity(16384));
-    EXPECT_FALSE(atlas->resizeCapacity(16385));
-    EXPECT_EQ(atlas->getCapacity(), 16384u);
+    EXPECT_TRUE(atlas->resizeCapacity(16385));
+    EXPECT_EQ(atlas->getCapacity(), 16385u);
+    EXPECT_FALSE(atlas->resizeCapacity(0xFFFFFFFFu));
     EXPECT_TRUE(atlas->resizeCapacity(0));
     EXPECT_EQ(atlas->getCapacity(), 0u);
+}
+
+TEST_F(KTTextureAtlasTest, RunsPastSixteenThousandQuadsDrawInChunks)
+{
+    // Quads are empty except three: the first, one just past the first
+    // chunk and the last; each must show where it lies.
+    constexpr unsigned int kQuads = 2 * 16384 + 10;
+    make(kQuads, {});
+    const ktV3F_C4B_T2F_Quad red = quadAt(4, 4, 8, {255, 0, 0, 255});
+    const ktV3F_C4B_T2F_Quad green = quadAt(20, 4, 8, {0, 255, 0, 255});
+    const ktV3F_C4B_T2F_Quad blue = quadAt(36, 4, 8, {0, 0, 255, 255});
+    atlas->updateQuad(&red, 0);
+    atlas->updateQuad(&green, 16384 + 3);
+    atlas->updateQuad(&blue, kQuads - 1);
+    const unsigned int draws = g_uNumberOfDraws;
+    draw(kQuads, 0);
+    EXPECT_EQ(g_uNumberOfDraws, draws + 3);
+    test::GLImage image = gl().readPixels();
+    EXPECT_TRUE(test::pixelNear(image, 8, 8, {255, 0, 0, 255}));
+    EXPECT_TRUE(test::pixelNear(image, 24, 8, {0, 255, 0, 255}));
+    EXPECT_TRUE(test::pixelNear(image, 40, 8, {0, 0, 255, 255}));
+
+    // A run that starts inside the second chunk.
+    ASSERT_TRUE(gl().reset());
+    test::setPixelProjection();
+    draw(kQuads - 16384, 16384);
+    image = gl().readPixels();
+    EXPECT_TRUE(test::pixelNear(image, 8, 8, {0, 0, 0, 0}));
+    EXPECT_TRUE(test::pixelNear(image, 24, 8, {0, 255, 0, 255}));
+    EXPECT_TRUE(test::pixelNear(image, 40, 8, {0, 0, 255, 255}));
 }
 
 TEST_F(KTTextureAtlasTest, OneDrawCallShowsTheRequestedQuads)

@@ -1,6 +1,6 @@
 #include "LuaTest.h"
 
-#include "kite/scripting/lua/KTLuaValue.h"
+#include "kite/core/director/KTLuaValue.h"
 #include "support/LifeProbe.h"
 
 #include <gtest/gtest.h>

@@ -11,6 +11,7 @@
 #include "kite/core/director/KTScheduler.h"
 #include "kite/core/director/KTStatsStrip.h"
 #include "kite/core/director/KTTouchDispatcher.h"
+#include "kite/core/gl/KTDrawingPrimitives.h"
 #include "kite/core/gl/KTGLStateCache.h"
 #include "kite/core/gl/KTImage.h"
 #include "kite/core/gl/KTShaderCache.h"
@@ -562,6 +563,7 @@ void KTDirector::purgeDirector()
 
     stopAnimation();
 
+    ktDrawFree();
     KTAnimationCache::purgeSharedAnimationCache();
     KTLabelBMFont::purgeCachedData();
     KTSpriteFrameCache::purgeSharedSpriteFrameCache();

@@ -3,6 +3,8 @@
 // through KTScriptEngineManager. Script functions are known to native code
 // only as integer handler ids (0 = none) that the engine hands out.
 
+#include "kite/core/director/KTLuaValue.h"
+
 #include <string>
 
 struct lua_State;
@@ -141,6 +143,11 @@ public:
     /// Calls the handler with one table of the count entries (numbers at full
     /// precision); the handler's result as int.
     virtual int executeTableEvent(int nHandler, const KTScriptTableEntry* entries, int count) = 0;
+    /// Calls the function that the native class-method bridge gave
+    /// functionId (not a handler id) with one argument, a table made of the
+    /// dictionary: how native services report to scripts. 0 when no function
+    /// has the id.
+    virtual int executeBridgeFunction(int functionId, const KTLuaValueDict& table) = 0;
     virtual bool handleAssert(const char* msg) = 0;
     virtual bool parseConfig(int type, const std::string& str) = 0;
     virtual void addSearchPath(const char* path) = 0;

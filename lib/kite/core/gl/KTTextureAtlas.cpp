@@ -1,9 +1,9 @@
 #include "kite/core/gl/KTTextureAtlas.h"
 
-#include "kite/core/director/KTDirector.h"
 #include "kite/core/gl/KTGLStateCache.h"
 #include "kite/core/gl/KTTexture2D.h"
 #include "kite/core/gl/KTTextureCache.h"
+#include "kite/core/gl/ktQuadDrawing.h"
 #include "kite/core/platform/ios/KTCommon.h"
 
 #include <algorithm>
@@ -18,15 +18,15 @@ namespace {
 
 constexpr size_t kQuadSize = sizeof(ktV3F_C4B_T2F_Quad);
 constexpr size_t kIndicesPerQuad = 6;
-/// Indices are 16-bit and every quad has four vertices: beyond this many
-/// quads the indices would wrap around and draw the wrong vertices.
-constexpr unsigned int kMaxCapacity = 65536 / 4;
+/// Atlases larger than this are refused: capacities come from files and
+/// scripts, and this many quads already take about 400 MB. Beyond
+/// kKTMaxQuadsPerDraw quads the atlas draws in chunks.
+constexpr unsigned int kMaxCapacity = 1u << 22;
 
 bool capacityUsable(unsigned int capacity)
 {
     if (capacity > kMaxCapacity) {
-        KTLog("KTTextureAtlas: capacity %u is above the %u quads 16-bit indices reach", capacity,
-              kMaxCapacity);
+        KTLog("KTTextureAtlas: capacity %u is above the %u quads allowed", capacity, kMaxCapacity);
         return false;
     }
     return true;
@@ -121,47 +121,12 @@ bool KTTextureAtlas::initWithTexture(KTTexture2D* texture, unsigned int capacity
 
 void KTTextureAtlas::setupIndices()
 {
-    for (unsigned int i = 0; i < m_uCapacity; ++i) {
-        GLushort* quad = m_pIndices + size_t(i) * kIndicesPerQuad;
-        GLushort first = static_cast<GLushort>(i * 4);
-        // (top-left, bottom-left, top-right) and (bottom-right, top-right, bottom-left)
-        quad[0] = first;
-        quad[1] = first + 1;
-        quad[2] = first + 2;
-        quad[3] = first + 3;
-        quad[4] = first + 2;
-        quad[5] = first + 1;
-    }
+    ktFillQuadIndices(m_pIndices, m_uCapacity);
 }
 
 void KTTextureAtlas::setupVBOandVAO()
 {
-    glGenVertexArraysOES(1, &m_uVAOname);
-    ktGLBindVAO(m_uVAOname);
-    glGenBuffers(2, m_pBuffersVBO);
-
-    glBindBuffer(GL_ARRAY_BUFFER, m_pBuffersVBO[0]);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(kQuadSize * m_uCapacity), m_pQuads, GL_DYNAMIC_DRAW);
-    const GLsizei stride = sizeof(ktV3F_C4B_T2F);
-    glEnableVertexAttribArray(kKTVertexAttrib_Position);
-    glVertexAttribPointer(kKTVertexAttrib_Position, 3, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const GLvoid*>(offsetof(ktV3F_C4B_T2F, vertices)));
-    glEnableVertexAttribArray(kKTVertexAttrib_Color);
-    glVertexAttribPointer(kKTVertexAttrib_Color, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                          reinterpret_cast<const GLvoid*>(offsetof(ktV3F_C4B_T2F, colors)));
-    glEnableVertexAttribArray(kKTVertexAttrib_TexCoords);
-    glVertexAttribPointer(kKTVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const GLvoid*>(offsetof(ktV3F_C4B_T2F, texCoords)));
-
-    // Bound while the VAO is, so that the VAO keeps it.
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_pBuffersVBO[1]);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 GLsizeiptr(sizeof(GLushort) * kIndicesPerQuad * m_uCapacity), m_pIndices,
-                 GL_STATIC_DRAW);
-
-    ktGLBindVAO(0);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    ktCreateQuadBuffers(&m_uVAOname, m_pBuffersVBO, m_pQuads, m_pIndices, m_uCapacity);
 }
 
 void KTTextureAtlas::mapBuffers()
@@ -171,7 +136,7 @@ void KTTextureAtlas::mapBuffers()
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(kQuadSize * m_uCapacity), m_pQuads, GL_DYNAMIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_pBuffersVBO[1]);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 GLsizeiptr(sizeof(GLushort) * kIndicesPerQuad * m_uCapacity), m_pIndices,
+                 GLsizeiptr(sizeof(GLushort) * kIndicesPerQuad * ktQuadIndexCount(m_uCapacity)), m_pIndices,
                  GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
@@ -326,10 +291,7 @@ void KTTextureAtlas::drawNumberOfQuads(unsigned int n, unsigned int start)
     ktGLBindTexture2D(m_pTexture ? m_pTexture->getName() : 0);
     if (m_bDirty)
         uploadQuads();
-    ktGLBindVAO(m_uVAOname);
-    glDrawElements(GL_TRIANGLES, GLsizei(n * kIndicesPerQuad), GL_UNSIGNED_SHORT,
-                   reinterpret_cast<const GLvoid*>(start * kIndicesPerQuad * sizeof(GLushort)));
-    ++g_uNumberOfDraws;
+    ktDrawQuads(m_uVAOname, m_pBuffersVBO[0], start, n);
 }
 
 void KTTextureAtlas::setTexture(KTTexture2D* texture)

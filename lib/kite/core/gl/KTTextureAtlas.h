@@ -1,6 +1,7 @@
 #pragma once
 // One texture and an array of textured, coloured quads drawn with a single
-// indexed draw call from a vertex buffer and a vertex array object. Sprite
+// indexed draw call (one per kKTMaxQuadsPerDraw quads beyond that, see
+// ktQuadDrawing.h) from a vertex buffer and a vertex array object. Sprite
 // batches, atlas and bitmap-font labels, particle batches and tile maps keep
 // their quads here. Quads are edited in main memory and the atlas marks
 // itself dirty; the next draw re-uploads the vertex data. GL thread only.
@@ -64,7 +65,7 @@ public:
 
     /// drawNumberOfQuads(total quads, 0).
     void drawQuads();
-    /// Draws n quads from start in one glDrawElements with the texture on
+    /// Draws n quads from start in one glDrawElements (per chunk) with the texture on
     /// unit 0, uploading the quads first when dirty. The caller has made the
     /// program current and set its uniforms and the blend function. n is cut
     /// to the quads that exist from start.
@@ -94,7 +95,8 @@ private:
     static bool rangeInside(const char* operation, unsigned int index, unsigned int amount,
                             unsigned int limit);
 
-    /// 6 per quad of capacity: two triangles (tl, bl, tr) and (br, tr, bl).
+    /// 6 per quad of capacity (see ktFillQuadIndices); the index buffer
+    /// holds the first chunk's.
     GLushort* m_pIndices;
     GLuint m_uVAOname;
     /// Vertex buffer, index buffer.

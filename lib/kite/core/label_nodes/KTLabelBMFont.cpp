@@ -167,7 +167,7 @@ std::vector<KTSprite*> KTLabelBMFont::glyphsByTag(size_t count) const
 void KTLabelBMFont::createFontChars()
 {
     const size_t length = m_sString.size();
-    if (length == 0 || m_pConfiguration == nullptr) {
+    if (length == 0 || m_pConfiguration == nullptr || m_pTextureAtlas == nullptr) {
         setContentSize(KTSizeZero);
         return;
     }
@@ -412,6 +412,10 @@ void KTLabelBMFont::setFntFile(const char* fntFile)
 {
     if (fntFile == nullptr || m_sFntFile == fntFile)
         return;
+    if (m_pTextureAtlas == nullptr) {
+        KTLog("KTLabelBMFont::setFntFile: the label is not initialised");
+        return;
+    }
     KTBMFontConfiguration* pConfig = FNTConfigLoadFile(fntFile);
     KTTexture2D* texture = pConfig != nullptr ? pageTexture(pConfig, fntFile) : nullptr;
     if (texture == nullptr) {

@@ -7,7 +7,10 @@
 #include "kite/core/director/KTScriptEngineManager.h"
 #include "kite/core/director/KTScriptEngineProtocol.h"
 #include "kite/core/director/KTTouch.h"
+#include "kite/core/gl/KTCamera.h"
 #include "kite/core/gl/KTGLProgram.h"
+#include "kite/core/gl/KTGLStateCache.h"
+#include "kite/core/gl/KTGridBase.h"
 #include "kite/core/gl/kmGL.h"
 #include "kite/core/gl/kmMat4.h"
 #include "kite/core/nodes/KTComponentContainer.h"
@@ -112,6 +115,12 @@ KTNode::~KTNode()
         m_pShaderProgram->release();
     if (m_pUserObject != nullptr)
         m_pUserObject->release();
+    if (m_pCamera != nullptr) {
+        m_pCamera->m_pOwner = nullptr;
+        m_pCamera->release();
+    }
+    if (m_pGrid != nullptr)
+        m_pGrid->release();
     // Children outlive their parent only through other references; they must
     // not keep pointing at it.
     forEachChild(m_pChildren, [](KTNode* child) { child->m_pParent = nullptr; });
@@ -665,6 +674,69 @@ void KTNode::setShaderProgram(KTGLProgram* pShaderProgram)
     ktAssignRetained(m_pShaderProgram, pShaderProgram);
 }
 
+KTGridBase* KTNode::getGrid()
+{
+    return m_pGrid;
+}
+
+void KTNode::setGrid(KTGridBase* pGrid)
+{
+    ktAssignRetained(m_pGrid, pGrid);
+}
+
+KTCamera* KTNode::getCamera()
+{
+    if (m_pCamera == nullptr) {
+        m_pCamera = new KTCamera();
+        m_pCamera->m_pOwner = this;
+    }
+    return m_pCamera;
+}
+
+void KTNode::forgetCamera(KTCamera* camera)
+{
+    if (m_pCamera == camera)
+        m_pCamera = nullptr;
+}
+
+bool KTNode::hasActiveGrid() const
+{
+    return m_pGrid != nullptr && m_pGrid->isActive();
+}
+
+KTGridBase* KTNode::beginGridDraw(bool withAncestors)
+{
+    if (!hasActiveGrid())
+        return nullptr;
+    // The grid that began the grab ends it, even when the visit replaced or
+    // deactivated it; it is held until then.
+    KTGridBase* grid = m_pGrid;
+    grid->retain();
+    grid->beforeDraw();
+    if (withAncestors)
+        transformAncestors();
+    return grid;
+}
+
+bool KTNode::prepareLeafDraw(const ktBlendFunc& blendFunc)
+{
+    if (m_pShaderProgram == nullptr)
+        return false;
+    ktGLEnable(m_nGLServerState);
+    m_pShaderProgram->use();
+    m_pShaderProgram->setUniformsForBuiltins();
+    ktGLBlendFunc(blendFunc.src, blendFunc.dst);
+    return true;
+}
+
+void KTNode::endGridDraw(KTGridBase* grid)
+{
+    if (grid == nullptr)
+        return;
+    grid->afterDraw(this);
+    grid->release();
+}
+
 bool KTNode::isRunning()
 {
     return m_bRunning;
@@ -745,12 +817,14 @@ void KTNode::visit()
     if (!m_bVisible)
         return;
     kmGLPushMatrix();
+    KTGridBase* grid = beginGridDraw(false);
     transform();
     if (m_pChildren != nullptr && m_pChildren->count() > 0)
         visitChildren();
     else
         draw();
     m_uOrderOfArrival = 0;
+    endGridDraw(grid);
     kmGLPopMatrix();
 }
 
@@ -780,6 +854,16 @@ void KTNode::transform()
     CGAffineToGL(nodeToParentTransform(), transform4x4.mat);
     transform4x4.mat[14] = m_fVertexZ;
     kmGLMultMatrix(&transform4x4);
+
+    if (m_pCamera != nullptr && !hasActiveGrid()) {
+        const KTPoint& ap = m_tAnchorPointInPoints;
+        const bool translate = !ap.equals(KTPointZero);
+        if (translate)
+            kmGLTranslatef(ap.x, ap.y, 0);
+        m_pCamera->locate();
+        if (translate)
+            kmGLTranslatef(-ap.x, -ap.y, 0);
+    }
 }
 
 void KTNode::transformAncestors()

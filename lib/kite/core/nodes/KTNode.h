@@ -24,9 +24,11 @@ namespace kite {
 class KTAction;
 class KTActionManager;
 class KTArray;
+class KTCamera;
 class KTComponent;
 class KTComponentContainer;
 class KTGLProgram;
+class KTGridBase;
 class KTScene;
 class KTScheduler;
 class KTSet;
@@ -162,6 +164,10 @@ public:
     virtual void sortAllChildren();
 
     // Attachments.
+    /// The grid the node is drawn through while it is active, or null.
+    virtual KTGridBase* getGrid();
+    /// Retained.
+    virtual void setGrid(KTGridBase* pGrid);
     virtual int getTag() const;
     virtual void setTag(int nTag);
     /// Not owned.
@@ -173,6 +179,8 @@ public:
     virtual KTGLProgram* getShaderProgram();
     /// Retained.
     virtual void setShaderProgram(KTGLProgram* pShaderProgram);
+    /// The node's camera, made on the first call and owned by the node.
+    virtual KTCamera* getCamera();
     /// Between onEnter and onExit.
     virtual bool isRunning();
 
@@ -290,7 +298,8 @@ public:
     // Plain members.
     /// Stored and folded into every later recomputation of the transform.
     void setAdditionalTransform(const KTAffineTransform& additionalTransform);
-    /// Multiplies the current model-view matrix by the node's transform.
+    /// Multiplies the current model-view matrix by the node's transform, and
+    /// by its camera about the anchor point unless an active grid applies it.
     void transform();
     /// The ancestors' transforms, outermost first.
     void transformAncestors();
@@ -356,6 +365,10 @@ protected:
     KTAffineTransform m_tAdditionalTransform = KTAffineTransformIdentity;
     KTAffineTransform m_tTransform = KTAffineTransformIdentity;
     KTAffineTransform m_tInverse = KTAffineTransformIdentity;
+    /// Owned; made by the first getCamera.
+    KTCamera* m_pCamera = nullptr;
+    /// Retained.
+    KTGridBase* m_pGrid = nullptr;
     int m_nZOrder = 0;
     /// Retained; made with room for 4 by the first addChild.
     KTArray* m_pChildren = nullptr;
@@ -394,7 +407,21 @@ protected:
     /// Owned; made by the constructor with this node as owner.
     KTComponentContainer* m_pComponentContainer;
 
+    /// With an active grid: holds it, redirects drawing into it and, when
+    /// asked, applies the ancestors' transforms again; the grid for
+    /// endGridDraw, else null.
+    KTGridBase* beginGridDraw(bool withAncestors);
+    /// Draws what the grid grabbed and lets it go; nothing for null.
+    void endGridDraw(KTGridBase* grid);
+    /// The common start of a leaf's draw: the server state, the node's
+    /// program with its built-in uniforms, the blend function. False (and
+    /// nothing done) without a program.
+    bool prepareLeafDraw(const ktBlendFunc& blendFunc);
+
 private:
+    friend class KTCamera;
+    /// Called by the node's camera as it dies.
+    void forgetCamera(KTCamera* camera);
     /// Whether node is this node or one of its ancestors.
     bool isSelfOrAncestor(const KTNode* node) const;
     /// Exit (when running), cleanup (when asked) and parent cleared; the
@@ -403,6 +430,8 @@ private:
     void detachChild(KTNode* child, bool cleanup);
     void markTransformDirty();
     void visitChildren();
+    /// Whether the node has a grid and it is active.
+    bool hasActiveGrid() const;
     /// The script engine's node event, when the node has script listeners.
     void raiseNodeEvent(int nAction);
     bool hasScriptListeners() const;

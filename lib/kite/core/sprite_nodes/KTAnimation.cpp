@@ -87,6 +87,8 @@ void KTAnimation::addSpriteFrame(KTSpriteFrame* pFrame)
         KTLog("KTAnimation: addSpriteFrame needs a sprite frame");
         return;
     }
+    if (m_pFrames == nullptr)
+        setFrames(KTArray::create());
     auto* pAnimationFrame = new KTAnimationFrame();
     pAnimationFrame->initWithSpriteFrame(pFrame, 1.0f, nullptr);
     m_pFrames->addObject(pAnimationFrame);

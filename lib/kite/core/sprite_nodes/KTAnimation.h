@@ -20,7 +20,7 @@ public:
     /// One frame of one unit per sprite frame of the array (null: none).
     static KTAnimation* createWithSpriteFrames(KTArray* arrayOfSpriteFrameNames, float delay = 0.0f);
     /// Copies of the animation frames of the array (null: none).
-    static KTAnimation* create(KTArray* arrayOfAnimationFrameNames, float delayPerUnit, unsigned int loops);
+    static KTAnimation* create(KTArray* arrayOfAnimationFrameNames, float delayPerUnit, unsigned int loops = 1);
 
     KTAnimation() = default;
     ~KTAnimation() override;

@@ -111,17 +111,13 @@ bool KTSpriteBatchNode::isInitialised(const char* operation) const
 
 KTTexture2D* KTSpriteBatchNode::getTexture()
 {
-    if (!isInitialised("getTexture"))
-        return nullptr;
-    return m_pTextureAtlas->getTexture();
+    return m_pTextureAtlas != nullptr ? m_pTextureAtlas->getTexture() : nullptr;
 }
 
 void KTSpriteBatchNode::setTexture(KTTexture2D* texture)
 {
-    if (!isInitialised("setTexture"))
-        return;
-    if (texture == nullptr) {
-        KTLog("KTSpriteBatchNode::setTexture: a null texture was ignored");
+    if (texture == nullptr || m_pTextureAtlas == nullptr) {
+        KTLog("KTSpriteBatchNode::setTexture: a null texture, or a batch not initialised; ignored");
         return;
     }
     m_pTextureAtlas->setTexture(texture);
@@ -138,11 +134,9 @@ void KTSpriteBatchNode::updateBlendFunc()
 
 void KTSpriteBatchNode::addChild(KTNode* child, int zOrder, int tag)
 {
-    if (!isInitialised("addChild"))
-        return;
     KTSprite* sprite = dynamic_cast<KTSprite*>(child);
-    if (sprite == nullptr) {
-        KTLog("KTSpriteBatchNode::addChild: a batch takes only sprites as children");
+    if (sprite == nullptr || m_pTextureAtlas == nullptr) {
+        KTLog("KTSpriteBatchNode::addChild: a batch takes only sprites as children, once initialised");
         return;
     }
     KTNode* pPreviousParent = child->getParent();
@@ -160,9 +154,7 @@ void KTSpriteBatchNode::reorderChild(KTNode* child, int zOrder)
 
 void KTSpriteBatchNode::removeChild(KTNode* child, bool cleanup)
 {
-    if (!isInitialised("removeChild"))
-        return;
-    if (child == nullptr || !m_pChildren->containsObject(child))
+    if (child == nullptr || m_pChildren == nullptr || !m_pChildren->containsObject(child))
         return;
     if (KTSprite* sprite = dynamic_cast<KTSprite*>(child))
         removeSpriteFromAtlas(sprite);
@@ -171,11 +163,9 @@ void KTSpriteBatchNode::removeChild(KTNode* child, bool cleanup)
 
 void KTSpriteBatchNode::removeChildAtIndex(unsigned int index, bool doCleanup)
 {
-    if (!isInitialised("removeChildAtIndex"))
-        return;
-    if (index >= m_pChildren->count()) {
-        KTLog("KTSpriteBatchNode::removeChildAtIndex: index %u is past the %u children", index,
-              m_pChildren->count());
+    const unsigned int count = m_pChildren != nullptr ? m_pChildren->count() : 0;
+    if (index >= count) {
+        KTLog("KTSpriteBatchNode::removeChildAtIndex: index %u is past the %u children", index, count);
         return;
     }
     removeChild(static_cast<KTNode*>(m_pChildren->objectAtIndex(index)), doCleanup);
@@ -183,17 +173,19 @@ void KTSpriteBatchNode::removeChildAtIndex(unsigned int index, bool doCleanup)
 
 void KTSpriteBatchNode::removeAllChildrenWithCleanup(bool doCleanup)
 {
-    if (!isInitialised("removeAllChildrenWithCleanup"))
-        return;
     ktForEachSpriteChild(m_pDescendants, [](KTSprite* sprite) { sprite->setBatchNode(nullptr); });
     KTNode::removeAllChildrenWithCleanup(doCleanup);
-    m_pDescendants->removeAllObjects();
-    m_pTextureAtlas->removeAllQuads();
+    // A batch made by its constructor alone (a script's new) has neither.
+    if (m_pDescendants != nullptr)
+        m_pDescendants->removeAllObjects();
+    if (m_pTextureAtlas != nullptr)
+        m_pTextureAtlas->removeAllQuads();
 }
 
 void KTSpriteBatchNode::sortAllChildren()
 {
-    if (!isInitialised("sortAllChildren"))
+    // Silent: visit sorts every frame.
+    if (m_pTextureAtlas == nullptr)
         return;
     if (!m_bReorderChildDirty)
         return;
@@ -434,24 +426,22 @@ KTSpriteBatchNode* KTSpriteBatchNode::addSpriteWithoutQuad(KTSprite* child, unsi
 
 void KTSpriteBatchNode::visit()
 {
-    if (!isInitialised("visit"))
-        return;
     m_nDrawOrder = ++s_globalDrawOrder;
     if (!m_bVisible)
         return;
     kmGLPushMatrix();
+    KTGridBase* grid = beginGridDraw(true);
     sortAllChildren();
     transform();
     draw();
+    endGridDraw(grid);
     kmGLPopMatrix();
     setOrderOfArrival(0);
 }
 
 void KTSpriteBatchNode::draw()
 {
-    if (!isInitialised("draw"))
-        return;
-    if (m_pTextureAtlas->getTotalQuads() == 0 || m_pShaderProgram == nullptr)
+    if (m_pTextureAtlas == nullptr || m_pTextureAtlas->getTotalQuads() == 0 || m_pShaderProgram == nullptr)
         return;
     ktGLEnable(m_nGLServerState);
     m_pShaderProgram->use();

@@ -1,10 +1,12 @@
 #include "kite/scripting/lua/KTLuaEngine.h"
 
+#include "kite/core/actions/KTCallFunc.h"
 #include "kite/core/data/KTNotificationCenter.h"
 #include "kite/core/director/KTDirector.h"
 #include "kite/core/director/KTScriptEventDispatcher.h"
 #include "kite/core/director/KTScriptHandlePair.h"
 #include "kite/core/director/KTTouch.h"
+#include "kite/core/menu_nodes/KTMenuItem.h"
 #include "kite/core/nodes/KTNode.h"
 #include "kite/core/objects/KTArray.h"
 #include "kite/core/objects/KTBool.h"
@@ -14,8 +16,8 @@
 #include "kite/core/objects/KTSet.h"
 #include "kite/core/objects/KTString.h"
 #include "kite/core/platform/ios/KTAccelerometerDelegate.h"
+#include "kite/scripting/lua/KTLuaBridge.h"
 #include "kite/scripting/lua/KTLuaStack.h"
-#include "kite/scripting/lua/KTLuaValue.h"
 
 #include <lua.hpp>
 
@@ -182,16 +184,31 @@ int KTLuaEngine::executeNotificationEvent(KTNotificationCenter* pNotificationCen
     return result;
 }
 
-// KTMenuItem and KTCallFunc are not part of the engine yet, so nothing can
-// raise these events; each is wired when its class lands.
-int KTLuaEngine::executeMenuItemEvent(KTMenuItem* /*pMenuItem*/)
+int KTLuaEngine::executeMenuItemEvent(KTMenuItem* pMenuItem)
 {
+    KTLuaStack* stack = m_luaStack;
+    forEachListener(pMenuItem, MENU_ITEM_CLICKED_EVENT, [stack, pMenuItem](KTScriptHandlePair* record) {
+        stack->pushInt(pMenuItem->getTag());
+        stack->pushKTObject(pMenuItem, "KTMenuItem");
+        stack->executeFunctionByHandler(record->getListener(), 2);
+        stack->clean();
+    });
     return 0;
 }
 
-int KTLuaEngine::executeCallFuncActionEvent(KTCallFunc* /*pAction*/, KTObject* /*pTarget*/)
+int KTLuaEngine::executeCallFuncActionEvent(KTCallFunc* pAction, KTObject* pTarget)
 {
-    return 0;
+    const int handler = pAction != nullptr ? pAction->getScriptHandler() : 0;
+    if (handler == 0)
+        return 0;
+    int numArgs = 0;
+    if (pTarget != nullptr) {
+        m_luaStack->pushKTObject(pTarget, "KTNode");
+        numArgs = 1;
+    }
+    const int result = m_luaStack->executeFunctionByHandler(handler, numArgs);
+    m_luaStack->clean();
+    return result;
 }
 
 int KTLuaEngine::executeNodeEvent(KTNode* pNode, int nAction)
@@ -381,6 +398,22 @@ int KTLuaEngine::executeTableEvent(int nHandler, const KTScriptTableEntry* entri
     }
     const int result = m_luaStack->executeFunctionByHandler(nHandler, 1);
     m_luaStack->clean();
+    return result;
+}
+
+int KTLuaEngine::executeBridgeFunction(int functionId, const KTLuaValueDict& table)
+{
+    lua_State* L = m_luaStack->getLuaState();
+    if (KTLuaBridge::getLuaState() != L)
+        return 0;
+    // Reports may come while a script's native call runs: the stack below
+    // is put back as it was, not emptied.
+    const int top = lua_gettop(L);
+    if (KTLuaBridge::pushLuaFunctionById(functionId) == 0)
+        return 0;
+    m_luaStack->pushKTLuaValueDict(table);
+    const int result = m_luaStack->executeFunction(1);
+    lua_settop(L, top);
     return result;
 }
 

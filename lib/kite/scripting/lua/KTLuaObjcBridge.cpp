@@ -2,6 +2,7 @@
 
 #include "kite/core/platform/ios/KTCommon.h"
 #include "kite/scripting/lua/KTLuaBridge.h"
+#include "kite/scripting/lua/KTLuaGameClientMethods.h"
 #include "kite/scripting/lua/KTLuaStack.h"
 
 #include <lua.hpp>
@@ -213,6 +214,7 @@ void KTLuaObjcBridge::registerStaticMethod(const std::string& className, const s
 int KTLuaObjcBridge::luaopen_luaoc(lua_State* L)
 {
     KTLuaBridge::setLuaState(L);
+    registerGameClientMethods();
     lua_newtable(L);
     lua_pushstring(L, "callStaticMethod");
     lua_pushcfunction(L, &KTLuaObjcBridge::callStaticMethod);

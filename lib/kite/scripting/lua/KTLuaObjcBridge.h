@@ -15,7 +15,7 @@
 // A method returns a value, or nothing (std::nullopt, nil in Lua); a C++
 // exception it throws gives the script (false, -4).
 
-#include "kite/scripting/lua/KTLuaValue.h"
+#include "kite/core/director/KTLuaValue.h"
 
 #include <functional>
 #include <optional>

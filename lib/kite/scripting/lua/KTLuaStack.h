@@ -9,7 +9,7 @@
 // traceback and the kind of callback that raised it. Main thread only.
 
 #include "kite/core/objects/KTObject.h"
-#include "kite/scripting/lua/KTLuaValue.h"
+#include "kite/core/director/KTLuaValue.h"
 
 #include <string>
 

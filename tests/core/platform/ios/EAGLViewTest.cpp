@@ -1,6 +1,7 @@
 #include "core/director/DirectorTestSupport.h"
 #include "kite/core/director/EGLTouchDelegate.h"
 #include "kite/core/director/KTTouch.h"
+#include "kite/core/label_nodes/KTIMEDelegate.h"
 #include "kite/core/objects/KTSet.h"
 #include "kite/core/platform/ios/EAGLView.h"
 #include "kite/core/platform/ios/KTEGLView.h"
@@ -157,6 +158,46 @@ TEST_F(EAGLViewTest, ClosingTheWindowEndsTheApplication)
     loop.run();  // returns at once: the stop was asked for
     loop.setFixedStep(false);
     SUCCEED();
+}
+
+} // namespace
+
+namespace {
+
+/// Takes keyboard text while attached to the input-method dispatcher.
+class TextSink : public KTIMEDelegate
+{
+public:
+    bool canAttachWithIME() override { return true; }
+    bool canDetachWithIME() override { return true; }
+    void insertText(const char* text, int len) override { typed.append(text, static_cast<size_t>(len)); }
+    void deleteBackward() override { typed += "<BS>"; }
+    std::string typed;
+};
+
+TEST_F(EAGLViewTest, KeysReachTheAttachedDelegateWhileTheViewHasTheKeyboard)
+{
+    TextSink sink;
+    // The window's keys, as the X11 window hands them to the view.
+    view->textTyped("a");
+    EXPECT_EQ(sink.typed, ""); // nothing attached, no keyboard
+    ASSERT_TRUE(sink.attachWithIME());
+    KTEGLView::sharedOpenGLView()->setIMEKeyboardState(true);
+    EXPECT_TRUE(view->isFirstResponder());
+    view->textTyped("b\xE9\x1B");
+    view->backspacePressed();
+    view->textTyped("\r");
+    EXPECT_EQ(sink.typed, "b\xC3\xA9<BS>\n"); // Latin-1 made UTF-8, Escape dropped, Return "\n"
+
+    // The platform's own text input entry points.
+    view->insertText("xy");
+    view->deleteBackward();
+    EXPECT_EQ(sink.typed, "b\xC3\xA9<BS>\nxy<BS>");
+
+    KTEGLView::sharedOpenGLView()->setIMEKeyboardState(false);
+    view->textTyped("z");
+    EXPECT_EQ(sink.typed, "b\xC3\xA9<BS>\nxy<BS>");
+    sink.detachWithIME();
 }
 
 } // namespace

@@ -67,6 +67,14 @@ TEST_F(LabelBindingTest, LabelsAcceptTheirForms)
     });
 }
 
+TEST_F(LabelBindingTest, AnUninitialisedLabelRefusesWhatNeedsItsFont)
+{
+    // new gives a label without font or atlas: nothing may reach them.
+    run("local l = KTLabelBMFont:new() l:setString('AB') l:setWidth(4) l:setFntFile('f.fnt')\n"
+        "l:addChild(KTSprite:create()) l:removeChild(KTNode:create(), true) l:removeAllChildren()\n"
+        "assert(l:getTexture() == nil) l:visit() l:delete()");
+}
+
 TEST_F(LabelBindingTest, FontDefinitionsAndUpdateFlags)
 {
     run("label = KTLabelTTF:create('Kite', 'Helvetica', 12) first = label:getTexture()");

@@ -23,7 +23,8 @@
 -- Parameter markers (written before the parameter's type):
 --   kite_index       the number must be < self->count(), else a Lua error
 --   kite_index_end   the number must be <= self->count()
---   kite_nonnull     an object argument that must be a live object
+--   kite_nonnull     an object argument that must be a live object, or a
+--                    string or value pointer argument that must not be nil
 -- Function markers (written before the result type):
 --   kite_writes      the function changes self's contents: refused with a
 --                    Lua error while self is read-only to scripts
@@ -178,6 +179,9 @@ function classDeclaration:outchecktype(narg)
 	local basic = isbasic(self.type)
 	if basic == "number" then
 		return "!kite::bindings::isNumber(tolua_S," .. narg .. "," .. def .. ",&tolua_err)"
+	elseif basic == "string" and hasMarker(self, "kite_nonnull") then
+		return "(tolua_isvaluenil(tolua_S," .. narg .. ",&tolua_err) || !tolua_isstring(tolua_S," .. narg .. ","
+			.. def .. ",&tolua_err))"
 	elseif basic then
 		return "!tolua_is" .. basic .. "(tolua_S," .. narg .. "," .. def .. ",&tolua_err)"
 	end
@@ -188,7 +192,7 @@ function classDeclaration:outchecktype(narg)
 	elseif isObjectType(plain) then
 		check = hasMarker(self, "kite_nonnull") and "kite::bindings::isLiveObject" or "tolua_isusertype"
 	else
-		check, refuseNil = "kite::bindings::isValue", self.ptr ~= "*"
+		check, refuseNil = "kite::bindings::isValue", self.ptr ~= "*" or hasMarker(self, "kite_nonnull")
 	end
 	local call = "!" .. check .. "(tolua_S," .. narg .. ',"' .. self.type .. '",' .. def .. ",&tolua_err)"
 	if refuseNil then
@@ -688,8 +692,14 @@ local function shardClass(class)
 	table.insert(shard.parts, capture(function()
 		class:supcode()
 		push(class)
-		line("\nvoid " .. classRegistrationName(class) .. "(lua_State* tolua_S)")
+		-- A class without members of its own (a registered base only) leaves the state unused.
+		local state = class[1] and "tolua_S" or "/*tolua_S*/"
+		line("\nvoid " .. classRegistrationName(class) .. "(lua_State* " .. state .. ")")
 		line("{")
+		if not class[1] then
+			-- A registered type without functions.
+			line(" (void)tolua_S;")
+		end
 		local i = 1
 		while class[i] do
 			class[i]:register(" ")

@@ -1,4 +1,4 @@
-#include "kite/scripting/lua/KTLuaValue.h"
+#include "kite/core/director/KTLuaValue.h"
 
 #include "kite/core/objects/KTObject.h"
 

@@ -1,0 +1,89 @@
+#include "kite/scripting/lua/KTLuaGameClientMethods.h"
+
+#include "kite/game_client/GSClient.h"
+#include "kite/game_client/Utils.h"
+#include "kite/scripting/lua/KTLuaObjcBridge.h"
+
+#include <optional>
+#include <string>
+
+namespace kite {
+
+namespace {
+
+using Arguments = KTLuaValueArray;
+using Result = std::optional<KTLuaValue>;
+
+// The one positional argument, or the dictionary argument.
+const KTLuaValue& first(const Arguments& arguments)
+{
+    static const KTLuaValue none;
+    return arguments.empty() ? none : arguments.front();
+}
+
+// A text argument; a number counts as its decimal text (channel ids).
+std::string textArgument(const Arguments& arguments)
+{
+    const KTLuaValue& value = first(arguments);
+    if (value.getType() == KTLuaValueTypeInt)
+        return std::to_string(value.asInt());
+    return value.asString();
+}
+
+const KTLuaValueDict& dictArgument(const Arguments& arguments)
+{
+    return first(arguments).asDict();
+}
+
+void registerUtils()
+{
+    auto reg = [](const char* selector, KTLuaObjcBridge::StaticMethod method) {
+        KTLuaObjcBridge::registerStaticMethod("Utils", selector, std::move(method));
+    };
+    reg("setLuaHandler:", [](const Arguments& arguments) -> Result {
+        Utils::setLuaHandler(first(arguments).asInt());
+        return std::nullopt;
+    });
+    reg("copyToPasteboard:", [](const Arguments& arguments) -> Result {
+        Utils::copyToPasteboard(first(arguments).asString());
+        return std::nullopt;
+    });
+    reg("getIOSVersion", [](const Arguments&) -> Result { return KTLuaValue::floatValue(Utils::getIOSVersion()); });
+    reg("getDeviceInfo", [](const Arguments&) -> Result { return KTLuaValue::stringValue(Utils::getDeviceInfo()); });
+    reg("getAnyPatNameById:", [](const Arguments& arguments) -> Result {
+        return KTLuaValue::stringValue(Utils::getAnyPatNameById(textArgument(arguments)));
+    });
+    reg("launchInit", [](const Arguments&) -> Result {
+        Utils::launchInit();
+        return std::nullopt;
+    });
+}
+
+void registerGSClient()
+{
+    auto reg = [](const char* selector, KTLuaObjcBridge::StaticMethod method) {
+        KTLuaObjcBridge::registerStaticMethod("GSClient", selector, std::move(method));
+    };
+    reg("s_connect:", [](const Arguments& arguments) -> Result {
+        GSClient::s_connect(dictArgument(arguments));
+        return std::nullopt;
+    });
+    reg("s_send:", [](const Arguments& arguments) -> Result {
+        GSClient::s_send(dictArgument(arguments));
+        return std::nullopt;
+    });
+    reg("s_disconnect", [](const Arguments&) -> Result {
+        GSClient::s_disconnect();
+        return std::nullopt;
+    });
+}
+
+} // namespace
+
+void registerGameClientMethods()
+{
+    registerUtils();
+    registerGSClient();
+}
+
+} // namespace kite
