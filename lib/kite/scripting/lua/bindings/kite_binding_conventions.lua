@@ -696,10 +696,6 @@ local function shardClass(class)
 		local state = class[1] and "tolua_S" or "/*tolua_S*/"
 		line("\nvoid " .. classRegistrationName(class) .. "(lua_State* " .. state .. ")")
 		line("{")
-		if not class[1] then
-			-- A registered type without functions.
-			line(" (void)tolua_S;")
-		end
 		local i = 1
 		while class[i] do
 			class[i]:register(" ")
