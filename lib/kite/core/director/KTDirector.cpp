@@ -9,14 +9,18 @@
 #include "kite/core/director/KTEGLViewProtocol.h"
 #include "kite/core/director/KTKeypadDispatcher.h"
 #include "kite/core/director/KTScheduler.h"
+#include "kite/core/director/KTStatsStrip.h"
 #include "kite/core/director/KTTouchDispatcher.h"
 #include "kite/core/gl/KTGLStateCache.h"
+#include "kite/core/gl/KTImage.h"
 #include "kite/core/gl/KTShaderCache.h"
 #include "kite/core/gl/KTTexture2D.h"
 #include "kite/core/gl/KTTextureCache.h"
 #include "kite/core/gl/kmGL.h"
 #include "kite/core/gl/kmMat4.h"
 #include "kite/core/gl/kmVec3.h"
+#include "kite/core/label_nodes/KTLabelAtlas.h"
+#include "kite/core/label_nodes/KTLabelBMFont.h"
 #include "kite/core/nodes/KTScene.h"
 #include "kite/core/objects/KTArray.h"
 #include "kite/core/objects/KTPoolManager.h"
@@ -27,7 +31,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <vector>
+
+#include <EGL/egl.h>
 #include <utility>
 
 namespace kite {
@@ -45,6 +53,10 @@ constexpr double kBoostedInterval = 1.0 / 60;
 constexpr int kBoostFrames = 600;
 constexpr double kPausedInterval = 0.25;
 constexpr unsigned int kSceneStackCapacity = 10;
+/// Seconds between two refreshes of the statistics labels' texts.
+constexpr float kStatsRefreshInterval = 0.5f;
+/// Texture cache key of the statistics labels' digit strip.
+constexpr const char* kStatsTextureKey = "kt_fps_images";
 
 /// Transitions (scenes that send the enter and exit calls of the scenes they
 /// join themselves) come with the actions subsystem; no scene is one yet.
@@ -113,7 +125,8 @@ KTDirector::~KTDirector()
     // Targets with actions hold the manager and it holds them: break the ring.
     if (m_pActionManager != nullptr)
         m_pActionManager->removeAllActions();
-    for (KTObject* pObject : {static_cast<KTObject*>(m_pRunningScene),
+    for (KTObject* pObject : {static_cast<KTObject*>(m_pFPSLabel), static_cast<KTObject*>(m_pSPFLabel),
+                              static_cast<KTObject*>(m_pDrawsLabel), static_cast<KTObject*>(m_pRunningScene),
                               static_cast<KTObject*>(m_pNotificationNode),
                               static_cast<KTObject*>(m_pobScenesStack),
                               static_cast<KTObject*>(m_pScheduler),
@@ -441,16 +454,74 @@ void KTDirector::showStats()
 {
     ++m_uFrames;
     m_fAccumDt += m_fDeltaTime;
-    // The FPS, SPF and draw-count labels are refreshed and drawn here once
-    // createStatsLabel can build them.
+    if (m_bDisplayStats && m_pFPSLabel != nullptr && m_pSPFLabel != nullptr && m_pDrawsLabel != nullptr) {
+        if (m_fAccumDt > kStatsRefreshInterval) {
+            char text[32];
+            std::snprintf(text, sizeof(text), "%.3f", double(m_fSecondsPerFrame));
+            m_pSPFLabel->setString(text);
+            m_fFrameRate = m_uFrames / m_fAccumDt;
+            m_uFrames = 0;
+            m_fAccumDt = 0;
+            std::snprintf(text, sizeof(text), "%.1f", double(m_fFrameRate));
+            m_pFPSLabel->setString(text);
+            std::snprintf(text, sizeof(text), "%4lu", static_cast<unsigned long>(g_uNumberOfDraws));
+            m_pDrawsLabel->setString(text);
+        }
+        m_pDrawsLabel->visit();
+        m_pFPSLabel->visit();
+        m_pSPFLabel->visit();
+    }
     g_uNumberOfDraws = 0;
 }
 
 void KTDirector::createStatsLabel()
 {
-    // The statistics labels are atlas labels over the embedded digit image
-    // "kt_fps_images": they need textures, which are not in the engine yet.
-    // Without labels, showStats only counts frames and resets the draw count.
+    if (m_pFPSLabel != nullptr && m_pSPFLabel != nullptr) {
+        for (KTLabelAtlas** ppLabel : {&m_pFPSLabel, &m_pSPFLabel, &m_pDrawsLabel}) {
+            if (*ppLabel != nullptr)
+                (*ppLabel)->release();
+            *ppLabel = nullptr;
+        }
+        KTTextureCache::sharedTextureCache()->removeTextureForKey(kStatsTextureKey);
+        KTFileUtils::sharedFileUtils()->purgeCachedEntries();
+    }
+    // Textures need a GL context: a director driven without one has no labels.
+    if (eglGetCurrentContext() == EGL_NO_CONTEXT)
+        return;
+
+    const KTTexture2DPixelFormat savedFormat = KTTexture2D::defaultAlphaPixelFormat();
+    KTTexture2D::setDefaultAlphaPixelFormat(kKTTexture2DPixelFormat_RGBA4444);
+    std::vector<unsigned char> pixels = ktStatsStripPixels();
+    KTImage* image = new KTImage();
+    KTTexture2D* texture = nullptr;
+    if (image->initWithImageData(pixels.data(), static_cast<int>(pixels.size()), KTImage::kFmtRawData,
+                                 kKTStatsStripWidth, kKTStatsStripHeight, 8))
+        texture = KTTextureCache::sharedTextureCache()->addUIImage(image, kStatsTextureKey);
+    image->release();
+    if (texture == nullptr) {
+        KTTexture2D::setDefaultAlphaPixelFormat(savedFormat);
+        KTLog("KTDirector: no texture for the statistics labels");
+        return;
+    }
+
+    const auto makeLabel = [texture](const char* text) {
+        KTLabelAtlas* pLabel = new KTLabelAtlas();
+        // The strip's cells are pixels whatever the content scale.
+        pLabel->setIgnoreContentScaleFactor(true);
+        pLabel->initWithString(text, texture, kKTStatsCellWidth, kKTStatsStripHeight,
+                               static_cast<unsigned char>(kKTStatsFirstChar));
+        pLabel->setScale(1.0f);
+        return pLabel;
+    };
+    m_pFPSLabel = makeLabel("00.0");
+    m_pSPFLabel = makeLabel("0.000");
+    m_pDrawsLabel = makeLabel("000");
+    KTTexture2D::setDefaultAlphaPixelFormat(savedFormat);
+
+    const KTPoint origin = getVisibleOrigin();
+    m_pDrawsLabel->setPosition(origin + KTPoint(0, 34));
+    m_pSPFLabel->setPosition(origin + KTPoint(0, 17));
+    m_pFPSLabel->setPosition(origin);
 }
 
 void KTDirector::boostFrameRate()
@@ -464,6 +535,7 @@ void KTDirector::boostFrameRate()
 
 void KTDirector::purgeCachedData()
 {
+    KTLabelBMFont::purgeCachedData();
     if (m_pobOpenGLView != nullptr) {
         KTSpriteFrameCache::purgeSharedSpriteFrameCache();
         KTTextureCache::sharedTextureCache()->removeUnusedTextures();
@@ -491,6 +563,7 @@ void KTDirector::purgeDirector()
     stopAnimation();
 
     KTAnimationCache::purgeSharedAnimationCache();
+    KTLabelBMFont::purgeCachedData();
     KTSpriteFrameCache::purgeSharedSpriteFrameCache();
     KTTextureCache::purgeSharedTextureCache();
     KTShaderCache::purgeSharedShaderCache();

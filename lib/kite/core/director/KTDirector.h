@@ -27,6 +27,7 @@ class KTScheduler;
 class KTTouchDispatcher;
 class KTKeypadDispatcher;
 class KTAccelerometer;
+class KTLabelAtlas;
 struct kmMat4;
 
 /// GL draw calls in the current frame: every drawing routine adds one per
@@ -152,8 +153,14 @@ public:
 
     /// One frame: delta time, scheduler, clear, scene switch, visit, swap.
     void drawScene();
-    /// Rebuilds the statistics labels; they need textures, so none exist yet.
+    /// Rebuilds the statistics labels over the engine's own digit strip
+    /// (texture key "kt_fps_images"); without a GL context there are none.
     void createStatsLabel();
+    /// The statistics labels (frame rate, seconds per frame, draw calls), or
+    /// null before createStatsLabel.
+    KTLabelAtlas* getFPSLabel() const { return m_pFPSLabel; }
+    KTLabelAtlas* getSPFLabel() const { return m_pSPFLabel; }
+    KTLabelAtlas* getDrawsLabel() const { return m_pDrawsLabel; }
     /// Called for each batch of began touches holding a new touch: 1/60 s
     /// for the next 600 frames.
     void boostFrameRate();
@@ -216,6 +223,11 @@ protected:
     /// Frames since the statistics were last refreshed.
     unsigned int m_uFrames = 0;
     float m_fSecondsPerFrame = 0.0f;
+    float m_fFrameRate = 0.0f;
+    /// Owned.
+    KTLabelAtlas* m_pFPSLabel = nullptr;
+    KTLabelAtlas* m_pSPFLabel = nullptr;
+    KTLabelAtlas* m_pDrawsLabel = nullptr;
     /// Retained.
     KTScene* m_pRunningScene = nullptr;
     /// Not retained: the stack holds it.

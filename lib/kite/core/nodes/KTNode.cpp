@@ -10,6 +10,7 @@
 #include "kite/core/gl/KTGLProgram.h"
 #include "kite/core/gl/kmGL.h"
 #include "kite/core/gl/kmMat4.h"
+#include "kite/core/nodes/KTComponentContainer.h"
 #include "kite/core/nodes/KTScene.h"
 #include "kite/core/objects/KTArray.h"
 #include "kite/core/platform/ios/KTCommon.h"
@@ -88,7 +89,7 @@ KTNode* KTNode::create()
     return ktAutoreleasedIf(pNode, pNode->init());
 }
 
-KTNode::KTNode()
+KTNode::KTNode() : m_pComponentContainer(new KTComponentContainer(this))
 {
     KTDirector* pDirector = KTDirector::sharedDirector();
     ktAssignRetained(m_pScheduler, pDirector->getScheduler());
@@ -97,6 +98,11 @@ KTNode::KTNode()
 
 KTNode::~KTNode()
 {
+    // Components leave with their onExit; a node without any skips the
+    // scheduler look-up of removeAll.
+    if (!m_pComponentContainer->isEmpty())
+        m_pComponentContainer->removeAll();
+    delete m_pComponentContainer;
     if (m_pActionManager != nullptr)
         m_pActionManager->release();
     if (m_pScheduler != nullptr)
@@ -119,10 +125,39 @@ bool KTNode::init()
 
 void KTNode::update(float dt)
 {
-    if (!hasScriptListeners())
-        return;
-    if (KTScriptEngineProtocol* pEngine = scriptEngine())
-        pEngine->executeNodeEnterFrameEvent(this, dt);
+    if (hasScriptListeners()) {
+        if (KTScriptEngineProtocol* pEngine = scriptEngine())
+            pEngine->executeNodeEnterFrameEvent(this, dt);
+    }
+    if (!m_pComponentContainer->isEmpty())
+        m_pComponentContainer->visit(dt);
+}
+
+// ---- Components ------------------------------------------------------------
+
+KTComponent* KTNode::getComponent(const char* pName) const
+{
+    return m_pComponentContainer->get(pName);
+}
+
+bool KTNode::addComponent(KTComponent* pComponent)
+{
+    return m_pComponentContainer->add(pComponent);
+}
+
+bool KTNode::removeComponent(const char* pName)
+{
+    return m_pComponentContainer->remove(pName);
+}
+
+bool KTNode::removeComponent(KTComponent* pComponent)
+{
+    return m_pComponentContainer->remove(pComponent);
+}
+
+void KTNode::removeAllComponents()
+{
+    m_pComponentContainer->removeAll();
 }
 
 // ---- Order and depth -------------------------------------------------------

@@ -24,6 +24,8 @@ namespace kite {
 class KTAction;
 class KTActionManager;
 class KTArray;
+class KTComponent;
+class KTComponentContainer;
 class KTGLProgram;
 class KTScene;
 class KTScheduler;
@@ -54,7 +56,8 @@ public:
     /// without onExit or cleanup.
     ~KTNode() override;
 
-    /// Runs the node's frame listeners; called only when scheduleUpdate was asked.
+    /// Runs the node's frame listeners, then its components' updates; called
+    /// only when scheduleUpdate was asked.
     void update(float dt) override;
 
     /// Nothing to set up here; true.
@@ -274,6 +277,16 @@ public:
     virtual int executeScriptTouchHandler(int nEventType, KTTouch* pTouch, int phase);
     virtual int executeScriptTouchHandler(int nEventType, KTSet* pTouches, int phase);
 
+    // Components (through the node's own container).
+    /// The component of that name, or null.
+    KTComponent* getComponent(const char* pName) const;
+    /// False for null or when one of the same name is there.
+    virtual bool addComponent(KTComponent* pComponent);
+    virtual bool removeComponent(const char* pName);
+    virtual bool removeComponent(KTComponent* pComponent);
+    /// Also unschedules the node's update.
+    virtual void removeAllComponents();
+
     // Plain members.
     /// Stored and folded into every later recomputation of the transform.
     void setAdditionalTransform(const KTAffineTransform& additionalTransform);
@@ -378,6 +391,8 @@ protected:
     bool m_bTouchSwallowEnabled = true;
     bool m_bTouchEnabled = false;
     int m_nTouchMode = kKTTouchesOneByOne;
+    /// Owned; made by the constructor with this node as owner.
+    KTComponentContainer* m_pComponentContainer;
 
 private:
     /// Whether node is this node or one of its ancestors.

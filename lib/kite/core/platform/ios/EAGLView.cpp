@@ -1,6 +1,7 @@
 #include "kite/core/platform/ios/EAGLView.h"
 
 #include "kite/core/director/KTDirector.h"
+#include "kite/core/label_nodes/KTIMEDispatcher.h"
 #include "kite/core/platform/ios/KTCommon.h"
 #include "kite/core/platform/ios/KTEGLView.h"
 #include "kite/core/platform/ios/KTES2Renderer.h"
@@ -195,6 +196,43 @@ void EAGLView::pointerMoved(float x, float y)
 void EAGLView::pointerReleased(float x, float y)
 {
     touchesEnded(pointerTouch(x, y));
+}
+
+void EAGLView::insertText(const std::string& text)
+{
+    KTIMEDispatcher::sharedDispatcher()->dispatchInsertText(text.data(), static_cast<int>(text.size()));
+}
+
+void EAGLView::deleteBackward()
+{
+    KTIMEDispatcher::sharedDispatcher()->dispatchDeleteBackward();
+}
+
+void EAGLView::textTyped(const std::string& text)
+{
+    if (!isFirstResponder())
+        return;
+    // The window's key text is Latin-1: made UTF-8, control keys (Escape,
+    // Tab...) dropped, Return made "\n".
+    std::string typed;
+    for (unsigned char c : text) {
+        if (c == '\r' || c == '\n') {
+            typed += '\n';
+        } else if (c >= 0x80) {
+            typed += static_cast<char>(0xC0 | (c >> 6));
+            typed += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c >= 0x20 && c != 0x7F) {
+            typed += static_cast<char>(c);
+        }
+    }
+    if (!typed.empty())
+        insertText(typed);
+}
+
+void EAGLView::backspacePressed()
+{
+    if (isFirstResponder())
+        deleteBackward();
 }
 
 void EAGLView::closeRequested()

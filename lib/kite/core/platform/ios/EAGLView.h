@@ -72,10 +72,21 @@ public:
     bool becomeFirstResponder() override;
     bool resignFirstResponder() override;
 
-    // A window's input: the pointer is one finger (id 1).
+    // Keyboard text, as the platform's text input hands it: to the
+    // input-method dispatcher's attached delegate.
+    /// UTF-8 text; Return arrives as "\n".
+    void insertText(const std::string& text);
+    void deleteBackward();
+
+    // A window's input: the pointer is one finger (id 1); keys reach the
+    // text input while the view has the keyboard focus.
     void pointerPressed(float x, float y) override;
     void pointerMoved(float x, float y) override;
     void pointerReleased(float x, float y) override;
+    /// Latin-1 key text made UTF-8; Return ("\r") becomes "\n", other
+    /// control keys are dropped.
+    void textTyped(const std::string& text) override;
+    void backspacePressed() override;
     /// Closing the window ends the application.
     void closeRequested() override;
 
