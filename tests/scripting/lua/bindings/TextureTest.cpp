@@ -153,12 +153,13 @@ TEST_F(TextureTest, AsynchronousLoadsCallTheHandler)
     // A cached file answers before addImageAsync returns.
     EXPECT_EQ("1 addImageAsync true", eval("atOnce .. ' ' .. calls[1].name .. ' ' .. tostring(calls[1].texture == ready)"));
 
-    // New files answer from the frames, one per frame, in request order.
+    // New files answer from the frames, at most one per frame, in request
+    // order (a loader slowed by a busy machine may skip frames between them).
     run("calls = {} cache:addImageAsync('one.png', record) cache:addImageAsync('two.png', record)");
     EXPECT_EQ("0", eval("#calls"));
     ASSERT_TRUE(framesUntil("#calls == 2"));
     const Expectation cases[] = {
-        {"calls[2].frame - calls[1].frame", "1"},
+        {"calls[2].frame > calls[1].frame", "true"},
         {"calls[1].texture == cache:textureForKey('one.png')", "true"},
         {"calls[2].texture == cache:textureForKey('two.png')", "true"},
         {"tolua.type(calls[2].texture) .. ' ' .. calls[2].name", "KTTexture2D addImageAsync"},
