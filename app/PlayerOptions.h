@@ -20,9 +20,9 @@ struct PlayerOptions
         "  --writable DIR     where the game writes files and its user settings\n"
         "                     (default: $XDG_DATA_HOME/kite, else ~/.local/share/kite)\n"
         "  --headless         run off-screen even when a display exists\n"
-        "  --frames N         stop after N turns of the main loop; each turn draws one\n"
-        "                     frame while the game animates (default: 300 headless,\n"
-        "                     until the window closes otherwise)\n"
+        "  --frames N         stop after N frames (default: 300 headless, until the\n"
+        "                     window closes otherwise); headless, a frame is a turn\n"
+        "                     of the main loop, counted even when the game draws none\n"
         "  --screenshot FILE  save the last frame as a PNG (default: screenshot.png in\n"
         "                     the writable folder when headless, none otherwise)\n"
         "  --timeout SECONDS  end the run with status 1 once this much wall-clock time\n"
@@ -46,8 +46,8 @@ struct PlayerOptions
     /// Where the game writes; the per-user data folder when empty.
     std::string writable;
     bool headless = false;
-    /// Loop turns before stopping; -1: until the window closes (or the
-    /// headless default).
+    /// Frames before stopping (headless: loop turns); -1: until the window
+    /// closes (or the headless default).
     int frames = -1;
     /// Wall-clock seconds before the run ends as failed; 0: no limit.
     double timeout = 0;

@@ -9,9 +9,15 @@
 #include "kite/host/RunLoop.h"
 #include "kite/scripting/lua/KTLuaStack.h"
 
+#include <cstdlib>
+
 namespace kite {
 
 namespace {
+
+// How long after the time limit the watchdog waits for the main loop to end
+// the run itself.
+constexpr auto kWatchdogGrace = std::chrono::seconds(3);
 
 // The run's own clock in headless runs: seconds, advanced once per turn.
 double s_virtualSeconds = 0;
@@ -40,11 +46,38 @@ PlayerRun::PlayerRun(RunLoop& loop, const AppDelegate& application, const AppCon
         m_loop.setFixedStep(true);
     }
     m_loop.addInputSource(this, [this] { turn(); });
+    if (m_limits.seconds > 0)
+        m_watchdog = std::thread([this] { watch(); });
 }
 
 PlayerRun::~PlayerRun()
 {
+    stopWatchdog();
     m_loop.removeInputSource(this);
+}
+
+void PlayerRun::watch()
+{
+    const auto deadline = m_tStart
+                          + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                              std::chrono::duration<double>(m_limits.seconds))
+                          + kWatchdogGrace;
+    std::unique_lock<std::mutex> lock(m_mutex);
+    if (m_finished.wait_until(lock, deadline, [this] { return m_bFinished; }))
+        return;
+    KTLog("the run passed its time limit of %g s and the game does not return to its main loop", m_limits.seconds);
+    std::_Exit(1);
+}
+
+void PlayerRun::stopWatchdog()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_bFinished = true;
+    }
+    m_finished.notify_one();
+    if (m_watchdog.joinable())
+        m_watchdog.join();
 }
 
 void PlayerRun::turn()
@@ -60,11 +93,18 @@ void PlayerRun::turn()
     const EAGLView* pView = m_controller.getGLView();
     if (pView != nullptr && pView->getWindow() == nullptr)
         return end(kEndingDirectorEnded);
-    if (m_limits.turns >= 0 && m_nTurns >= m_limits.turns)
-        return end(kEndingTurnLimit);
+    if (m_limits.frames >= 0 && countedFrames() >= m_limits.frames)
+        return end(kEndingFrameLimit);
     ++m_nTurns;
     if (m_limits.headless)
         s_virtualSeconds += KTDirector::sharedDirector()->getAnimationInterval();
+}
+
+long long PlayerRun::countedFrames() const
+{
+    if (m_limits.headless)
+        return m_nTurns;
+    return KTDirector::sharedDirector()->getTotalFrames();
 }
 
 void PlayerRun::end(Ending ending)
@@ -75,6 +115,7 @@ void PlayerRun::end(Ending ending)
 
 int PlayerRun::finish()
 {
+    stopWatchdog();
     if (m_eEnding == kEndingStillRunning)
         m_eEnding = kEndingTerminated;
     switch (m_eEnding) {

@@ -1,11 +1,15 @@
 #pragma once
 // One run of the player: watches the main run loop once per turn and ends
-// the run when the main script failed at launch, the turn limit is reached,
+// the run when the main script failed at launch, the frame limit is reached,
 // the wall-clock limit passes or the game ended its director; in headless
 // runs it also drives the game's clock by one fixed step per turn. Then it
-// gives the run's exit status. Main thread only; one per process.
+// gives the run's exit status. Main thread only (but for its watchdog);
+// one per process.
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 namespace kite {
 
@@ -22,7 +26,7 @@ public:
         kEndingStillRunning,
         /// The window closed, or the application was told to end.
         kEndingTerminated,
-        kEndingTurnLimit,
+        kEndingFrameLimit,
         kEndingDirectorEnded,
         kEndingMainScriptFailed,
         kEndingTimedOut,
@@ -30,8 +34,11 @@ public:
 
     struct Limits
     {
-        /// Turns of the main loop before the run ends; -1: no limit.
-        int turns = -1;
+        /// Frames before the run ends; -1: no limit. Headless, a frame is a
+        /// turn of the main loop (drawn or not: a game that stops drawing
+        /// still ends); windowed, a frame the director drew, as the loop also
+        /// turns between frames to read the window's events.
+        int frames = -1;
         /// Wall-clock seconds before the run ends as failed; 0: no limit.
         double seconds = 0;
         /// Headless: the clock advances by one frame interval per turn, and
@@ -39,7 +46,10 @@ public:
         bool headless = false;
     };
 
-    /// Starts watching the loop; the wall clock starts now.
+    /// Starts watching the loop; the wall clock starts now. With a time
+    /// limit, a watchdog thread also ends the process (status 1) when the
+    /// main thread is still busy a little after the limit: a script stuck in
+    /// a loop or a blocking call cannot hold a CI job.
     PlayerRun(RunLoop& loop, const AppDelegate& application, const AppController& controller, Limits limits);
     /// Stops watching.
     ~PlayerRun();
@@ -47,8 +57,6 @@ public:
     PlayerRun& operator=(const PlayerRun&) = delete;
 
     Ending getEnding() const { return m_eEnding; }
-    /// Turns the run went through.
-    int getTurns() const { return m_nTurns; }
     /// Whether the run should save its last frame: not when the game never started.
     bool hasFrameToSave() const { return m_eEnding != kEndingMainScriptFailed; }
     /// 0, or 1 when the main script failed, the time ran out or (headless)
@@ -57,7 +65,11 @@ public:
 
 private:
     void turn();
+    /// The frames counted against the limit so far.
+    long long countedFrames() const;
     void end(Ending ending);
+    void watch();
+    void stopWatchdog();
 
     RunLoop& m_loop;
     const AppDelegate& m_application;
@@ -67,6 +79,11 @@ private:
     unsigned m_uErrorsAtStart;
     int m_nTurns = 0;
     Ending m_eEnding = kEndingStillRunning;
+
+    std::thread m_watchdog;
+    std::mutex m_mutex;
+    std::condition_variable m_finished;
+    bool m_bFinished = false;
 };
 
 } // namespace kite

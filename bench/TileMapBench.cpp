@@ -118,5 +118,7 @@ void BM_TileLayerRawGLFloor(benchmark::State& state)
 
 } // namespace
 
+// The floor runs first: Mesa compiles its shader variants during the first
+// frames drawn, which would otherwise fall into the layer's figures.
 BENCHMARK(BM_TileLayerRawGLFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TileLayerDraw)->Unit(benchmark::kMillisecond);

@@ -105,13 +105,13 @@ int main(int argc, char** argv)
     AppController controller(settings);
 
     PlayerRun::Limits limits;
-    limits.turns = options.frames;
+    limits.frames = options.frames;
     limits.seconds = options.timeout;
     limits.headless = !windowed;
     std::string screenshot = options.screenshot;
     if (!windowed) {
-        if (limits.turns < 0)
-            limits.turns = PlayerOptions::kDefaultHeadlessFrames;
+        if (limits.frames < 0)
+            limits.frames = PlayerOptions::kDefaultHeadlessFrames;
         if (screenshot.empty())
             screenshot = pSandbox->getDocumentsPath() + "/screenshot.png";
     }

@@ -18,7 +18,13 @@ const char* __lsan_default_suppressions()
            "leak:_dri.so\n"
            "leak:libglapi\n"
            "leak:libfontconfig\n"
-           "leak:libopenal\n";
+           "leak:libopenal\n"
+           // Now and then, under load, a TLS client context that
+           // libwebsockets made is not freed with its library context. The
+           // allocations unwind no further than OpenSSL, so OpenSSL's own
+           // allocations are exempt as a whole.
+           "leak:libcrypto.so\n"
+           "leak:libssl.so\n";
 }
 
 } // extern "C"

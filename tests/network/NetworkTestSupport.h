@@ -17,11 +17,19 @@
 
 namespace kite::test {
 
+/// Frames run by runFrame so far.
+inline unsigned& framesRun()
+{
+    static unsigned s_frames = 0;
+    return s_frames;
+}
+
 /// One frame of the main loop.
 inline void runFrame()
 {
     KTDirector::sharedDirector()->getScheduler()->update(1.0f / 60);
     KTPoolManager::sharedPoolManager()->pop();
+    ++framesRun();
 }
 
 /// Runs frames (2 ms apart) until done() holds or the time is up; whether

@@ -142,6 +142,29 @@ TEST(PlayerExit, TimeLimitEndsTheRunWithStatusOne)
     EXPECT_LT(result.seconds, 30);
 }
 
+TEST(PlayerExit, TimeLimitEndsAGameStuckInAScript)
+{
+    ScratchFolder scratch;
+    // Stuck at launch: the main loop never turns to see the limit.
+    const std::string game = makeGame(scratch, std::string(kRunningScene) + "while true do end\n");
+    const PlayerResult result = runGame(scratch, game, {"--frames", "10000000", "--timeout", "1"});
+    EXPECT_EQ(1, result.status) << result.output;
+    EXPECT_NE("", lineWith(result.output, "does not return to its main loop")) << result.output;
+    EXPECT_LT(result.seconds, 30);
+}
+
+TEST(PlayerExit, DisplayThatDoesNotAnswerIsSaidAndTheRunGoesHeadless)
+{
+    ScratchFolder scratch;
+    const std::string game = makeGame(scratch, kRunningScene);
+    const PlayerResult result = runPlayer({"--root", game, "--writable", scratch.file("writable"), "--frames", "2"},
+                                          scratch.file("output.txt"), {"DISPLAY=:9876"});
+    EXPECT_EQ(0, result.status) << result.output;
+    EXPECT_NE("", lineWith(result.output, "Kite: no display at :9876, running headless")) << result.output;
+    // A headless run saves its last frame where the help says.
+    EXPECT_TRUE(std::filesystem::exists(scratch.file("writable/screenshot.png")));
+}
+
 TEST(PlayerExit, HelpExplainsTheDefaultsAndTheExitStatus)
 {
     ScratchFolder scratch;

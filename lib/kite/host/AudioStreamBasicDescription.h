@@ -11,6 +11,7 @@ constexpr uint32_t kAudioFormatLinearPCM = 0x6C70636D;  // 'lpcm'
 constexpr uint32_t kAudioFormatFLAC = 0x666C6163;       // 'flac'
 constexpr uint32_t kAudioFormatMPEGLayer3 = 0x2E6D7033; // '.mp3'
 constexpr uint32_t kAudioFormatVorbis = 0x766F7262;     // 'vorb'
+constexpr uint32_t kAudioFormatMPEG4AAC = 0x61616320;   // 'aac '
 constexpr uint32_t kAudioFormatULaw = 0x756C6177;       // 'ulaw'
 constexpr uint32_t kAudioFormatALaw = 0x616C6177;       // 'alaw'
 

@@ -1,5 +1,6 @@
 #include "kite/host/ExtAudioFile.h"
 
+#include "kite/host/AacAudioFile.h"
 #include "kite/host/AudioFile.h"
 
 #include <mpg123.h>
@@ -150,10 +151,8 @@ private:
 std::unique_ptr<ExtAudioFile> ExtAudioFile::open(const std::string& path)
 {
     const std::string extension = lowercaseExtension(path);
-    if (extension == "m4a" || extension == "mp4" || extension == "aac") {
-        fprintf(stderr, "Kite: ExtAudioFile: no AAC decoder on this platform, %s is not played\n", path.c_str());
-        return nullptr;
-    }
+    if (extension == "m4a" || extension == "mp4" || extension == "aac")
+        return AacAudioFile::open(path);
     if (extension == "mp3")
         return Mpg123AudioFile::open(path);
     std::unique_ptr<AudioFile> file = AudioFile::open(path);

@@ -10,6 +10,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -72,9 +73,10 @@ struct KTHTTPRequestCallbacks
         const size_t bytes = size * count;
         const size_t needed = request->m_responseDataLength + bytes + 1;
         if (needed > request->m_responseBufferLength) {
-            size_t length = request->m_responseBufferLength;
+            // Doubling keeps a large body's copying linear in its size.
+            size_t length = std::max(request->m_responseBufferLength, kBufferStep);
             while (length < needed)
-                length += kBufferStep;
+                length *= 2;
             char* grown = static_cast<char*>(std::realloc(request->m_responseBuffer, length));
             if (grown == nullptr)
                 return 0; // libcurl then ends the transfer with a write error

@@ -162,7 +162,7 @@ private:
     size_t m_postDataLength = 0;
     int m_responseStatusCode = 0;
     std::vector<std::string> m_responseHeaders;
-    /// malloc'd, grown in 32 KB steps; a zero byte always follows the data.
+    /// malloc'd, at least 32 KB, doubled as it fills; a zero byte always follows the data.
     char* m_responseBuffer = nullptr;
     size_t m_responseBufferLength = 0;
     size_t m_responseDataLength = 0;

@@ -261,6 +261,12 @@ public:
     sKTParticle* getParticles() { return m_pParticles; }
 
 protected:
+    /// Moves the live particles by t seconds (dead ones give their slot to
+    /// the last live one) and hands each to write(particle, position); false
+    /// when the emitter removed itself. Defined in KTParticleSystemStep.h.
+    template <typename Writer> bool stepParticles(float t, Writer write);
+    /// stepParticles with updateQuadWithParticle.
+    virtual bool stepLiveParticles(float t);
     /// Numbers the particles' atlas slots 0, 1... when batched.
     void numberAtlasSlots();
     /// Finds and sets the texture named in a property list.

@@ -8,6 +8,7 @@
 #include "kite/core/gl/KTTextureAtlas.h"
 #include "kite/core/gl/ktQuadDrawing.h"
 #include "kite/core/particle_nodes/KTParticleBatchNode.h"
+#include "kite/core/particle_nodes/KTParticleSystemStep.h"
 #include "kite/core/platform/ios/KTCommon.h"
 #include "kite/core/sprite_nodes/KTSpriteFrame.h"
 
@@ -241,6 +242,13 @@ void KTParticleSystemQuad::updateQuadWithParticle(sKTParticle* particle, const K
         quad->tr.vertices.x = x + half;
         quad->tr.vertices.y = y + half;
     }
+}
+
+bool KTParticleSystemQuad::stepLiveParticles(float t)
+{
+    return stepParticles(t, [this](sKTParticle* particle, const KTPoint& position) {
+        KTParticleSystemQuad::updateQuadWithParticle(particle, position);
+    });
 }
 
 void KTParticleSystemQuad::postStep()

@@ -41,7 +41,7 @@ public:
     void setDisplayFrame(KTSpriteFrame* spriteFrame);
     /// Writes the particle's quad: in the batch's atlas, or the own quad of
     /// the live index being updated. Positive rotations turn clockwise.
-    void updateQuadWithParticle(sKTParticle* particle, const KTPoint& newPosition) override;
+    void updateQuadWithParticle(sKTParticle* particle, const KTPoint& newPosition) final;
     /// Uploads the quads of the live particles.
     void postStep() override;
     /// Nothing without a texture or inside a batch.
@@ -59,6 +59,10 @@ public:
     const ktV3F_C4B_T2F_Quad* getQuads() const { return m_pQuads; }
     /// The own indices, six per quad (null while batched).
     const unsigned short* getIndices() const { return m_pIndices; }
+
+protected:
+    /// The step with this class's quad writer inlined.
+    bool stepLiveParticles(float t) override;
 
 private:
     /// Own quads and indices for totalParticles; false (both freed) on failure.

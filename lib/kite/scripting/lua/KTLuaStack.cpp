@@ -10,6 +10,7 @@
 #include "kite/core/platform/ios/KTCommon.h"
 #include "kite/scripting/lua/KTLuaBridge.h"
 #include "kite/scripting/lua/KTLuaObjcBridge.h"
+#include "kite/scripting/lua/LuaWebSocket.h"
 #include "kite/scripting/lua/bindings/LuaKite.h"
 #include "kite/scripting/lua/bindings/LuaServices.h"
 #include "kite/scripting/lua/kite_lua_loader.h"
@@ -246,6 +247,7 @@ void KTLuaStack::openModules()
     luaopen_CZHelperFunc_luabinding(L);
     // The store and the assets manager open here.
     luaopen_KTHTTPRequest_luabinding(L);
+    tolua_WebSocket_open(L);
     lua_settop(L, 0);
 
     luaopen_lua_extensions(L);

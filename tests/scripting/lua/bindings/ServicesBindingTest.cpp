@@ -149,5 +149,38 @@ TEST_F(ServicesBindingTest, HTTPRequestArgumentsAndConstants)
     drainPools();
 }
 
+TEST_F(ServicesBindingTest, WebSocketArgumentsAndMissingSelf)
+{
+    const Expectation cases[] = {
+        {"kWebSocketScriptHandlerOpen .. kWebSocketScriptHandlerMessage .. kWebSocketScriptHandlerClose .. "
+         "kWebSocketScriptHandlerError .. kStateConnecting .. kStateOpen .. kStateClosing .. kStateClosed",
+         "01230123"},
+        {"WebSocket.getReadyState(nil)", "-1"},
+        {"WebSocket:create('ws://127.0.0.1:1/'):getReadyState()", "0"},
+        {"select('#', WebSocket.close(nil))", "0"},
+    };
+    for (const Expectation& c : cases)
+        EXPECT_EQ(c.expected, eval(c.expression)) << c.expression;
+    struct Failure {
+        const char* chunk;
+        const char* function;
+    };
+    const Failure failures[] = {
+        {"WebSocket:create({})", "create"},
+        {"WebSocket:createByAProtocol('ws://127.0.0.1:1/', {})", "createByAProtocol"},
+        {"WebSocket:createByProtocolArray('ws://127.0.0.1:1/', 'x')", "createByProtocolArray"},
+        {"WebSocket:create('ws://127.0.0.1:1/'):sendTextMsg({})", "sendStrMsg"},
+        {"WebSocket:create('ws://127.0.0.1:1/'):sendBinaryStringMsg()", "sendBinaryStringMsg"},
+        {"WebSocket:create('ws://127.0.0.1:1/'):sendBinaryMsg('x', 1)", "sendBinaryMsg"},
+        {"WebSocket:create('ws://127.0.0.1:1/'):registerScriptHandler(nil, 0)", "registerScriptHandler"},
+        {"WebSocket:create('ws://127.0.0.1:1/'):unregisterScriptHandler('x')", "unregisterScriptHandler"},
+    };
+    for (const Failure& f : failures)
+        EXPECT_NE(errorOf(f.chunk).find(std::string("error in function '") + f.function + "'."), std::string::npos)
+            << f.chunk;
+    // Sockets collected here close without calling anything.
+    lua_gc(L, LUA_GCCOLLECT, 0);
+}
+
 } // namespace
 } // namespace kite::test

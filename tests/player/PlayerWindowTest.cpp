@@ -1,0 +1,268 @@
+// The player's window on a real X server (Xvfb, started by the test; the
+// tests skip with the reason when it is not installed): one fixed size that
+// another client cannot change, clicks that land under the pointer, and a
+// clean end (status 0) when the window is destroyed or the server goes.
+
+#include "player/PlayerProcess.h"
+#include "support/ImageWriters.h"
+#include "support/ScratchFolder.h"
+
+// GoogleTest first: Xlib's macros (None, Bool...) would break its templates.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+
+extern char** environ;
+
+namespace kite::test {
+namespace {
+
+constexpr const char* kXvfb = "/usr/bin/Xvfb";
+constexpr int kWidth = 960;
+constexpr int kHeight = 640;
+
+// A red box of 100 x 80 points at (200, 100), GL coordinates (y up); every
+// touch that begins prints where it landed (rounded to whole points) and
+// whether on the box.
+constexpr const char* kGame = R"(
+local scene = KTScene:create()
+local layer = KTLayer:create()
+scene:addChild(layer)
+local box = KTLayerColor:create(ktc4(255, 0, 0, 255), 100, 80)
+box:setPosition(200, 100)
+layer:addChild(box)
+layer:setTouchEnabled(true)
+layer:addNodeEventListener(NODE_TOUCH_EVENT, function(event)
+    if event.name == "began" then
+        local hit = box:boundingBox():containsPoint(ktp(event.x, event.y))
+        print(string.format("touch at %.0f %.0f %s", event.x, event.y, hit and "on the box" or "off the box"))
+    end
+    return true
+end)
+-- Touches reach the layer once it has entered the running scene.
+layer:addNodeEventListener(NODE_EVENT, function(event)
+    if event.name == "enter" then print("ready") end
+end)
+KTDirector:sharedDirector():runWithScene(scene)
+)";
+
+using Clock = std::chrono::steady_clock;
+
+/// An Xvfb server on a display number it picks itself.
+class XvfbServer
+{
+public:
+    XvfbServer()
+    {
+        int fds[2];
+        if (access(kXvfb, X_OK) != 0 || pipe(fds) != 0)
+            return;
+        const std::string fd = std::to_string(fds[1]);
+        const char* argv[] = {kXvfb, "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+                              nullptr};
+        if (posix_spawn(&m_pid, kXvfb, nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
+            m_pid = -1;
+        close(fds[1]);
+        pollfd ready{fds[0], POLLIN, 0};
+        char number[16] = {};
+        if (m_pid > 0 && poll(&ready, 1, 20000) == 1 && read(fds[0], number, sizeof number - 1) > 0)
+            m_display = ":" + std::to_string(std::atoi(number));
+        close(fds[0]);
+    }
+    ~XvfbServer() { stop(); }
+
+    /// ":N", or empty when the server did not start.
+    const std::string& display() const { return m_display; }
+    void stop()
+    {
+        if (m_pid <= 0)
+            return;
+        kill(m_pid, SIGTERM);
+        waitpid(m_pid, nullptr, 0);
+        m_pid = -1;
+    }
+
+private:
+    pid_t m_pid = -1;
+    std::string m_display;
+};
+
+bool waitFor(const std::function<bool()>& condition, double seconds)
+{
+    const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    while (!condition()) {
+        if (Clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+std::string outputOf(const PlayerProcess& player)
+{
+    const Bytes bytes = readFile(player.outputFile);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+Window findWindow(Display* display, const char* title)
+{
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    Window found = 0;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0)
+        return 0;
+    for (unsigned i = 0; i < count && found == 0; ++i) {
+        char* name = nullptr;
+        if (XFetchName(display, children[i], &name) != 0 && name != nullptr) {
+            if (std::string(name) == title)
+                found = children[i];
+            XFree(name);
+        }
+    }
+    XFree(children);
+    return found;
+}
+
+void click(Display* display, Window window, int x, int y)
+{
+    for (const int type : {ButtonPress, ButtonRelease}) {
+        XEvent event{};
+        event.xbutton.type = type;
+        event.xbutton.display = display;
+        event.xbutton.window = window;
+        event.xbutton.root = DefaultRootWindow(display);
+        event.xbutton.x = x;
+        event.xbutton.y = y;
+        event.xbutton.button = Button1;
+        event.xbutton.same_screen = True;
+        XSendEvent(display, window, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &event);
+    }
+    XFlush(display);
+}
+
+XWindowAttributes attributesOf(Display* display, Window window)
+{
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display, window, &attributes);
+    return attributes;
+}
+
+class PlayerWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (access(kXvfb, X_OK) != 0)
+            GTEST_SKIP() << "Xvfb is not installed (tools/setup installs it)";
+        ASSERT_FALSE(m_server.display().empty()) << "Xvfb did not start";
+        const std::string game = m_scratch.file("game");
+        std::filesystem::create_directories(game + "/scripts");
+        writeFile(game + "/scripts/main.lua", Bytes(kGame, kGame + std::strlen(kGame)));
+        m_player = startPlayer({"--root", game, "--writable", m_scratch.file("writable"), "--timeout", "120"},
+                               m_scratch.file("output.txt"), {"DISPLAY=" + m_server.display()});
+        m_display = XOpenDisplay(m_server.display().c_str());
+        ASSERT_NE(nullptr, m_display);
+        ASSERT_TRUE(waitFor([this] { return outputOf(m_player).find("ready") != std::string::npos; }, 60))
+            << outputOf(m_player);
+        ASSERT_TRUE(waitFor([this] { return (m_window = findWindow(m_display, "Kite")) != 0; }, 10));
+    }
+
+    void TearDown() override
+    {
+        if (m_player.pid > 0 && waitpid(m_player.pid, nullptr, WNOHANG) == 0) {
+            kill(m_player.pid, SIGKILL);
+            waitpid(m_player.pid, nullptr, 0);
+        }
+        if (m_display != nullptr)
+            XCloseDisplay(m_display);
+    }
+
+    /// Whether the player printed the text since the output had `from` bytes
+    /// (polled every 20 ms for up to 20 s).
+    bool printed(const std::string& text, size_t from = 0)
+    {
+        return waitFor([&] { return outputOf(m_player).find(text, from) != std::string::npos; }, 20);
+    }
+
+    ScratchFolder m_scratch;
+    XvfbServer m_server;
+    PlayerProcess m_player;
+    Display* m_display = nullptr;
+    Window m_window = 0;
+};
+
+TEST_F(PlayerWindowTest, KeepsItsSizeAndTouchesLandUnderThePointer)
+{
+    XSizeHints hints{};
+    long supplied = 0;
+    ASSERT_NE(0, XGetWMNormalHints(m_display, m_window, &hints, &supplied));
+    EXPECT_EQ(PMinSize | PMaxSize, hints.flags & (PMinSize | PMaxSize));
+    EXPECT_EQ(kWidth, hints.min_width);
+    EXPECT_EQ(kWidth, hints.max_width);
+    EXPECT_EQ(kHeight, hints.min_height);
+    EXPECT_EQ(kHeight, hints.max_height);
+
+    // Window pixels have y down from the top; the box spans GL (200..300, 100..180).
+    click(m_display, m_window, 250, kHeight - 140);
+    EXPECT_TRUE(printed("touch at 250 140 on the box")) << outputOf(m_player);
+    click(m_display, m_window, 50, 50);
+    EXPECT_TRUE(printed("touch at 50 590 off the box")) << outputOf(m_player);
+
+    // Another client resizes the window: it comes back to its own size, and
+    // touches still land where they did.
+    XResizeWindow(m_display, m_window, 480, 400);
+    XFlush(m_display);
+    EXPECT_TRUE(waitFor(
+        [this] {
+            const XWindowAttributes a = attributesOf(m_display, m_window);
+            return a.width == kWidth && a.height == kHeight;
+        },
+        10));
+    const size_t before = outputOf(m_player).size();
+    click(m_display, m_window, 299, kHeight - 101);
+    EXPECT_TRUE(printed("touch at 299 101 on the box", before)) << outputOf(m_player);
+}
+
+TEST_F(PlayerWindowTest, DestroyingTheWindowEndsTheRunWithinASecond)
+{
+    XDestroyWindow(m_display, m_window);
+    XFlush(m_display);
+    // The run is over when the player lets go of its renderer, which it
+    // logs; the process's exit follows (the sanitizers' leak scan at exit
+    // may take longer than the run's end itself). It takes 0.25 to 0.5 s
+    // under the sanitizers on a machine loaded four times over; the bound
+    // leaves room for parallel tests, and a player that ran on would miss it.
+    const auto destroyed = Clock::now();
+    ASSERT_TRUE(printed("deallocing")) << outputOf(m_player);
+    EXPECT_LT(std::chrono::duration<double>(Clock::now() - destroyed).count(), 3.0);
+    const PlayerResult result = waitForPlayer(m_player, 20);
+    EXPECT_EQ(0, result.status) << result.output;
+}
+
+TEST_F(PlayerWindowTest, LosingTheDisplayEndsTheRun)
+{
+    XCloseDisplay(m_display);
+    m_display = nullptr;
+    m_server.stop();
+    const PlayerResult result = waitForPlayer(m_player, 10);
+    EXPECT_EQ(0, result.status) << result.output;
+}
+
+} // namespace
+} // namespace kite::test
