@@ -4,20 +4,17 @@
 #include "kite/game_client/GSClient.h"
 #include "kite/game_client/GSObject.h"
 #include "kite/game_client/GameServerClient.h"
+#include "GameServerWait.h"
 #include "support/GameServerPeer.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
-#include <thread>
 
 namespace kite::test {
 namespace {
 
 using V = PeerValue;
-
-constexpr double kWait = 5.0; // seconds any loopback step may take
 
 class GSClientTest : public LuaTest
 {
@@ -50,17 +47,10 @@ protected:
                           " UV = 'token', clientIP = '10.0.0.1', device = 'iphone1.4'" + extra + "}");
     }
 
-    /// Pumps the bridge until the condition holds or the wait is over.
+    /// Pumps the bridge's client (what the run loop does every turn).
     bool pumpUntil(const std::function<bool()>& condition)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kWait);
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            GSClient::getClient()->getGameServerClient().waitForEvents(0.02);
-            GSClient::getClient()->pump();
-        }
-        return true;
+        return test::pumpUntil(GSClient::getClient()->getGameServerClient(), condition);
     }
 
     bool joined() { return GSClient::getClient()->getGameServerClient().getLastJoinedRoomId() == 7; }
@@ -163,11 +153,23 @@ TEST_F(GSClientTest, ConnectionFailuresAndLossesReachTheListener)
     peer.send(0, 1005, V::object({{"dr", V::number(2, 0)}}));
     peer.closeClient();
     ASSERT_TRUE(pumpUntil([&] { return reportCount() == "1"; }));
-    for (int i = 0; i < 10; ++i) {
-        GSClient::getClient()->getGameServerClient().waitForEvents(0.01);
-        GSClient::getClient()->pump();
-    }
+    pumpAWhile(GSClient::getClient()->getGameServerClient());
     EXPECT_EQ("1 onConnectLost 0", evaluate("#reports .. ' ' .. reports[1].cmd .. ' ' .. #reports[1].obj"));
+}
+
+TEST_F(GSClientTest, TheSettingsGiveTheHostAndTokenThatTheScriptLeavesOut)
+{
+    GameServerPeer peer;
+    GSClient::setDefaultServer("127.0.0.1", "setting-token");
+    call("s_connect", "{listener = function(t) end, port = " + std::to_string(peer.port()) + ", roomName = 'r'}");
+    ASSERT_TRUE(pumpUntil([&] { return joined(); }));
+    EXPECT_EQ("setting-token", peer.messages()[1].parameters().get("p")->get("UV")->text);
+
+    GSClient::setDefaultServer("127.0.0.1", "");
+    call("s_connect", "{listener = function(t) end, port = " + std::to_string(peer.port()) + ", roomName = 'r'}");
+    ASSERT_TRUE(pumpUntil([&] { return peer.messages().size() >= 5; }));
+    EXPECT_EQ("", peer.messages()[4].parameters().get("p")->get("UV")->text);
+    GSClient::setDefaultServer("", "");
 }
 
 TEST_F(GSClientTest, AConnectWithoutListenerDoesNothing)

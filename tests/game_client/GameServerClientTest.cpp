@@ -3,6 +3,7 @@
 #include "kite/game_client/GameServerClient.h"
 #include "kite/game_client/GameServerClientDelegate.h"
 #include "kite/host/Device.h"
+#include "GameServerWait.h"
 #include "support/GameServerPeer.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <functional>
 #include <random>
 
@@ -20,8 +20,6 @@ namespace kite::test {
 namespace {
 
 using V = PeerValue;
-
-constexpr double kWait = 5.0; // seconds any loopback step may take
 
 // Records what the client reports, as short texts.
 class Recorder : public GameServerClientDelegate
@@ -52,27 +50,8 @@ class GameServerClientTest : public ::testing::Test
 protected:
     void SetUp() override { Device::currentDevice().setSystemVersion("8.0"); }
 
-    /// Pumps until the condition holds or the wait is over.
-    bool pumpUntil(const std::function<bool()>& condition)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kWait);
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            client.waitForEvents(0.02);
-            client.pumpEvents();
-        }
-        return true;
-    }
-
-    /// Pumps for a short while, for checks that nothing more comes.
-    void pumpAWhile()
-    {
-        for (int i = 0; i < 10; ++i) {
-            client.waitForEvents(0.01);
-            client.pumpEvents();
-        }
-    }
+    bool pumpUntil(const std::function<bool()>& condition) { return test::pumpUntil(client, condition); }
+    void pumpAWhile() { test::pumpAWhile(client); }
 
     bool has(const std::string& event) { return recorder.count(event) > 0; }
 
@@ -199,14 +178,12 @@ TEST_F(GameServerClientTest, LargeBodiesAreCompressedBothWaysAndBigOnesGetTheBig
         ASSERT_TRUE(big.connect("127.0.0.1", peer.port()));
         GSObject parameters = parametersWithText("a", c.text);
         parameters.putUtfString("b", c.text);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         bool sent = false;
-        while (local.responses.empty() && std::chrono::steady_clock::now() < deadline) {
-            big.waitForEvents(0.02);
-            big.pumpEvents();
+        test::pumpUntil(big, [&] {
             if (big.isConnected() && !sent)
                 sent = big.sendExtensionRequest("echo", parameters, -1);
-        }
+            return !local.responses.empty();
+        });
         ASSERT_EQ(1u, local.responses.size()) << c.what;
         EXPECT_EQ(c.text, local.responses[0].get("b")->asString()) << c.what;
         const PeerMessage request = peer.messages().back();

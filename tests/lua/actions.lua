@@ -60,6 +60,14 @@ other:runAction(tagged)
 testing.check(manager:getActionByTag(-1, other) == tagged, "tag -1 reads as 0")
 testing.equal(2, other:getNumberOfRunningActions(), "running actions")
 
+-- Progress actions drive a progress timer's percentage.
+local timer = KTProgressTimer:create(KTSprite:create())
+scene:addChild(timer)
+timer:runAction(KTProgressFromTo:create(0.05, 20, 80))
+local fullTimer = KTProgressTimer:create(KTSprite:create())
+scene:addChild(fullTimer)
+fullTimer:runAction(KTProgressTo:create(0.05, 40))
+
 -- Once the scene runs (its nodes' actions are not paused).
 local function pauseAndResume()
     local paused = manager:pauseAllRunningActions()
@@ -87,6 +95,8 @@ check = director:getScheduler():scheduleScriptFunc(function()
     testing.equal(1, kept:getNumberOfRunningActions(), "actions kept without cleanup")
     testing.check(not tolua.isnull(copy), "the copy outlives its frame")
     testing.equal(1, copy:getDuration(), "the copy's duration")
+    testing.equal(80, timer:getPercentage(), "progress from 20 to 80 ends at 80")
+    testing.equal(40, fullTimer:getPercentage(), "progress to 40 ends at 40")
     copy:release()
     kept:release()
     testing.finish()

@@ -146,7 +146,10 @@ testing.check(#classNames > 0, "no class tables found")
 local instances = {}
 local held = {}
 local dead = {}
-local MAX_HELD = 6
+local MAX_HELD = 4
+-- Instances live this many frames, so what a call left behind (a dirty
+-- flag, a changed tree) meets later calls and the frames' own work.
+local INSTANCE_FRAMES = 4
 
 local engineObjectMetatables = {}
 do
@@ -192,6 +195,9 @@ local function remember(v)
     end
 end
 
+-- The class whose function is being called.
+local currentClass
+
 local LONG = string.rep("kite\0\255", 2000)
 -- Names the binding runtime keeps for itself.
 local RUNTIME_KEYS = { "__index", "__newindex", "__gc", "__call", ".collector", ".call",
@@ -220,13 +226,41 @@ local anyValue = {
         local list = instances[pick(classNames)]
         return list and pick(list) or nil
     end,
+    -- an object of the called function's own class (or a base): what a
+    -- function of a class most often takes
+    function()
+        local list = currentClass and instances[currentClass]
+        return list and pick(list) or nil
+    end,
 }
 
-local function randomArguments(maxCount)
+-- What each function's argument errors named as the expected class
+-- ("argument #2 is 'nil'; 'KTPoint' expected."), so that later calls reach
+-- past the argument checks: fn -> { [argument number] = class name }.
+local expectedClasses = {}
+
+local function learnFromError(fn, message)
+    local index, class = string.match(tostring(message), "argument #(%d+) is '[^']*'; '([^']+)' expected")
+    class = class and string.gsub(class, "^const ", "")
+    if class and classes[class] then
+        expectedClasses[fn] = expectedClasses[fn] or {}
+        expectedClasses[fn][tonumber(index)] = class
+    end
+end
+
+-- Arguments for fn; the first stands at argument number first.
+local function randomArguments(fn, first, maxCount)
     local args = {}
+    local expected = expectedClasses[fn] or {}
     local n = random(maxCount + 1) - 1
     for i = 1, n do
-        args[i] = pick(anyValue)()
+        local class = expected[first + i - 1]
+        local list = class and random(4) ~= 1 and instances[class]
+        if list and #list > 0 then
+            args[i] = pick(list)
+        else
+            args[i] = pick(anyValue)()
+        end
     end
     return args, n
 end
@@ -256,6 +290,7 @@ local function call(name, fn, first, ...)
     end
     local results = { pcall(fn, first, ...) }
     if not results[1] then
+        learnFromError(fn, results[2])
         return
     end
     for i = 2, #results do
@@ -268,7 +303,7 @@ local function call(name, fn, first, ...)
 end
 
 local function callWithArguments(name, fn, self, maxCount)
-    local args, n = randomArguments(maxCount)
+    local args, n = randomArguments(fn, self ~= nil and 2 or 1, maxCount)
     if self ~= nil then
         call(name, fn, self, unpack(args, 1, n))
     else
@@ -279,6 +314,7 @@ end
 -- A method of a class: self mostly one of the class's instances, else the
 -- class table itself or any value.
 local function walkMethod(class, method)
+    currentClass = class.name
     local r = random(10)
     local self
     if r <= 7 then
@@ -404,8 +440,13 @@ local perFrame = math.ceil(CALLS / FRAMES)
 local started = os.clock()
 local entry
 
+local frames = 0
+
 local function frame()
-    sortOutInstances()
+    frames = frames + 1
+    if frames % INSTANCE_FRAMES == 1 then
+        sortOutInstances()
+    end
     refill()
     local target = math.min(CALLS, calls + perFrame)
     while calls < target do

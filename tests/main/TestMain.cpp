@@ -33,6 +33,12 @@ int main(int argc, char** argv)
 {
     // Sound goes nowhere: tests never need a sound card.
     setenv("ALSOFT_DRIVERS", "null", 0);
+    // The software GL driver draws on the calling thread and keeps no shader
+    // cache thread: under load, the leak check at exit crashed now and then
+    // while the driver's own threads were ending, after a test had passed.
+    // Players that tests start inherit the same.
+    setenv("LP_NUM_THREADS", "0", 0);
+    setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
