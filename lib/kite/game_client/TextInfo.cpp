@@ -1,0 +1,12 @@
+#include "kite/game_client/TextInfo.h"
+
+namespace kite {
+
+TextInfo* TextInfo::create()
+{
+    TextInfo* info = new TextInfo();
+    info->autorelease();
+    return info;
+}
+
+} // namespace kite
