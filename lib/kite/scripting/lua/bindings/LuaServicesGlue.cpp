@@ -9,6 +9,7 @@
 
 #include <lua.hpp>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -27,20 +28,29 @@ struct FreeDeleter {
     void operator()(unsigned char* bytes) const { std::free(bytes); }
 };
 
+// A byte-string argument as the script passed it.
+struct Bytes {
+    const char* data = "";
+    size_t size = 0;
+};
+
 // The bytes argument at index with the length the script gave: false when
 // that length is negative; clamped to the string's own size.
-bool bytesArgument(lua_State* L, int index, int length, const char** bytes, size_t* size)
+bool bytesArgument(lua_State* L, int index, int length, Bytes* bytes)
 {
     if (length < 0)
         return false;
     size_t available = 0;
-    *bytes = lua_tolstring(L, index, &available);
-    if (*bytes == nullptr) {
-        *bytes = "";
-        available = 0;
-    }
-    *size = static_cast<size_t>(length) < available ? static_cast<size_t>(length) : available;
+    const char* data = lua_tolstring(L, index, &available);
+    bytes->data = data != nullptr ? data : "";
+    bytes->size = data != nullptr ? std::min(static_cast<size_t>(length), available) : 0;
     return true;
+}
+
+// The data and key arguments of the cipher functions.
+bool dataAndKeyArguments(lua_State* L, int dataLength, int keyLength, Bytes* data, Bytes* key)
+{
+    return bytesArgument(L, kDataIndex, dataLength, data) && bytesArgument(L, kKeyIndex, keyLength, key);
 }
 
 int pushBytes(lua_State* L, const void* bytes, size_t size)
@@ -57,16 +67,13 @@ int pushNil(lua_State* L)
 
 int cryptAES256Lua(lua_State* L, bool isDecrypt, int dataLength, int keyLength)
 {
-    const char* data = nullptr;
-    const char* key = nullptr;
-    size_t dataSize = 0;
-    size_t keySize = 0;
-    if (!bytesArgument(L, kDataIndex, dataLength, &data, &dataSize)
-        || !bytesArgument(L, kKeyIndex, keyLength, &key, &keySize))
+    Bytes data;
+    Bytes key;
+    if (!dataAndKeyArguments(L, dataLength, keyLength, &data, &key))
         return pushNil(L);
-    std::vector<char> out(dataSize + static_cast<size_t>(KTCrypto::getAES256KeyLength()));
-    const int length = KTCrypto::cryptAES256(isDecrypt, data, static_cast<int>(dataSize), out.data(),
-                                             static_cast<int>(out.size()), key, static_cast<int>(keySize));
+    std::vector<char> out(data.size + static_cast<size_t>(KTCrypto::getAES256KeyLength()));
+    const int length = KTCrypto::cryptAES256(isDecrypt, data.data, static_cast<int>(data.size), out.data(),
+                                             static_cast<int>(out.size()), key.data, static_cast<int>(key.size));
     return length > 0 ? pushBytes(L, out.data(), static_cast<size_t>(length)) : pushNil(L);
 }
 
@@ -75,17 +82,14 @@ using XXTEAFunction = unsigned char* (*)(const unsigned char*, uint32_t, const u
 
 int cryptXXTEALua(lua_State* L, XXTEAFunction crypt, int dataLength, int keyLength)
 {
-    const char* data = nullptr;
-    const char* key = nullptr;
-    size_t dataSize = 0;
-    size_t keySize = 0;
-    if (!bytesArgument(L, kDataIndex, dataLength, &data, &dataSize)
-        || !bytesArgument(L, kKeyIndex, keyLength, &key, &keySize))
+    Bytes data;
+    Bytes key;
+    if (!dataAndKeyArguments(L, dataLength, keyLength, &data, &key))
         return pushNil(L);
     uint32_t length = 0;
     std::unique_ptr<unsigned char, FreeDeleter> out(
-        crypt(reinterpret_cast<const unsigned char*>(data), static_cast<uint32_t>(dataSize),
-              reinterpret_cast<const unsigned char*>(key), static_cast<uint32_t>(keySize), &length));
+        crypt(reinterpret_cast<const unsigned char*>(data.data), static_cast<uint32_t>(data.size),
+              reinterpret_cast<const unsigned char*>(key.data), static_cast<uint32_t>(key.size), &length));
     return out && length > 0 ? pushBytes(L, out.get(), length) : pushNil(L);
 }
 
@@ -113,13 +117,12 @@ int decryptXXTEA(lua_State* L, const char*, int dataLength, const char*, int key
 
 int encodeBase64(lua_State* L, const char*, int dataLength)
 {
-    const char* data = nullptr;
-    size_t size = 0;
-    if (!bytesArgument(L, kDataIndex, dataLength, &data, &size) || size == 0)
+    Bytes data;
+    if (!bytesArgument(L, kDataIndex, dataLength, &data) || data.size == 0)
         return pushNil(L);
-    std::vector<char> out(static_cast<size_t>(extra::base64EncodedLength(static_cast<int>(size))));
-    const int written = KTCrypto::encodeBase64(reinterpret_cast<const unsigned char*>(data),
-                                               static_cast<int>(size), out.data(), static_cast<int>(out.size()));
+    std::vector<char> out(static_cast<size_t>(extra::base64EncodedLength(static_cast<int>(data.size))));
+    const int written = KTCrypto::encodeBase64(reinterpret_cast<const unsigned char*>(data.data),
+                                               static_cast<int>(data.size), out.data(), static_cast<int>(out.size()));
     return written > 1 ? pushBytes(L, out.data(), static_cast<size_t>(written - 1)) : pushNil(L);
 }
 
