@@ -103,7 +103,8 @@ bool TouchGroup::ktTouchBegan(KTTouch* touch, KTEvent* event)
 void TouchGroup::ktTouchMoved(KTTouch* touch, KTEvent* event)
 {
     // A copy: a listener may end the touch of another widget meanwhile.
-    KTArray* selected = KTArray::createWithArray(m_pSelectedWidgets);
+    KTArray* selected = KTArray::createWithCapacity(m_pSelectedWidgets->count());
+    selected->addObjectsFromArray(m_pSelectedWidgets);
     for (unsigned int i = 0; i < selected->count(); ++i)
         static_cast<Widget*>(selected->data->arr[i])->onTouchMoved(touch, event);
 }

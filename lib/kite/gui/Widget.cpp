@@ -347,7 +347,8 @@ void Widget::removeAllChildren()
 void Widget::removeAllChildrenWithCleanup(bool cleanup)
 {
     // Held: the list may hold the last references.
-    KTArray* children = KTArray::createWithArray(m_widgetChildren);
+    KTArray* children = KTArray::createWithCapacity(m_widgetChildren->count());
+    children->addObjectsFromArray(m_widgetChildren);
     m_widgetChildren->removeAllObjects();
     ktArray* arr = children->data;
     for (unsigned int i = 0; i < arr->num; ++i)
@@ -434,7 +435,8 @@ void Widget::removeNodeByTag(int tag)
 
 void Widget::removeAllNodes()
 {
-    KTArray* nodes = KTArray::createWithArray(m_nodes);
+    KTArray* nodes = KTArray::createWithCapacity(m_nodes->count());
+    nodes->addObjectsFromArray(m_nodes);
     m_nodes->removeAllObjects();
     ktArray* arr = nodes->data;
     for (unsigned int i = 0; i < arr->num; ++i)
