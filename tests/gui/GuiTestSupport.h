@@ -8,6 +8,9 @@
 #include "kite/core/director/KTDirector.h"
 #include "kite/core/director/KTEGLViewProtocol.h"
 #include "kite/core/nodes/KTScene.h"
+#include "kite/gui/CheckBox.h"
+#include "kite/gui/Slider.h"
+#include "kite/gui/TextField.h"
 #include "kite/gui/Widget.h"
 
 #include "core/gl/ViewGLTest.h"
@@ -28,7 +31,9 @@ class EventLog : public KTObject
 {
 public:
     void touched(KTObject* sender, ui::TouchEventType type) { add("touch", sender, int(type)); }
-    void other(KTObject* sender, int type) { add("event", sender, type); }
+    void checked(KTObject* sender, ui::CheckBoxEventType type) { add("check", sender, int(type)); }
+    void slid(KTObject* sender, ui::SliderEventType type) { add("slider", sender, int(type)); }
+    void typed(KTObject* sender, ui::TextFiledEventType type) { add("text", sender, int(type)); }
     void add(const std::string& kind, KTObject* sender, int type)
     {
         lines.push_back(kind + " " + std::to_string(static_cast<KTNode*>(sender)->getTag()) + " " +

@@ -694,6 +694,36 @@ KTNode* Widget::replaceImageRenderer(KTNode* old, bool scale9, int zOrder)
     return renderer;
 }
 
+void Widget::flipImageRenderer(KTNode* renderer, bool scale9, bool xAxis, bool flipped)
+{
+    if (scale9) {
+        const float scale = flipped ? -1.0f : 1.0f;
+        xAxis ? renderer->setScaleX(scale) : renderer->setScaleY(scale);
+        return;
+    }
+    auto* sprite = static_cast<KTSprite*>(renderer);
+    xAxis ? sprite->setFlipX(flipped) : sprite->setFlipY(flipped);
+}
+
+void Widget::ignoreContentAdaptWithSizeUnlessScale9(bool ignore, bool scale9, bool& prevIgnoreSize)
+{
+    if (scale9 && ignore)
+        return;
+    Widget::ignoreContentAdaptWithSize(ignore);
+    prevIgnoreSize = ignore;
+}
+
+void Widget::applyIgnoreSizeForScale9(bool scale9, bool& prevIgnoreSize)
+{
+    if (scale9) {
+        const bool before = m_ignoreSize;
+        ignoreContentAdaptWithSize(false);
+        prevIgnoreSize = before;
+    } else {
+        ignoreContentAdaptWithSize(prevIgnoreSize);
+    }
+}
+
 // ---- Cloning ---------------------------------------------------------------
 
 Widget* Widget::createCloneInstance()

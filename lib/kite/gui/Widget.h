@@ -278,6 +278,16 @@ protected:
     /// Replaces a renderer child with a new image renderer of the other
     /// kind, at the same z-order and tag -1; returns the new one.
     kite::KTNode* replaceImageRenderer(kite::KTNode* old, bool scale9, int zOrder);
+    /// Flips an image renderer on one axis: a nine-slice sprite by the
+    /// scale -1 or 1 (replacing its fit scale there), a sprite by its flag.
+    static void flipImageRenderer(kite::KTNode* renderer, bool scale9, bool xAxis, bool flipped);
+    /// The ignore-size rule of widgets with a nine-slice mode: turning it on
+    /// is refused while the mode is on; any other choice is made and kept
+    /// in prevIgnoreSize.
+    void ignoreContentAdaptWithSizeUnlessScale9(bool ignore, bool scale9, bool& prevIgnoreSize);
+    /// On switching the nine-slice mode: on forces ignore-size off and keeps
+    /// the earlier choice in prevIgnoreSize; off restores that choice.
+    void applyIgnoreSizeForScale9(bool scale9, bool& prevIgnoreSize);
 
     bool m_enabled = true;
     bool m_bright = true;
