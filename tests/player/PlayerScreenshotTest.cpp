@@ -148,6 +148,59 @@ TEST(PlayerScreenshot, ShowsTheTilesOfAMapLoadedByTheScript)
         }
 }
 
+TEST(PlayerScreenshot, ShowsANineSliceSpriteWithItsCornersUnscaled)
+{
+    // A 30 x 30 image of nine 10 x 10 cells of distinct colours, row by row
+    // from the top, stretched by the script to 100 x 40 points.
+    static constexpr unsigned char kCells[9][3] = {{255, 0, 0},   {0, 255, 0},   {0, 0, 255},
+                                                   {255, 255, 0}, {255, 0, 255}, {0, 255, 255},
+                                                   {128, 0, 0},   {0, 128, 0},   {0, 0, 128}};
+    constexpr int kX = 20;
+    constexpr int kY = 30;
+    ScratchFolder scratch;
+    const std::string game = scratch.file("game");
+    std::filesystem::create_directories(game + "/scripts");
+    std::filesystem::create_directories(game + "/images");
+    Pixels nine{30, 30, 4, Bytes(30 * 30 * 4)};
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 30; ++x) {
+            unsigned char* texel = &nine.data[(size_t(y) * 30 + x) * 4];
+            const unsigned char* colour = kCells[(y / 10) * 3 + x / 10];
+            texel[0] = colour[0];
+            texel[1] = colour[1];
+            texel[2] = colour[2];
+            texel[3] = 255;
+        }
+    writeFile(game + "/images/nine.png", writePng(nine, PNG_FORMAT_RGBA));
+    const std::string script = "local scene = KTScene:create()\n"
+                               "scene:addChild(KTLayerColor:create(ktc4(0, 0, 0, 255)))\n"
+                               "local panel = KTScale9Sprite:create('images/nine.png')\n"
+                               "panel:setPreferredSize(KTSize(100, 40))\n"
+                               "panel:setAnchorPoint(ktp(0, 0))\n"
+                               "panel:setPosition(" + std::to_string(kX) + ", " + std::to_string(kY) + ")\n"
+                               "scene:addChild(panel)\n"
+                               "KTDirector:sharedDirector():runWithScene(scene)\n";
+    writeFile(game + "/scripts/main.lua", Bytes(script.begin(), script.end()));
+    const std::string shotPath = scratch.file("shot.png");
+
+    ASSERT_EQ(0, runPlayer(game, scratch.file("writable"), 2, shotPath));
+    const Pixels shot = readPngFile(shotPath);
+    ASSERT_GT(shot.width, kX + 100);
+    ASSERT_GT(shot.height, kY + 40);
+    // (x, y) in the panel's points from its bottom-left corner; screenshot
+    // rows run top to bottom.
+    auto at = [&](int x, int y, int cell) {
+        SCOPED_TRACE("panel point " + std::to_string(x) + ", " + std::to_string(y));
+        expectColour(shot, kX + x, shot.height - 1 - (kY + y), kCells[cell]);
+    };
+    at(5, 34, 0);  // top-left corner
+    at(95, 34, 2); // top-right corner, at (90, 30)
+    at(5, 5, 6);   // bottom-left
+    at(95, 5, 8);  // bottom-right
+    at(50, 20, 4); // the stretched centre
+    at(50, 35, 1); // the top edge
+}
+
 TEST(PlayerScreenshot, DemoDrawsANonEmptyFrameAfterSixtyFrames)
 {
     ScratchFolder scratch;

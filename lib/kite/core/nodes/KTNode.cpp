@@ -1,4 +1,5 @@
 #include "kite/core/nodes/KTNode.h"
+#include "kite/core/nodes/ktSortNodes.h"
 
 #include "kite/core/actions/KTAction.h"
 #include "kite/core/actions/KTActionManager.h"
@@ -615,8 +616,14 @@ void KTNode::sortAllChildren()
 {
     if (!m_bReorderChildDirty || m_pChildren == nullptr)
         return;
+    ktSortNodesByDrawOrder(m_pChildren);
+    m_bReorderChildDirty = false;
+}
+
+void ktSortNodesByDrawOrder(KTArray* nodes)
+{
     // Insertion sort: stable, and cheap for the nearly sorted usual case.
-    ktArray* children = m_pChildren->data;
+    ktArray* children = nodes->data;
     KTObject** arr = children->arr;
     for (unsigned int i = 1; i < children->num; ++i) {
         KTObject* pMoving = arr[i];
@@ -627,7 +634,6 @@ void KTNode::sortAllChildren()
         }
         arr[j] = pMoving;
     }
-    m_bReorderChildDirty = false;
 }
 
 // ---- Attachments -----------------------------------------------------------

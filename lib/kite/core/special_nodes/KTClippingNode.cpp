@@ -1,55 +1,17 @@
 #include "kite/core/special_nodes/KTClippingNode.h"
 
 #include "kite/core/gl/KTDrawNode.h"
-#include "kite/core/gl/KTDrawingPrimitives.h"
 #include "kite/core/gl/KTGLProgram.h"
 #include "kite/core/gl/KTShaderCache.h"
 #include "kite/core/gl/kmGL.h"
 #include "kite/core/nodes/KTLayerColor.h"
 #include "kite/core/objects/KTArray.h"
 #include "kite/core/platform/ios/KTCommon.h"
+#include "kite/core/special_nodes/KTStencilClip.h"
 
 namespace kite {
 
-GLint KTClippingNode::s_stencilBits = -1;
-GLint KTClippingNode::s_layer = -1;
-
 namespace {
-
-/// The stencil and depth-write state a clipping node changes and restores.
-struct StencilState {
-    GLboolean enabled = GL_FALSE;
-    GLint writeMask = ~0;
-    GLint func = GL_ALWAYS;
-    GLint ref = 0;
-    GLint valueMask = ~0;
-    GLint fail = GL_KEEP;
-    GLint passDepthFail = GL_KEEP;
-    GLint passDepthPass = GL_KEEP;
-
-    static StencilState current()
-    {
-        StencilState s;
-        s.enabled = glIsEnabled(GL_STENCIL_TEST);
-        glGetIntegerv(GL_STENCIL_WRITEMASK, &s.writeMask);
-        glGetIntegerv(GL_STENCIL_FUNC, &s.func);
-        glGetIntegerv(GL_STENCIL_REF, &s.ref);
-        glGetIntegerv(GL_STENCIL_VALUE_MASK, &s.valueMask);
-        glGetIntegerv(GL_STENCIL_FAIL, &s.fail);
-        glGetIntegerv(GL_STENCIL_PASS_DEPTH_FAIL, &s.passDepthFail);
-        glGetIntegerv(GL_STENCIL_PASS_DEPTH_PASS, &s.passDepthPass);
-        return s;
-    }
-
-    void restore() const
-    {
-        glStencilFunc(GLenum(func), ref, GLuint(valueMask));
-        glStencilOp(GLenum(fail), GLenum(passDepthFail), GLenum(passDepthPass));
-        glStencilMask(GLuint(writeMask));
-        if (!enabled)
-            glDisable(GL_STENCIL_TEST);
-    }
-};
 
 /// Gives the program to the node and its whole subtree.
 void setProgramRecursively(KTNode* node, KTGLProgram* program)
@@ -60,22 +22,6 @@ void setProgramRecursively(KTNode* node, KTGLProgram* program)
         return;
     for (unsigned int i = 0; i < children->count(); ++i)
         setProgramRecursively(static_cast<KTNode*>(children->objectAtIndex(i)), program);
-}
-
-/// Covers the whole viewport, whatever the matrices, without drawing colour
-/// (the stencil test in force decides what the stencil buffer gets).
-void drawFullViewportRect()
-{
-    kmGLMatrixMode(KM_GL_MODELVIEW);
-    kmGLPushMatrix();
-    kmGLLoadIdentity();
-    kmGLMatrixMode(KM_GL_PROJECTION);
-    kmGLPushMatrix();
-    kmGLLoadIdentity();
-    ktDrawSolidRect(KTPoint(-1, -1), KTPoint(1, 1), ktColor4F{1, 1, 1, 1});
-    kmGLPopMatrix();
-    kmGLMatrixMode(KM_GL_MODELVIEW);
-    kmGLPopMatrix();
 }
 
 } // namespace
@@ -120,6 +66,11 @@ KTClippingNode* KTClippingNode::createWithParams(const KTRect& rect, const ktCol
     return node;
 }
 
+int KTClippingNode::getStencilLayer()
+{
+    return KTStencilClip::currentLayer();
+}
+
 KTClippingNode::~KTClippingNode()
 {
     if (m_pStencil != nullptr)
@@ -136,8 +87,7 @@ bool KTClippingNode::init(KTNode* pStencil)
     setStencil(pStencil);
     m_fAlphaThreshold = 1;
     m_bInverted = false;
-    if (s_stencilBits < 0)
-        glGetIntegerv(GL_STENCIL_BITS, &s_stencilBits);
+    KTStencilClip::stencilBits();
     return true;
 }
 
@@ -191,7 +141,7 @@ void KTClippingNode::visit()
 {
     if (m_bInStencil)
         return;
-    if (s_stencilBits < 1) {
+    if (KTStencilClip::stencilBits() < 1) {
         KTNode::visit();
         return;
     }
@@ -200,17 +150,15 @@ void KTClippingNode::visit()
             KTNode::visit();
         return;
     }
-    if (s_layer + 1 == s_stencilBits) {
+    if (!KTStencilClip::hasFreeLayer()) {
         KTNode::visit();
         return;
     }
     visitClipped();
 }
 
-void KTClippingNode::writeStencil(GLint mask)
+void KTClippingNode::writeStencil()
 {
-    glStencilFunc(GL_NEVER, mask, GLuint(mask));
-    glStencilOp(m_bInverted ? GL_ZERO : GL_REPLACE, GL_KEEP, GL_KEEP);
     if (m_fAlphaThreshold < 1) {
         KTGLProgram* program = KTShaderCache::sharedShaderCache()->programForKey("ShaderPositionTextureColorAlphaTest");
         if (program != nullptr) {
@@ -228,31 +176,10 @@ void KTClippingNode::writeStencil(GLint mask)
 
 void KTClippingNode::visitClipped()
 {
-    ++s_layer;
-    const GLint mask = 1 << s_layer;
-    const GLint maskAndBelow = mask | (mask - 1);
-    const StencilState saved = StencilState::current();
-
-    glEnable(GL_STENCIL_TEST);
-    glStencilMask(GLuint(mask));
-    GLboolean depthWriteMask = GL_TRUE;
-    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWriteMask);
-    glDepthMask(GL_FALSE);
-
-    // Clear this layer's bit only (a glClear would wipe the enclosing layers'): 0, or 1 when inverted.
-    glStencilFunc(GL_NEVER, mask, GLuint(mask));
-    glStencilOp(m_bInverted ? GL_REPLACE : GL_ZERO, GL_KEEP, GL_KEEP);
-    drawFullViewportRect();
-
-    writeStencil(mask);
-    glDepthMask(depthWriteMask);
-
-    glStencilFunc(GL_EQUAL, maskAndBelow, GLuint(maskAndBelow));
-    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    KTStencilClip clip(m_bInverted);
+    writeStencil();
+    clip.clipContent();
     KTNode::visit();
-
-    saved.restore();
-    --s_layer;
 }
 
 } // namespace kite

@@ -49,17 +49,12 @@ public:
     void setInverted(bool bInverted) { m_bInverted = bInverted; }
 
     /// The stencil layer in use: -1 outside any clipping node's drawing.
-    static int getStencilLayer() { return s_layer; }
+    static int getStencilLayer();
 
 private:
     /// Draws the stencil into this layer's bit and the content through it.
     void visitClipped();
-    void writeStencil(GLint mask);
-
-    /// Stencil bits of the surface; -1 until the first init reads them.
-    static GLint s_stencilBits;
-    /// The bit of the innermost clipping node being drawn; -1 when none.
-    static GLint s_layer;
+    void writeStencil();
 
     /// Calls forwarded to the stencil run one at a time: a stencil that
     /// reaches back to this node (an ancestor made stencil) is not followed
