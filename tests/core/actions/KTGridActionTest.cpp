@@ -115,6 +115,22 @@ TEST_F(GridActionTest, StopGridLeavesTheGridAttachedAndInactive)
     EXPECT_EQ(bare->getGrid(), nullptr);
 }
 
+// A script can step an action that never had a target (action:update(t) on a
+// fresh sequence): every grid action then has nothing to act on.
+TEST_F(GridActionTest, ActionsWithoutATargetDoNothing)
+{
+    KTFiniteTimeAction* actions[] = {KTWaves3D::create(1, KTSize(4, 4), 1, 10),
+                                     KTReuseGrid::create(2), KTStopGrid::create()};
+    for (KTFiniteTimeAction* action : actions) {
+        action->startWithTarget(nullptr);
+        action->update(0.5f);
+    }
+    KTSequence* sequence = KTSequence::createWithTwoActions(KTStopGrid::create(),
+                                                            KTWaves3D::create(1, KTSize(4, 4), 1, 10));
+    sequence->update(0.75f);
+    EXPECT_EQ(node->getGrid(), nullptr);
+}
+
 TEST_F(GridActionTest, AmplitudeWrappersShapeTheRateOverTime)
 {
     struct Row {

@@ -31,7 +31,7 @@ KTObject* KTReuseGrid::copyWithZone(KTZone* pZone)
 void KTReuseGrid::startWithTarget(KTNode* pTarget)
 {
     KTActionInstant::startWithTarget(pTarget);
-    KTGridBase* grid = pTarget->getGrid();
+    KTGridBase* grid = pTarget != nullptr ? pTarget->getGrid() : nullptr;
     if (grid == nullptr || !grid->isActive())
         return;
     // Saturates rather than wrapping around.

@@ -20,7 +20,7 @@ KTObject* KTStopGrid::copyWithZone(KTZone* pZone)
 void KTStopGrid::startWithTarget(KTNode* pTarget)
 {
     KTActionInstant::startWithTarget(pTarget);
-    KTGridBase* grid = pTarget->getGrid();
+    KTGridBase* grid = pTarget != nullptr ? pTarget->getGrid() : nullptr;
     if (grid != nullptr && grid->isActive())
         grid->setActive(false);
 }
