@@ -495,8 +495,10 @@ void KTPhysicsWorld::applyQueuedChanges()
         }
     });
     forEachIn<KTPhysicsBody>(takeQueue(m_pRemovedBodies), [this](KTPhysicsBody* body) {
+        // Static bodies never entered the space (the space's own static
+        // body says it is in it, and may not leave).
         cpBody* cp = body->getBody();
-        if (m_bodyIndex.count(cp) == 0 && cpBodyGetSpace(cp) == m_pSpace)
+        if (!body->isStatic() && m_bodyIndex.count(cp) == 0 && cpBodyGetSpace(cp) == m_pSpace)
             cpSpaceRemoveBody(m_pSpace, cp);
     });
     forEachIn<KTPhysicsShape>(takeQueue(m_pAddedShapes), [this](KTPhysicsShape* shape) { addShape(shape); });
