@@ -298,7 +298,8 @@ TEST_F(KTPhysicsWorldTest, ValuesTheLibraryWouldStopOnAreRefusedWithOneLine)
         {"negative friction", [&] { moving->setFriction(-1); }},
         {"remove a shape twice", [&] { loose->removeShape(moving->addCircleShape(1)); }},
         {"remove a body not held", [&] { world->removeBody(loose); }},
-        {"joint of two static bodies", [&] { EXPECT_EQ(still->pinJoint(KTPhysicsBody::createStaticBody(world)), nullptr); }},
+        {"joint of two static bodies",
+         [&] { EXPECT_EQ(still->pinJoint(KTPhysicsBody::createStaticBody(world)), nullptr); }},
     };
     const cpVect position = cpBodyGetPosition(moving->getBody());
     for (const Case& c : cases) {

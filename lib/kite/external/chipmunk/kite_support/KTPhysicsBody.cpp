@@ -70,6 +70,14 @@ cpVect vectOf(KTPhysicsVector* vector)
     return vector != nullptr ? vector->getVect() : cpvzero;
 }
 
+// A vector of the body as two floats; zeros without a usable body.
+void readVect(const cpBody* body, cpVect (*get)(const cpBody*), float* x, float* y)
+{
+    const cpVect v = body != nullptr ? get(body) : cpvzero;
+    *x = static_cast<float>(v.x);
+    *y = static_cast<float>(v.y);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- creation
@@ -161,6 +169,12 @@ bool KTPhysicsBody::dynamicBody(const char* operation) const
     return ktPhysicsAccept(!m_bStatic, operation, "the body is static") && usable(operation) != nullptr;
 }
 
+void KTPhysicsBody::writeVect(void (*set)(cpBody*, cpVect), const char* operation, float x, float y)
+{
+    if (usable(operation) != nullptr && ktPhysicsAcceptFinite(operation, x, y))
+        set(m_pBody, cpv(x, y));
+}
+
 void KTPhysicsBody::setName(const char* name)
 {
     m_name = name != nullptr ? name : "";
@@ -226,16 +240,12 @@ void KTPhysicsBody::setInertia(float moment)
 
 void KTPhysicsBody::getVelocity(float* x, float* y)
 {
-    cpBody* body = getBody();
-    const cpVect v = body != nullptr ? cpBodyGetVelocity(body) : cpvzero;
-    *x = static_cast<float>(v.x);
-    *y = static_cast<float>(v.y);
+    readVect(getBody(), cpBodyGetVelocity, x, y);
 }
 
 void KTPhysicsBody::setVelocity(float x, float y)
 {
-    if (usable("setVelocity") != nullptr && ktPhysicsAcceptFinite("setVelocity", x, y))
-        cpBodySetVelocity(m_pBody, cpv(x, y));
+    writeVect(cpBodySetVelocity, "setVelocity", x, y);
 }
 
 void KTPhysicsBody::setVelocity(const KTPoint& velocity)
@@ -249,12 +259,17 @@ void KTPhysicsBody::setVelocity(KTPhysicsVector* velocity)
         setVelocity(velocity->getX(), velocity->getY());
 }
 
-void KTPhysicsBody::setVelocityLimit(float limit)
+void KTPhysicsBody::setLimit(double& slot, float limit, const char* operation)
 {
-    if (usable("setVelocityLimit") == nullptr || !ktPhysicsAccept(limit >= 0, "setVelocityLimit", "the limit is NaN or negative"))
+    if (usable(operation) == nullptr || !ktPhysicsAccept(limit >= 0, operation, "the limit is NaN or negative"))
         return;
     cpBodyActivate(m_pBody);
-    m_velocityLimit = limit;
+    slot = limit;
+}
+
+void KTPhysicsBody::setVelocityLimit(float limit)
+{
+    setLimit(m_velocityLimit, limit, "setVelocityLimit");
 }
 
 float KTPhysicsBody::getAngleVelocity()
@@ -271,25 +286,17 @@ void KTPhysicsBody::setAngleVelocity(float w)
 
 void KTPhysicsBody::setAngleVelocityLimit(float limit)
 {
-    if (usable("setAngleVelocityLimit") == nullptr
-        || !ktPhysicsAccept(limit >= 0, "setAngleVelocityLimit", "the limit is NaN or negative"))
-        return;
-    cpBodyActivate(m_pBody);
-    m_angleVelocityLimit = limit;
+    setLimit(m_angleVelocityLimit, limit, "setAngleVelocityLimit");
 }
 
 void KTPhysicsBody::getForce(float* x, float* y)
 {
-    cpBody* body = getBody();
-    const cpVect f = body != nullptr ? cpBodyGetForce(body) : cpvzero;
-    *x = static_cast<float>(f.x);
-    *y = static_cast<float>(f.y);
+    readVect(getBody(), cpBodyGetForce, x, y);
 }
 
 void KTPhysicsBody::setForce(float x, float y)
 {
-    if (usable("setForce") != nullptr && ktPhysicsAcceptFinite("setForce", x, y))
-        cpBodySetForce(m_pBody, cpv(x, y));
+    writeVect(cpBodySetForce, "setForce", x, y);
 }
 
 void KTPhysicsBody::setForce(const KTPoint& force)
@@ -379,10 +386,7 @@ void KTPhysicsBody::applyImpulse(KTPhysicsVector* impulse, float offsetX, float 
 
 void KTPhysicsBody::getPosition(float* x, float* y)
 {
-    cpBody* body = getBody();
-    const cpVect p = body != nullptr ? cpBodyGetPosition(body) : cpvzero;
-    *x = static_cast<float>(p.x);
-    *y = static_cast<float>(p.y);
+    readVect(getBody(), cpBodyGetPosition, x, y);
 }
 
 float KTPhysicsBody::getPositionX()

@@ -193,6 +193,10 @@ private:
     /// The world when it is alive and unlocked.
     KTPhysicsWorld* unlockedWorld() const;
     bool dynamicBody(const char* operation) const;
+    /// Stores a limit (0 or more) and wakes the body.
+    void setLimit(double& slot, float limit, const char* operation);
+    /// Sets a vector of the body when it is usable and (x, y) finite.
+    void writeVect(void (*set)(cpBody*, cpVect), const char* operation, float x, float y);
     void moveNode();
     template <typename Apply>
     void forEachShape(Apply apply);

@@ -58,8 +58,7 @@ void KTPhysicsDebugNode::draw()
     cpSpaceEachShape(
         space, [](cpShape* shape, void* node) { static_cast<KTPhysicsDebugNode*>(node)->drawShape(shape); }, this);
     cpSpaceEachConstraint(
-        space,
-        [](cpConstraint* constraint, void* node) { static_cast<KTPhysicsDebugNode*>(node)->drawConstraint(constraint); },
+        space, [](cpConstraint* joint, void* node) { static_cast<KTPhysicsDebugNode*>(node)->drawConstraint(joint); },
         this);
     KTDrawNode::draw();
     clear();
