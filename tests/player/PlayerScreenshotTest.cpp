@@ -107,6 +107,44 @@ TEST(PlayerScreenshot, ShowsTheScriptsSpriteTexelsWhereItPutThem)
     expectColour(shot, kSpriteX + 2, top + kSide + 1, black);
 }
 
+TEST(PlayerScreenshot, ShowsASpriteBoundToABallRestingOnTheFloor)
+{
+    // A static floor whose top is at y = 20 and a ball of radius 4 dropped
+    // from y = 100; the sprite bound to the ball rests with its bottom-left
+    // corner at (kSpriteX, 20).
+    ScratchFolder scratch;
+    const std::string game = scratch.file("game");
+    std::filesystem::create_directories(game + "/scripts");
+    std::filesystem::create_directories(game + "/images");
+    const std::string script = "local scene = KTScene:create()\n"
+                               "scene:addChild(KTLayerColor:create(ktc4(0, 0, 0, 255)))\n"
+                               "local world = KTPhysicsWorld:create(0, -300)\n"
+                               "scene:addChild(world)\n"
+                               "local floor = world:createBoxBody(0, 400, 20)\n"
+                               "floor:setPosition(200, 10)\n"
+                               "local ball = world:createCircleBody(1, 4)\n"
+                               "ball:setPosition(" + std::to_string(kSpriteX + kSide / 2) + ", 100)\n"
+                               "local sprite = KTSprite:create('images/sprite.png')\n"
+                               "scene:addChild(sprite)\n"
+                               "ball:bind(sprite)\n"
+                               "KTDirector:sharedDirector():runWithScene(scene)\n"
+                               "world:start()\n";
+    writeFile(game + "/scripts/main.lua", Bytes(script.begin(), script.end()));
+    writeFile(game + "/images/sprite.png", writePng(quadrantSprite(), PNG_FORMAT_RGBA));
+    const std::string shotPath = scratch.file("shot.png");
+
+    ASSERT_EQ(0, runPlayer(game, scratch.file("writable"), 120, shotPath));
+    const Pixels shot = readPngFile(shotPath);
+    ASSERT_GT(shot.width, kSpriteX + kSide);
+    const int top = shot.height - 20 - kSide;
+    for (int q = 0; q < 4; ++q) {
+        SCOPED_TRACE("quadrant " + std::to_string(q));
+        expectColour(shot, kSpriteX + (q % 2) * kSide / 2 + 2, top + (q / 2) * kSide / 2 + 2, kQuadrants[q]);
+    }
+    const unsigned char black[3] = {0, 0, 0};
+    expectColour(shot, kSpriteX + 2, top - 3, black);
+}
+
 TEST(PlayerScreenshot, ShowsTheTilesOfAMapLoadedByTheScript)
 {
     // A 4 x 4 map of 8-pixel tiles; cell (x, y), row 0 at the top, shows

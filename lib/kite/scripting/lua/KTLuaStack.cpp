@@ -246,7 +246,7 @@ void KTLuaStack::openModules()
 
     luaopen_KTLuaStackSnapshot(L);
     lua_settop(L, 0);
-    // Physics opens here.
+    luaopen_KTPhysics_luabinding(L);
     luaopen_kite_extra_luabinding(L);
     luaopen_CZHelperFunc_luabinding(L);
     // The store and the assets manager open here.

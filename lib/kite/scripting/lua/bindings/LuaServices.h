@@ -5,6 +5,9 @@
 
 struct lua_State;
 
+/// The physics classes and the joint-type constants.
+int tolua_KTPhysics_luabinding_open(lua_State* tolua_S);
+int luaopen_KTPhysics_luabinding(lua_State* L);
 /// Crypto, the network class (and the native services' places).
 int tolua_kite_extra_luabinding_open(lua_State* tolua_S);
 int luaopen_kite_extra_luabinding(lua_State* L);
