@@ -1,11 +1,13 @@
 #pragma once
 // Keeps loaded skeleton data and texture atlases by name, and makes
-// displays from them. What touches the engine (reading files, making
+// displays from them (owned by the caller, deleted through Object). What touches the engine (reading files, making
 // displays) is left to the virtual operations; KTDBFactory implements them.
 // Owns what is registered: registering under a name in use deletes what the
 // name held. Armatures built from the data keep pointers into it, so data
 // must outlive them; image displays hold their own reference to the engine
 // atlas.
+
+#include "kite/editor-support/skeleton/Object.h"
 
 #include <map>
 #include <string>
@@ -13,7 +15,6 @@
 namespace skeleton {
 
 class ITextureAtlas;
-class Object;
 class SkeletonData;
 
 class BaseFactory
