@@ -12,10 +12,10 @@
 #include "kite/editor-support/skeleton/TransformMath.h"
 #include "kite/editor-support/skeleton/TransformTimeline.h"
 
+#include "ParsedSkeleton.h"
 #include "SkeletonFixtures.h"
 
 #include <gtest/gtest.h>
-#include <tinyxml2.h>
 
 #include <cmath>
 #include <memory>
@@ -23,19 +23,14 @@
 namespace skeleton {
 namespace {
 
-using kite::test::Xml;
-using kite::test::frameXml;
-using kite::test::skeletonRoot;
-using kite::test::transformXml;
+using namespace kite::test;
 
 constexpr float kPi = 3.1415927f;
 constexpr float kDegree = kPi / 180;
 
 std::unique_ptr<SkeletonData> parse(const Xml& root)
 {
-    tinyxml2::XMLDocument document;
-    EXPECT_EQ(document.Parse(root.str().c_str()), tinyxml2::XML_SUCCESS);
-    return std::unique_ptr<SkeletonData>(SkeletonXmlParser().parseSkeletonData(document.RootElement()));
+    return parseSkeleton(root.str());
 }
 
 /// Bone "b" at the origin animated by two frames of the given skews (degrees).
@@ -89,9 +84,7 @@ TEST(DataTransformerTest, TweenRotateUnwrapsTheSecondFrame)
 
 TEST(DataTransformerTest, FirstFrameIsTheOriginAndEveryBoneHasATimeline)
 {
-    tinyxml2::XMLDocument document;
-    ASSERT_EQ(document.Parse(kite::test::heroSkeleton().c_str()), tinyxml2::XML_SUCCESS);
-    std::unique_ptr<SkeletonData> hero(SkeletonXmlParser().parseSkeletonData(document.RootElement()));
+    const auto hero = parseSkeleton(heroSkeleton());
     const ArmatureData& armature = *hero->armatures[0];
     for (const AnimationData* animation : armature.animations) {
         for (const BoneData* bone : armature.bones)

@@ -15,6 +15,7 @@
 #include "kite/editor-support/skeleton/TransformFrame.h"
 #include "kite/editor-support/skeleton/TransformTimeline.h"
 
+#include "ParsedSkeleton.h"
 #include "SkeletonFixtures.h"
 
 #include <gtest/gtest.h>
@@ -35,14 +36,12 @@ using kite::test::transformXml;
 
 std::unique_ptr<SkeletonData> parse(const std::string& text)
 {
-    tinyxml2::XMLDocument document;
-    EXPECT_EQ(document.Parse(text.c_str()), tinyxml2::XML_SUCCESS);
-    return std::unique_ptr<SkeletonData>(SkeletonXmlParser().parseSkeletonData(document.RootElement()));
+    return kite::test::parseSkeleton(text);
 }
 
 std::unique_ptr<SkeletonData> parse(const Xml& root)
 {
-    return parse(root.str());
+    return kite::test::parseSkeleton(root.str());
 }
 
 std::unique_ptr<TextureAtlasData> parseAtlas(const std::string& text, float scale)
