@@ -14,5 +14,7 @@ void writeSeed(const std::string& target, const std::string& name, const std::st
 void writeDataSeeds();
 /// Images, PVR textures and sound files.
 void writeMediaSeeds();
+/// Skeleton and texture-atlas XML.
+void writeSkeletonSeeds();
 
 } // namespace kite::fuzz

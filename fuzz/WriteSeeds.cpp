@@ -31,5 +31,6 @@ int main(int argc, char** argv)
     kite::fuzz::s_root = argv[1];
     kite::fuzz::writeDataSeeds();
     kite::fuzz::writeMediaSeeds();
+    kite::fuzz::writeSkeletonSeeds();
     return 0;
 }

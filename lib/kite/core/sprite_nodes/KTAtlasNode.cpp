@@ -136,6 +136,11 @@ void KTAtlasNode::setOpacityModifyRGB(bool bValue)
 
 void KTAtlasNode::draw()
 {
+    drawAtlasQuads(m_uQuadsToDraw, 0);
+}
+
+void KTAtlasNode::drawAtlasQuads(unsigned int count, unsigned int start)
+{
     if (m_pShaderProgram == nullptr || m_pTextureAtlas == nullptr)
         return;
     ktGLEnable(m_nGLServerState);
@@ -145,7 +150,7 @@ void KTAtlasNode::draw()
     const GLfloat colors[4] = {m_tDisplayedColor.r / 255.0f, m_tDisplayedColor.g / 255.0f,
                                m_tDisplayedColor.b / 255.0f, m_cDisplayedOpacity / 255.0f};
     m_pShaderProgram->setUniformLocationWith4fv(m_nUniformColor, colors, 1);
-    m_pTextureAtlas->drawNumberOfQuads(m_uQuadsToDraw, 0);
+    m_pTextureAtlas->drawNumberOfQuads(count, start);
 }
 
 } // namespace kite

@@ -64,6 +64,9 @@ public:
     void draw() override;
 
 protected:
+    /// Draws count quads of the atlas from start with the node's program,
+    /// blending and colour.
+    void drawAtlasQuads(unsigned int count, unsigned int start);
     void calculateMaxItems();
     void updateBlendFunc();
     void updateOpacityModifyRGB();

@@ -1,0 +1,29 @@
+#pragma once
+// Carries an engine node through the skeleton runtime as a display object.
+// Retains the node for as long as the wrapper lives.
+
+#include "kite/editor-support/skeleton/Object.h"
+
+namespace kite {
+class KTNode;
+}
+
+namespace skeleton {
+
+class KTDBNode : public Object
+{
+public:
+    /// Retains node (may be null).
+    explicit KTDBNode(kite::KTNode* node);
+    /// Releases the node.
+    ~KTDBNode() override;
+    KTDBNode(const KTDBNode&) = delete;
+    KTDBNode& operator=(const KTDBNode&) = delete;
+
+    kite::KTNode* getNode() const { return m_pNode; }
+
+private:
+    kite::KTNode* m_pNode;
+};
+
+} // namespace skeleton
