@@ -17,7 +17,9 @@ testing.equal("KTTransitionFlipX", tolua.type(KTTransitionFlipX:create(1, s1)), 
 testing.equal("KTTransitionFade", tolua.type(KTTransitionFade:create(1, s1, ktc3(255, 0, 0))), "a coloured fade")
 testing.equal("KTTransitionPageTurn", tolua.type(KTTransitionPageTurn:create(1, s1, true)), "a page turn")
 
+-- Kept until the fade takes it, some frames from now.
 local s2 = KTScene:create()
+s2:retain()
 local enters = 0
 s2:addNodeEventListener(NODE_EVENT, function(event)
     if event.name == "enter" then
@@ -26,14 +28,16 @@ s2:addNodeEventListener(NODE_EVENT, function(event)
 end)
 
 -- The switch to s1 happens on the first frame; then the fade starts.
-local started = false
+local started, done = false, false
 director:getScheduler():scheduleScriptFunc(function()
     local running = director:getRunningScene()
     if not started and running == s1 then
         started = true
-        director:replaceScene(KTTransitionFade:create(0.5, s2))
-    elseif started and running == s2 then
+        director:replaceScene(KTTransitionFade:create(0.2, s2))
+    elseif started and not done and running == s2 then
+        done = true
         testing.equal(1, enters, "s2 entered once")
+        s2:release()
         testing.finish()
     end
 end, 0, false)
