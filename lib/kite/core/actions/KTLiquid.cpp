@@ -13,11 +13,8 @@ KTLiquid* KTLiquid::create(float duration, const KTSize& gridSize, unsigned int 
 
 bool KTLiquid::initWithDuration(float duration, const KTSize& gridSize, unsigned int waves, float amplitude)
 {
-    if (!KTGrid3DAction::initWithDuration(duration, gridSize))
+    if (!initWaves(duration, gridSize, waves, amplitude))
         return false;
-    m_nWaves = waves;
-    m_fAmplitude = amplitude;
-    m_fAmplitudeRate = 1.0f;
     return true;
 }
 
@@ -28,8 +25,8 @@ KTObject* KTLiquid::copyWithZone(KTZone* pZone)
 
 void KTLiquid::update(float time)
 {
-    const float phase = ktWavePhase(time, m_nWaves);
-    const float amplitude = m_fAmplitude * m_fAmplitudeRate;
+    const float phase = phaseAt(time);
+    const float amplitude = currentAmplitude();
     const int lastColumn = static_cast<int>(m_sGridSize.width);
     const int lastRow = static_cast<int>(m_sGridSize.height);
     deformVertices([&](int i, int j, ktVertex3F& v) {

@@ -15,13 +15,10 @@ KTRipple3D* KTRipple3D::create(float duration, const KTSize& gridSize, const KTP
 bool KTRipple3D::initWithDuration(float duration, const KTSize& gridSize, const KTPoint& position, float radius,
                                   unsigned int waves, float amplitude)
 {
-    if (!KTGrid3DAction::initWithDuration(duration, gridSize))
+    if (!initWaves(duration, gridSize, waves, amplitude))
         return false;
     m_position = position;
     m_fRadius = radius;
-    m_nWaves = waves;
-    m_fAmplitude = amplitude;
-    m_fAmplitudeRate = 1.0f;
     return true;
 }
 
@@ -32,8 +29,8 @@ KTObject* KTRipple3D::copyWithZone(KTZone* pZone)
 
 void KTRipple3D::update(float time)
 {
-    const float phase = ktWavePhase(time, m_nWaves);
-    const float amplitude = m_fAmplitude * m_fAmplitudeRate;
+    const float phase = phaseAt(time);
+    const float amplitude = currentAmplitude();
     deformVertices([&](int, int, ktVertex3F& v) {
         const float distance = m_position.getDistance(KTPoint(v.x, v.y));
         if (!(distance < m_fRadius))

@@ -3,10 +3,11 @@
 // from a centre (points) up to a radius; vertices at or beyond it stay.
 
 #include "kite/core/actions/KTGrid3DAction.h"
+#include "kite/core/actions/KTWaveEffect.h"
 
 namespace kite {
 
-class KTRipple3D : public KTGrid3DAction
+class KTRipple3D : public KTWaveEffect<KTGrid3DAction>
 {
 public:
     /// Autoreleased; null when the grid size is refused.
@@ -18,10 +19,6 @@ public:
     bool initWithDuration(float duration, const KTSize& gridSize, const KTPoint& position, float radius, unsigned int waves, float amplitude);
     const KTPoint& getPosition() const { return m_position; }
     void setPosition(const KTPoint& position) { m_position = position; }
-    float getAmplitude() const { return m_fAmplitude; }
-    /// The factor of the amplitude that the amplitude wrappers set; 1 after init.
-    float getAmplitudeRate() const { return m_fAmplitudeRate; }
-    void setAmplitudeRate(float fAmplitudeRate) override { m_fAmplitudeRate = fAmplitudeRate; }
 
     KTObject* copyWithZone(KTZone* pZone) override;
     void update(float time) override;
@@ -29,9 +26,6 @@ public:
 private:
     KTPoint m_position;
     float m_fRadius = 0.0f;
-    unsigned int m_nWaves = 0;
-    float m_fAmplitude = 0.0f;
-    float m_fAmplitudeRate = 1.0f;
 };
 
 } // namespace kite

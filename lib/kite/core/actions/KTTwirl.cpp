@@ -15,23 +15,20 @@ KTTwirl* KTTwirl::create(float duration, const KTSize& gridSize, const KTPoint& 
 bool KTTwirl::initWithDuration(float duration, const KTSize& gridSize, const KTPoint& position, unsigned int twirls,
                                float amplitude)
 {
-    if (!KTGrid3DAction::initWithDuration(duration, gridSize))
+    if (!initWaves(duration, gridSize, twirls, amplitude))
         return false;
     m_position = position;
-    m_nTwirls = twirls;
-    m_fAmplitude = amplitude;
-    m_fAmplitudeRate = 1.0f;
     return true;
 }
 
 KTObject* KTTwirl::copyWithZone(KTZone* pZone)
 {
-    return copyAs<KTTwirl>(pZone, m_sGridSize, m_position, m_nTwirls, m_fAmplitude);
+    return copyAs<KTTwirl>(pZone, m_sGridSize, m_position, m_nWaves, m_fAmplitude);
 }
 
 void KTTwirl::update(float time)
 {
-    const float turn = cosf(1.5707964f + ktWavePhase(time, m_nTwirls)) * (0.1f * m_fAmplitude * m_fAmplitudeRate);
+    const float turn = cosf(1.5707964f + phaseAt(time)) * (0.1f * currentAmplitude());
     const KTPoint middle = KTPoint(m_sGridSize.width, m_sGridSize.height) / 2;
     deformVertices([&](int i, int j, ktVertex3F& v) {
         // The angle grows with the distance from the grid's middle, in cells.

@@ -15,11 +15,8 @@ KTWaves* KTWaves::create(float duration, const KTSize& gridSize, unsigned int wa
 bool KTWaves::initWithDuration(float duration, const KTSize& gridSize, unsigned int waves, float amplitude,
                                bool horizontal, bool vertical)
 {
-    if (!KTGrid3DAction::initWithDuration(duration, gridSize))
+    if (!initWaves(duration, gridSize, waves, amplitude))
         return false;
-    m_nWaves = waves;
-    m_fAmplitude = amplitude;
-    m_fAmplitudeRate = 1.0f;
     m_bHorizontal = horizontal;
     m_bVertical = vertical;
     return true;
@@ -32,8 +29,8 @@ KTObject* KTWaves::copyWithZone(KTZone* pZone)
 
 void KTWaves::update(float time)
 {
-    const float phase = ktWavePhase(time, m_nWaves);
-    const float amplitude = m_fAmplitude * m_fAmplitudeRate;
+    const float phase = phaseAt(time);
+    const float amplitude = currentAmplitude();
     deformVertices([&](int, int, ktVertex3F& v) {
         if (m_bVertical)
             v.x += sinf(phase + v.y * 0.01f) * amplitude;

@@ -13,11 +13,8 @@ KTWaves3D* KTWaves3D::create(float duration, const KTSize& gridSize, unsigned in
 
 bool KTWaves3D::initWithDuration(float duration, const KTSize& gridSize, unsigned int waves, float amplitude)
 {
-    if (!KTGrid3DAction::initWithDuration(duration, gridSize))
+    if (!initWaves(duration, gridSize, waves, amplitude))
         return false;
-    m_nWaves = waves;
-    m_fAmplitude = amplitude;
-    m_fAmplitudeRate = 1.0f;
     return true;
 }
 
@@ -28,8 +25,8 @@ KTObject* KTWaves3D::copyWithZone(KTZone* pZone)
 
 void KTWaves3D::update(float time)
 {
-    const float phase = ktWavePhase(time, m_nWaves);
-    const float amplitude = m_fAmplitude * m_fAmplitudeRate;
+    const float phase = phaseAt(time);
+    const float amplitude = currentAmplitude();
     deformVertices([&](int, int, ktVertex3F& v) {
         v.z += sinf(phase + (v.y + v.x) * 0.01f) * amplitude;
         return true;

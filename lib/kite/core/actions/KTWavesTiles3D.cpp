@@ -13,11 +13,8 @@ KTWavesTiles3D* KTWavesTiles3D::create(float duration, const KTSize& gridSize, u
 
 bool KTWavesTiles3D::initWithDuration(float duration, const KTSize& gridSize, unsigned int waves, float amplitude)
 {
-    if (!KTTiledGrid3DAction::initWithDuration(duration, gridSize))
+    if (!initWaves(duration, gridSize, waves, amplitude))
         return false;
-    m_nWaves = waves;
-    m_fAmplitude = amplitude;
-    m_fAmplitudeRate = 1.0f;
     return true;
 }
 
@@ -28,8 +25,8 @@ KTObject* KTWavesTiles3D::copyWithZone(KTZone* pZone)
 
 void KTWavesTiles3D::update(float time)
 {
-    const float phase = ktWavePhase(time, m_nWaves);
-    const float amplitude = m_fAmplitude * m_fAmplitudeRate;
+    const float phase = phaseAt(time);
+    const float amplitude = currentAmplitude();
     deformTiles([&](int, int, ktQuad3& quad) {
         const float z = sinf(phase + (quad.bl.y + quad.bl.x) * 0.01f) * amplitude;
         quad.bl.z = quad.br.z = quad.tl.z = quad.tr.z = z;

@@ -29,6 +29,7 @@
 #include "kite/core/platform/ios/KTCommon.h"
 #include "kite/core/sprite_nodes/KTAnimationCache.h"
 #include "kite/core/sprite_nodes/KTSpriteFrameCache.h"
+#include "kite/core/transitions/KTTransitionScene.h"
 
 #include <algorithm>
 #include <cmath>
@@ -59,11 +60,10 @@ constexpr float kStatsRefreshInterval = 0.5f;
 /// Texture cache key of the statistics labels' digit strip.
 constexpr const char* kStatsTextureKey = "kt_fps_images";
 
-/// Transitions (scenes that send the enter and exit calls of the scenes they
-/// join themselves) come with the actions subsystem; no scene is one yet.
-bool isTransition(KTScene*)
+/// Transitions send the enter and exit calls of the scenes they join themselves.
+bool isTransition(KTScene* scene)
 {
-    return false;
+    return dynamic_cast<KTTransitionScene*>(scene) != nullptr;
 }
 
 /// Seconds from `from` to `to` in single precision, never negative.

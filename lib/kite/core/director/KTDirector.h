@@ -110,6 +110,9 @@ public:
     void setClock(KTDirectorClock clock);
 
     KTScene* getRunningScene() const { return m_pRunningScene; }
+    /// Whether the scene switch cleans the outgoing scene: true after a
+    /// replaceScene, false after a pushScene.
+    bool isSendCleanupToScene() const { return m_bSendCleanupToScene; }
     double getAnimationInterval() const { return m_dAnimationInterval; }
     bool isDisplayStats() const { return m_bDisplayStats; }
     void setDisplayStats(bool bDisplayStats) { m_bDisplayStats = bDisplayStats; }

@@ -1,0 +1,24 @@
+#pragma once
+// The in scene slides in from the right and pushes the out scene out, both
+// easing out; the in scene is drawn over the out scene.
+
+#include "kite/core/transitions/KTTransitionSlideInL.h"
+
+namespace kite {
+
+class KTTransitionSlideInR : public KTTransitionSlideInL
+{
+public:
+    /// Autoreleased; null (with a log line for a null scene) when init fails.
+    static KTTransitionSlideInR* create(float t, KTScene* scene);
+
+    KTTransitionSlideInR() = default;
+
+    void sceneOrder() override;
+
+protected:
+    /// Half a point short of a window to the right.
+    KTPoint startOffset() const override;
+};
+
+} // namespace kite
