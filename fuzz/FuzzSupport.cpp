@@ -16,10 +16,13 @@
 // Read by the leak checker before main runs. OpenSSL keeps state per thread
 // (error queues, a TLS context libwebsockets made) that unwinds no further
 // than OpenSSL itself, as in the tests: its own allocations are exempt.
+// libsndfile loses a Vorbis header block when it refuses a malformed Ogg
+// file (sf_open returns null, so there is nothing the caller could free).
 extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:libcrypto.so\n"
-           "leak:libssl.so\n";
+           "leak:libssl.so\n"
+           "leak:vorbis_info_init\n";
 }
 
 namespace kite::fuzz {
