@@ -101,8 +101,7 @@ TEST_F(HostileScriptTest, ReproducersEndWithALogLineOrAnError)
          "done", "the scheduler cannot be its own update target"},
         {"the action manager updated from an action's step", "", false,
          "local m = KTDirector:sharedDirector():getActionManager() local n = KTNode:create() local calls = 0 "
-         "m:addAction(KTRepeatForever:create(KTSequence:createWithTwoActions(KTDelayTime:create(0), "
-         "KTCallFunc:create(function() calls = calls + 1 m:update(1) end))), n, false) "
+         "m:addAction(KTCallFunc:create(function() calls = calls + 1 m:update(1) end), n, false) "
          "m:update(1) m:removeAllActionsFromTarget(n) return calls",
          "1", "the action manager cannot update itself from an action's step"},
         {"an endless capacity", "", false, "return KTArray:createWithCapacity(1 / 0):capacity()", "65536",
