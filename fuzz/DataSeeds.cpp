@@ -12,11 +12,6 @@ namespace kite::fuzz {
 
 namespace {
 
-std::string withSelector(char selector, const std::string& bytes)
-{
-    return std::string(1, selector) + bytes;
-}
-
 // A property list of every kind of value the reader knows.
 std::string samplePropertyList()
 {

@@ -1,13 +1,29 @@
 #include "FuzzSupport.h"
 
+#include "kite/core/director/KTDirector.h"
+#include "kite/core/director/KTScheduler.h"
 #include "kite/core/objects/KTPoolManager.h"
 #include "kite/host/AppSandbox.h"
 
 #include <lua.hpp>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
+
+// Read by the leak checker before main runs. OpenSSL keeps state per thread
+// (error queues, a TLS context libwebsockets made) that unwinds no further
+// than OpenSSL itself, as in the tests: its own allocations are exempt.
+// libsndfile loses a Vorbis header block when it refuses a malformed Ogg
+// file (sf_open returns null, so there is nothing the caller could free).
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libcrypto.so\n"
+           "leak:libssl.so\n"
+           "leak:vorbis_info_init\n";
+}
 
 namespace kite::fuzz {
 
@@ -55,6 +71,19 @@ std::string writeInput(const uint8_t* data, size_t size, const std::string& name
 void endFrame()
 {
     KTPoolManager::sharedPoolManager()->finalize();
+}
+
+bool runFramesUntil(const std::function<bool()>& done)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        KTDirector::sharedDirector()->getScheduler()->update(1.0f / 60);
+        endFrame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
 }
 
 lua_State* luaState()

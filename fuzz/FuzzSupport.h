@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 struct lua_State;
@@ -19,6 +20,10 @@ const std::string& scratchFolder();
 std::string writeInput(const uint8_t* data, size_t size, const std::string& name);
 /// The end of a frame: autoreleased objects die.
 void endFrame();
+/// Runs frames of the main loop (the director's scheduler, then endFrame),
+/// a millisecond apart, until done() holds or five seconds have passed;
+/// whether it held.
+bool runFramesUntil(const std::function<bool()>& done);
 /// A Lua state with the standard libraries, made once per process.
 lua_State* luaState();
 

@@ -17,11 +17,6 @@ std::string text(const test::Bytes& bytes)
     return std::string(bytes.begin(), bytes.end());
 }
 
-std::string withSelector(int selector, const std::string& bytes)
-{
-    return std::string(1, static_cast<char>(selector)) + bytes;
-}
-
 test::Pixels gradient(int channels)
 {
     test::Pixels pixels{8, 8, channels, {}};

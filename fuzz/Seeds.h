@@ -9,11 +9,21 @@ namespace kite::fuzz {
 /// Writes <corpus root>/<target>/<name>.
 void writeSeed(const std::string& target, const std::string& name, const std::string& bytes);
 
+/// The bytes after a first byte that picks how a target reads them.
+inline std::string withSelector(int selector, const std::string& bytes)
+{
+    return std::string(1, static_cast<char>(selector)) + bytes;
+}
+
 /// Zip, compressed and packed files, base64, property lists and XML, user
 /// defaults, pack and pb records.
 void writeDataSeeds();
 /// Images, PVR textures and sound files.
 void writeMediaSeeds();
+/// Tile maps and bitmap fonts.
+void writeContentSeeds();
+/// Game-server streams, HTTP responses and WebSocket answers.
+void writeNetworkSeeds();
 /// Skeleton and texture-atlas XML.
 void writeSkeletonSeeds();
 

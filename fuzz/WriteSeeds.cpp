@@ -31,6 +31,8 @@ int main(int argc, char** argv)
     kite::fuzz::s_root = argv[1];
     kite::fuzz::writeDataSeeds();
     kite::fuzz::writeMediaSeeds();
+    kite::fuzz::writeContentSeeds();
+    kite::fuzz::writeNetworkSeeds();
     kite::fuzz::writeSkeletonSeeds();
     return 0;
 }

@@ -84,8 +84,9 @@ TEST_F(CStrokeLabelTest, OutlineTexelsRingTheGlyphsAndTheTextLiesOnTop)
     for (int y = 0; y < stroked.height; ++y)
         for (int x = 0; x < stroked.width; ++x) {
             const RGBA p = stroked.pixel(x, y);
-            if (text.pixel(x, y) == RGBA{255, 0, 0, 255})
+            if (text.pixel(x, y) == RGBA{255, 0, 0, 255}) {
                 EXPECT_EQ(p, (RGBA{255, 0, 0, 255})) << x << "," << y;
+            }
             if (isGreen(p)) {
                 ++ring;
                 EXPECT_LT(text.pixel(x, y)[3], 255) << x << "," << y;
@@ -103,8 +104,9 @@ TEST_F(CStrokeLabelTest, WidthZeroDrawsNothingOutsideTheGlyphs)
     const GLImage stroked = drawnAtCentre(node);
     for (int y = 0; y < stroked.height; ++y)
         for (int x = 0; x < stroked.width; ++x)
-            if (isEmpty(text.pixel(x, y)))
+            if (isEmpty(text.pixel(x, y))) {
                 EXPECT_TRUE(isEmpty(stroked.pixel(x, y))) << x << "," << y;
+            }
 }
 
 TEST_F(CStrokeLabelTest, HidingTheOutlineRemovesItAndKeepsTheLabelInPlace)

@@ -189,8 +189,9 @@ TEST_F(GameServerClientTest, LargeBodiesAreCompressedBothWaysAndBigOnesGetTheBig
         const PeerMessage request = peer.messages().back();
         EXPECT_EQ(c.header, request.header) << c.what;
         EXPECT_EQ(c.text, request.parameters().get("p")->get("a")->text) << c.what;
-        if (c.header == 0x88)
+        if (c.header == 0x88) {
             EXPECT_GT(request.wireSize, 70000u);
+        }
         EXPECT_TRUE(peer.errors().empty()) << c.what;
     }
 }

@@ -187,8 +187,9 @@ TEST_F(RVRichTextTest, SplitsKeepEveryMultiByteCharacterWhole)
             joined += label->getString();
         }
         EXPECT_EQ(joined, text);
-        if (maxWidth == 1)
+        if (maxWidth == 1) {
             EXPECT_EQ(labels.size(), 8u); // wider than the line: each character alone
+        }
     }
 }
 

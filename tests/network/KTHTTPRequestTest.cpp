@@ -252,7 +252,7 @@ TEST_F(KTHTTPRequestTest, ProgressEveryFrameThenOneFinalEvent)
     server.server().Get("/slow", [](const httplib::Request&, httplib::Response& response) {
         response.set_content_provider(4, "text/plain", [](size_t offset, size_t, httplib::DataSink& sink) {
             std::this_thread::sleep_for(std::chrono::milliseconds(30));
-            sink.write("abcd" + offset, 1);
+            sink.write(&"abcd"[offset], 1); // one byte a call
             return true;
         });
     });

@@ -143,8 +143,12 @@ void WebSocket::onSubThreadStarted()
     info.gid = -1;
     info.uid = -1;
     info.user = this;
-    info.options = LWS_SERVER_OPTION_DO_SSL_GLOBAL_INIT;
-    info.client_ssl_ca_filepath = KTTLSSettings::kSystemCABundle;
+    // Only a wss:// connection sets up TLS: loading the system CA bundle
+    // costs a plain connection about as much as everything else it does.
+    if (m_useTLS) {
+        info.options = LWS_SERVER_OPTION_DO_SSL_GLOBAL_INIT;
+        info.client_ssl_ca_filepath = KTTLSSettings::kSystemCABundle;
+    }
     m_wsContext = lws_create_context(&info);
     if (m_wsContext == nullptr) {
         KTLog("WebSocket: the library context cannot be created");

@@ -84,8 +84,9 @@ TEST_F(KTLabelBMFontTest, LinesBreakAtTheWidth)
         EXPECT_LT(first.x, 8);
         for (unsigned int i = 0; i < label->getChildrenCount(); ++i) {
             auto* glyph = static_cast<KTNode*>(label->getChildren()->objectAtIndex(i));
-            if (glyph->isVisible())
+            if (glyph->isVisible()) {
                 EXPECT_LE(glyph->getPosition().x + 4, 100) << "glyph " << glyph->getTag();
+            }
         }
     }
 }
@@ -173,8 +174,9 @@ TEST_F(KTLabelBMFontTest, TruncatedAndBitFlippedFontsLoadOrFailCleanly)
     for (size_t cut = 0; cut <= text.size(); cut += 5) {
         writeTextFile("cut.fnt", text.substr(0, cut));
         FNTConfigRemoveCache();
-        if (KTLabelBMFont* label = KTLabelBMFont::create("ABCD AB\nCD", "cut.fnt", 20, kKTTextAlignmentCenter))
+        if (KTLabelBMFont* label = KTLabelBMFont::create("ABCD AB\nCD", "cut.fnt", 20, kKTTextAlignmentCenter)) {
             EXPECT_STREQ(label->getString(), "ABCD AB\nCD");
+        }
     }
     for (size_t i = 0; i < text.size(); i += 2) {
         std::string flipped = text;

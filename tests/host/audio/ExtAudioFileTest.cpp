@@ -66,8 +66,9 @@ TEST(ExtAudioFile, DecodesEveryFormatToSixteenBitAtItsOwnRate)
         ASSERT_TRUE(file);
         EXPECT_EQ(file->channels(), static_cast<uint32_t>(c.channels));
         EXPECT_EQ(file->fileDataFormat().sampleRate, c.rate);
-        if (c.format == kAac)
+        if (c.format == kAac) {
             EXPECT_EQ(file->fileDataFormat().formatID, kAudioFormatMPEG4AAC);
+        }
         const int64_t length = file->lengthInFrames();
         EXPECT_GE(length, frames);
         EXPECT_LE(length, frames + c.extra);

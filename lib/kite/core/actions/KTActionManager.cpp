@@ -247,6 +247,13 @@ void KTActionManager::stepEntry(ktActionEntry* pElement, float dt)
 
 void KTActionManager::update(float dt)
 {
+    // An action's step that reaches the manager's own update (a script's
+    // call-function action, say) would step the same actions again until the
+    // stack ends, and the inner pass could delete the entry the outer one walks.
+    if (m_pCurrentTarget != nullptr) {
+        KTLog("KTActionManager: the action manager cannot update itself from an action's step");
+        return;
+    }
     ktActionEntry* pElement = m_pTargets;
     while (pElement != nullptr) {
         m_pCurrentTarget = pElement;

@@ -51,6 +51,7 @@ public:
 
     /// One frame: steps the actions of every unpaused target, in the order
     /// the targets got their entries; finished actions are stopped and removed.
+    /// Called again from inside an action's step, it logs and does nothing.
     void update(float dt) override;
 
 private:

@@ -99,6 +99,11 @@ TEST_F(HostileScriptTest, ReproducersEndWithALogLineOrAnError)
          "local s = KTDirector:sharedDirector():getScheduler() s:scheduleUpdateForTarget(s, 0, false) "
          "s:unscheduleUpdateForTarget(s) return 'done'",
          "done", "the scheduler cannot be its own update target"},
+        {"the action manager updated from an action's step", "", false,
+         "local m = KTDirector:sharedDirector():getActionManager() local n = KTNode:create() local calls = 0 "
+         "m:addAction(KTCallFunc:create(function() calls = calls + 1 m:update(1) end), n, false) "
+         "m:update(1) m:removeAllActionsFromTarget(n) return calls",
+         "1", "the action manager cannot update itself from an action's step"},
         {"an endless capacity", "", false, "return KTArray:createWithCapacity(1 / 0):capacity()", "65536",
          "a capacity of 4294967295 slots was reduced to 65536"},
         {"a foreign object in the children", "p = KTNode:create() p:addChild(KTNode:create())", false,
