@@ -35,6 +35,9 @@ KTObject* KTGridAction::copyWithZone(KTZone* pZone)
 void KTGridAction::startWithTarget(KTNode* pTarget)
 {
     KTActionInterval::startWithTarget(pTarget);
+    // A script may start the action on nothing: there is no grid to set then.
+    if (pTarget == nullptr)
+        return;
     KTGridBase* current = pTarget->getGrid();
     if (current != nullptr && current->getReuseGrid() > 0) {
         // A reused grid keeps its shape only when it can carry this effect.

@@ -31,7 +31,8 @@ KTObject* KTReuseGrid::copyWithZone(KTZone* pZone)
 void KTReuseGrid::startWithTarget(KTNode* pTarget)
 {
     KTActionInstant::startWithTarget(pTarget);
-    KTGridBase* grid = pTarget->getGrid();
+    // A script may start the action on nothing.
+    KTGridBase* grid = pTarget != nullptr ? pTarget->getGrid() : nullptr;
     if (grid == nullptr || !grid->isActive())
         return;
     // Saturates rather than wrapping around.

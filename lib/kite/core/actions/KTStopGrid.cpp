@@ -20,7 +20,8 @@ KTObject* KTStopGrid::copyWithZone(KTZone* pZone)
 void KTStopGrid::startWithTarget(KTNode* pTarget)
 {
     KTActionInstant::startWithTarget(pTarget);
-    KTGridBase* grid = pTarget->getGrid();
+    // A script may start the action on nothing.
+    KTGridBase* grid = pTarget != nullptr ? pTarget->getGrid() : nullptr;
     if (grid != nullptr && grid->isActive())
         grid->setActive(false);
 }
