@@ -140,6 +140,8 @@ TEST_F(WidgetTest, ChildrenNodesAndLookupsSkipWhatIsNotAWidget)
     EXPECT_EQ(root->getChildByTag(3), a) << "lookups skip the plain node";
     EXPECT_EQ(root->getChildByName("a"), a);
     EXPECT_EQ(root->getChildByName(nullptr), nullptr);
+    a->setName(nullptr);
+    EXPECT_STREQ(a->getName(), "a") << "a null name is refused";
 
     KTNode* extra = KTNode::create();
     extra->setTag(9);

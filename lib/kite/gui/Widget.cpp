@@ -556,7 +556,11 @@ void Widget::cancelUpEvent()
 
 void Widget::setName(const char* name)
 {
-    m_name = name != nullptr ? name : "";
+    if (name == nullptr) {
+        KTLog("Widget: cannot take a null name");
+        return;
+    }
+    m_name = name;
 }
 
 void Widget::setLayoutParameter(LayoutParameter* parameter)

@@ -191,7 +191,7 @@ public:
     void didNotSelectSelf() {}
 
     // ---- Other ----
-    /// Null is taken as "".
+    /// Null is refused with a log line.
     void setName(const char* name);
     const char* getName() const { return m_name.c_str(); }
     WidgetType getWidgetType() const { return m_widgetType; }
