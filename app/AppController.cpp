@@ -11,6 +11,7 @@
 #include "kite/core/objects/KTString.h"
 #include "kite/game_client/GSClient.h"
 #include "kite/game_client/Utils.h"
+#include "kite/host/AudioQueue.h"
 #include "kite/host/Application.h"
 #include "kite/host/Device.h"
 #include "kite/host/NotificationCenter.h"
@@ -87,6 +88,8 @@ bool AppController::didFinishLaunching(Application& app, const UserInfo& /*launc
 
     AccelerometerSimulation::configure(m_settings.accelerometer);
     GSClient::setDefaultServer(m_settings.gameServerHost, m_settings.gameServerToken);
+    if (!m_settings.voiceInputFile.empty())
+        AudioQueue::setInputFile(m_settings.voiceInputFile);
     registerScriptMethods();
     if (KTApplication* pApplication = KTApplication::sharedApplication())
         pApplication->run();

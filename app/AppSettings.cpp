@@ -45,6 +45,7 @@ AppSettings AppSettings::loadFromBundle()
     settings.urlScheme = textOf(dict, "URLScheme");
     settings.gameServerHost = textOf(dict, "GameServerHost");
     settings.gameServerToken = textOf(dict, "GameServerToken");
+    settings.voiceInputFile = textOf(dict, "VoiceInputFile");
     settings.accelerometer.enabled = flagOf(dict, "AccelerometerSimulation");
     const std::string address = textOf(dict, "AccelerometerSimulationAddress");
     if (!address.empty())

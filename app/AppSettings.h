@@ -12,6 +12,9 @@
 //                                    unless set)
 //   GameServerHost, GameServerToken  the game server and client token used
 //                                    when the scripts give none
+//   VoiceInputFile                   16-bit 8 kHz PCM that voice recordings
+//                                    hear instead of a microphone (machines
+//                                    without one, tests)
 // The values are never logged.
 
 #include "kite/core/platform/ios/AccelerometerSimulation.h"
@@ -29,6 +32,7 @@ struct AppSettings
     std::string urlScheme;
     std::string gameServerHost;
     std::string gameServerToken;
+    std::string voiceInputFile;
     AccelerometerSimulation::Settings accelerometer;
 
     /// The settings file of the bundle through the file utilities; the

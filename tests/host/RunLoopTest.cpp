@@ -1,4 +1,5 @@
 #include "kite/host/DisplayLink.h"
+#include "kite/host/HostClock.h"
 #include "kite/host/RunLoop.h"
 
 #include <gtest/gtest.h>
@@ -135,6 +136,53 @@ TEST_F(RunLoopTest, StopFromASourceSkipsThatTurnsLinks)
     loop.run();
     loop.removeInputSource(&owner);
     EXPECT_EQ(fired, 2);
+}
+
+TEST_F(RunLoopTest, TimersFireByTheHostClockAtMostOnceATurnUntilRemoved)
+{
+    HostClock::shared().useManualTime(10);
+    int fired = 0;
+    int self = 0;
+    const int id = loop.addTimer(0.25, [&] { ++fired; });
+    self = loop.addTimer(0.25, [&] { loop.removeTimer(self); });
+    loop.runOnce(false);
+    EXPECT_EQ(fired, 0) << "not before one interval";
+    HostClock::shared().advance(0.25);
+    loop.runOnce(false);
+    EXPECT_EQ(fired, 1);
+    HostClock::shared().advance(2.5); // ten intervals late: one tick, the rest skipped
+    loop.runOnce(false);
+    loop.runOnce(false);
+    EXPECT_EQ(fired, 2);
+    HostClock::shared().advance(0.25);
+    loop.runOnce(false);
+    EXPECT_EQ(fired, 3);
+    loop.removeTimer(id);
+    loop.removeTimer(0);
+    HostClock::shared().advance(1);
+    loop.runOnce(false);
+    EXPECT_EQ(fired, 3);
+    HostClock::shared().useRealTime();
+}
+
+TEST(HostClockTest, AWaitEndsAtTheTimeOrWhenCancelled)
+{
+    HostClock& clock = HostClock::shared();
+    clock.useManualTime(0);
+    std::atomic<bool> cancel{false};
+    std::atomic<bool> reached{false};
+    std::thread waiter([&] { reached = clock.waitUntil(1.0, cancel); });
+    clock.advance(0.5);
+    clock.advance(0.5);
+    waiter.join();
+    EXPECT_TRUE(reached);
+
+    std::thread cancelled([&] { reached = clock.waitUntil(5.0, cancel); });
+    cancel = true;
+    clock.wake();
+    cancelled.join();
+    EXPECT_FALSE(reached);
+    clock.useRealTime();
 }
 
 } // namespace

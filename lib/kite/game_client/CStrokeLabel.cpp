@@ -12,6 +12,7 @@ namespace {
 
 constexpr float kRadiansPerDegree = 0.017453292f;
 constexpr int kStrokeStepDegrees = 15; // 24 copies around the circle
+constexpr float kMaxStrokeSide = 16384; // points; beyond any GL ES texture
 
 /// Whether the label shows rendered text: an empty or failed text has no
 /// texture of its own (the sprite may still hold a placeholder).
@@ -156,6 +157,10 @@ KTRenderTexture* CStrokeLabel::renderStroke(KTLabelTTF* label, const ktColor3B& 
     const KTSize textSize = label->getTexture()->getContentSize();
     const float w = textSize.width + 2.0f * width;
     const float h = textSize.height + 2.0f * width;
+    // A width from a script may be huge or negative: refuse sizes that no
+    // texture can have before they reach an int.
+    if (!(w >= 1 && h >= 1 && w <= kMaxStrokeSide && h <= kMaxStrokeSide))
+        return nullptr;
     KTRenderTexture* rt = KTRenderTexture::create(int(w), int(h));
     if (!rt) {
         return nullptr;

@@ -1,6 +1,7 @@
 #include "kite/host/RunLoop.h"
 
 #include "kite/host/DisplayLink.h"
+#include "kite/host/HostClock.h"
 #include "kite/host/OperationQueue.h"
 
 #include <algorithm>
@@ -50,6 +51,40 @@ void RunLoop::removeInputSource(const void* owner)
                     m_sources.end());
 }
 
+int RunLoop::addTimer(double interval, std::function<void()> fire)
+{
+    const int id = m_nextTimerId++;
+    m_timers.push_back({id, interval, HostClock::shared().now() + interval, std::move(fire)});
+    return id;
+}
+
+void RunLoop::removeTimer(int id)
+{
+    m_timers.erase(std::remove_if(m_timers.begin(), m_timers.end(), [id](const Timer& t) { return t.id == id; }),
+                   m_timers.end());
+}
+
+void RunLoop::fireDueTimers()
+{
+    const double now = HostClock::shared().now();
+    std::vector<int> due;
+    for (const Timer& t : m_timers) {
+        if (t.due <= now)
+            due.push_back(t.id);
+    }
+    // A timer's work may remove or add timers: look each one up again.
+    for (int id : due) {
+        auto it = std::find_if(m_timers.begin(), m_timers.end(), [id](const Timer& t) { return t.id == id; });
+        if (it == m_timers.end())
+            continue;
+        // Late timers skip the ticks they missed, as the platform's do.
+        while (it->due <= now)
+            it->due += it->interval > 0 ? it->interval : now - it->due + 1e-9;
+        std::function<void()> fire = it->fire;
+        fire();
+    }
+}
+
 void RunLoop::performOnMainThread(std::function<void()> work)
 {
     {
@@ -65,6 +100,7 @@ void RunLoop::runOnce(bool wait)
         waitForWork();
     performPosted();
     pollSources();
+    fireDueTimers();
     if (!isStopRequested())
         fireDueLinks();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Stands in for the main thread's NSRunLoop: one turn hands over work posted
-// from other threads (and drains the main operation queue), polls the input sources (a window's events) and fires
+// from other threads (and drains the main operation queue), polls the input sources (a window's events), fires
+// the timers that are due by the host clock (HostClock) and
 // the display links that are due; between turns it sleeps until the next
 // link is due, waking early for posted work and to poll the sources.
 //
@@ -35,6 +36,13 @@ public:
     void addInputSource(const void* owner, std::function<void()> poll);
     void removeInputSource(const void* owner);
 
+    /// A repeating timer: fire runs every `interval` seconds of the host
+    /// clock (the first time one interval from now), at most once a turn,
+    /// until removed. Returns its id (never 0).
+    int addTimer(double interval, std::function<void()> fire);
+    /// An unknown id (or 0) is ignored; a timer may remove itself.
+    void removeTimer(int id);
+
     /// Queues work for the next turn and wakes the loop; any thread.
     void performOnMainThread(std::function<void()> work);
 
@@ -62,6 +70,7 @@ private:
     void performPosted();
     void pollSources();
     void fireDueLinks();
+    void fireDueTimers();
 
     struct Source
     {
@@ -81,6 +90,16 @@ private:
     std::vector<Link> m_links;
     unsigned long long m_uNextSerial = 0;
     std::vector<Source> m_sources;
+
+    struct Timer
+    {
+        int id;
+        double interval; // seconds
+        double due;      // host clock seconds
+        std::function<void()> fire;
+    };
+    std::vector<Timer> m_timers;
+    int m_nextTimerId = 1;
     bool m_bFixedStep = false;
 
     std::mutex m_mutex;

@@ -1,5 +1,6 @@
 #include "kite/scripting/lua/KTLuaGameClientMethods.h"
 
+#include "kite/game_client/AMRClient.h"
 #include "kite/game_client/GSClient.h"
 #include "kite/game_client/Utils.h"
 #include "kite/scripting/lua/KTLuaObjcBridge.h"
@@ -78,12 +79,44 @@ void registerGSClient()
     });
 }
 
+// The "path" of the dictionary argument; "" when missing.
+std::string pathArgument(const Arguments& arguments)
+{
+    const KTLuaValueDict& dict = dictArgument(arguments);
+    const auto it = dict.find("path");
+    return it != dict.end() ? it->second.asString() : std::string();
+}
+
+void registerAMRClient()
+{
+    auto reg = [](const char* selector, KTLuaObjcBridge::StaticMethod method) {
+        KTLuaObjcBridge::registerStaticMethod("AMRClient", selector, std::move(method));
+    };
+    reg("s_recordStart:", [](const Arguments& arguments) -> Result {
+        AMRClient::s_recordStart(pathArgument(arguments));
+        return std::nullopt;
+    });
+    reg("s_recordStop", [](const Arguments&) -> Result {
+        AMRClient::s_recordStop();
+        return std::nullopt;
+    });
+    reg("s_recordCancel", [](const Arguments&) -> Result {
+        AMRClient::s_recordCancel();
+        return std::nullopt;
+    });
+    reg("s_playStart:", [](const Arguments& arguments) -> Result {
+        AMRClient::s_playStart(pathArgument(arguments));
+        return std::nullopt;
+    });
+}
+
 } // namespace
 
 void registerGameClientMethods()
 {
     registerUtils();
     registerGSClient();
+    registerAMRClient();
 }
 
 } // namespace kite

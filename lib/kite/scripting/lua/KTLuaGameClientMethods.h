@@ -1,6 +1,6 @@
 #pragma once
-// Enters the class methods of the game client layer ("Utils", "GSClient")
-// into the native bridge's registry: each entry checks and converts the
+// Enters the class methods of the game client layer ("Utils", "GSClient",
+// "AMRClient") into the native bridge's registry: each entry checks and converts the
 // bridge's arguments, calls the class and converts the result back.
 
 namespace kite {
