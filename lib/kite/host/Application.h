@@ -59,6 +59,13 @@ public:
 
     /// Whether some installed application handles the URL's scheme.
     bool canOpenURL(const std::string& url) const;
+    /// Hands a URL to the system (openURL:). A text that is no URL (no
+    /// scheme, or spaces or control characters in it) opens nothing: false.
+    /// Otherwise it is kept as the last URL opened; true when an installed
+    /// application takes its scheme.
+    bool openURLOutside(const std::string& url);
+    /// The last URL handed to the system; empty when none was.
+    const std::string& getLastURLOpenedOutside() const { return m_sLastOpenedURL; }
     /// The schemes that count as installed (tests and settings).
     void setOpenableSchemes(std::set<std::string> schemes) { m_openableSchemes = std::move(schemes); }
 
@@ -85,6 +92,7 @@ private:
     ApplicationDelegate* m_pDelegate = nullptr;
     State m_eState = kStateNotRunning;
     std::set<std::string> m_openableSchemes;
+    std::string m_sLastOpenedURL;
     bool m_bIdleTimerDisabled = false;
     bool m_bStatusBarHidden = false;
     int m_nStatusBarOrientation = 1;

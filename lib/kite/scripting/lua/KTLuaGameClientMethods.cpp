@@ -1,10 +1,16 @@
 #include "kite/scripting/lua/KTLuaGameClientMethods.h"
 
 #include "kite/game_client/GSClient.h"
+#include "kite/game_client/IPay.h"
+#include "kite/game_client/ShareSDKUtils.h"
+#include "kite/game_client/TalkingDataUtils.h"
+#include "kite/game_client/UMengStat.h"
 #include "kite/game_client/Utils.h"
 #include "kite/scripting/lua/KTLuaObjcBridge.h"
 
+#include <initializer_list>
 #include <optional>
+#include <utility>
 #include <string>
 
 namespace kite {
@@ -78,12 +84,49 @@ void registerGSClient()
     });
 }
 
+// Registers class methods that take the one dictionary argument.
+void registerTableMethods(const char* className,
+                          std::initializer_list<std::pair<const char*, void (*)(const KTLuaValueDict&)>> methods)
+{
+    for (const auto& [selector, method] : methods) {
+        KTLuaObjcBridge::registerStaticMethod(className, selector, [method = method](const Arguments& arguments) -> Result {
+            method(dictArgument(arguments));
+            return std::nullopt;
+        });
+    }
+}
+
+void registerServices()
+{
+    registerTableMethods("IPay", {{"pay:", IPay::pay}});
+    registerTableMethods("ShareSDKUtils", {{"shareMessage:", ShareSDKUtils::shareMessage},
+                                           {"login:", ShareSDKUtils::login},
+                                           {"cancelAuth:", ShareSDKUtils::cancelAuth}});
+    registerTableMethods("UMengStat", {{"profileSignInWithPUID:", UMengStat::profileSignInWithPUID},
+                                       {"pay:", UMengStat::pay},
+                                       {"buy:", UMengStat::buy},
+                                       {"use:", UMengStat::use},
+                                       {"bonus:", UMengStat::bonus},
+                                       {"setUserLevelId:", UMengStat::setUserLevelId},
+                                       {"event:", UMengStat::event},
+                                       {"beginLogPageView:", UMengStat::beginLogPageView},
+                                       {"endLogPageView:", UMengStat::endLogPageView},
+                                       {"setCrashReportEnabled:", UMengStat::setCrashReportEnabled}});
+    KTLuaObjcBridge::registerStaticMethod("UMengStat", "profileSignOff", [](const Arguments&) -> Result {
+        UMengStat::profileSignOff();
+        return std::nullopt;
+    });
+    for (const char* const* name = TalkingDataUtils::methodNames(); *name != nullptr; ++name)
+        KTLuaObjcBridge::registerStaticMethod("TalkingDataUtils", *name, [](const Arguments&) -> Result { return std::nullopt; });
+}
+
 } // namespace
 
 void registerGameClientMethods()
 {
     registerUtils();
     registerGSClient();
+    registerServices();
 }
 
 } // namespace kite
