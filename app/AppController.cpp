@@ -9,8 +9,15 @@
 #include "kite/core/platform/ios/KTApplication.h"
 #include "kite/core/platform/ios/KTCommon.h"
 #include "kite/core/objects/KTString.h"
+#include "kite/core/data/KTFileUtils.h"
+#include "kite/external/extra/store/KTStoreIOS.h"
 #include "kite/game_client/GSClient.h"
+#include "kite/game_client/IPay.h"
+#include "kite/game_client/ShareSDKUtils.h"
+#include "kite/game_client/UMengStat.h"
 #include "kite/game_client/Utils.h"
+#include "kite/host/PaymentKit.h"
+#include "kite/host/PaymentQueue.h"
 #include "kite/host/Application.h"
 #include "kite/host/Device.h"
 #include "kite/host/NotificationCenter.h"
@@ -25,6 +32,14 @@ namespace {
 constexpr const char* kScriptClass = "AppController";
 // Remote-notification types: badge, sound and alert.
 constexpr unsigned kNotificationTypes = 7;
+// The application's scheme at the payment platform and its distribution
+// channel: identifiers, not secrets.
+constexpr const char* kPaymentURLScheme = "cn.pn306.iTamber.alipay";
+constexpr const char* kChannelId = "pn306";
+// The analytics kit sends at start-up.
+constexpr int kAnalyticsReportPolicy = 1;
+// The payment queue's unfinished transactions, under the writable path.
+constexpr const char* kStoreTransactionsFile = "KTStoreTransactions.txt";
 
 AppController* s_pSharedController = nullptr;
 int s_nLuaListener = 0;
@@ -87,6 +102,7 @@ bool AppController::didFinishLaunching(Application& app, const UserInfo& /*launc
 
     AccelerometerSimulation::configure(m_settings.accelerometer);
     GSClient::setDefaultServer(m_settings.gameServerHost, m_settings.gameServerToken);
+    setUpStore();
     registerScriptMethods();
     if (KTApplication* pApplication = KTApplication::sharedApplication())
         pApplication->run();
@@ -96,8 +112,24 @@ bool AppController::didFinishLaunching(Application& app, const UserInfo& /*launc
     s_pSharedController = this;
     m_pViewControllerV = std::make_unique<RootViewControllerV>();
     m_pViewControllerV->setWantsFullScreenLayout(true);
+    // The kits start after the first script, as on the device; the launch
+    // checks none of their answers.
+    ShareSDKUtils::init(m_settings.share);
+    PaymentKit::sharedInstance().setURLScheme(kPaymentURLScheme);
+    IPay::init(m_settings.payment);
+    KTLog("----channelID:%s", kChannelId);
+    UMengStat::start(m_settings.analyticsAppKey, kAnalyticsReportPolicy, kChannelId);
     app.setApplicationIconBadgeNumber(0);
     return true;
+}
+
+void AppController::setUpStore()
+{
+    PaymentQueue& queue = PaymentQueue::defaultQueue();
+    for (const AppSettings::StoreProduct& product : m_settings.storeProducts)
+        queue.addProduct(product.product, product.outcome);
+    queue.setStoragePath(KTFileUtils::sharedFileUtils()->getWritablePath() + kStoreTransactionsFile);
+    extra::KTStoreIOS::setReceiptVerifyEndpoints(m_settings.storeProductionUrl, m_settings.storeSandboxUrl);
 }
 
 void AppController::willResignActive(Application& /*app*/)
@@ -136,6 +168,9 @@ void AppController::didReceiveMemoryWarning(Application& /*app*/)
 bool AppController::openURL(Application& /*app*/, const std::string& url,
                             const std::string& /*sourceApplication*/)
 {
+    // The payment platform's application returns through its own scheme.
+    if (PaymentKit::sharedInstance().handleOpenURL(url))
+        return true;
     // Any application can open a URL: only the scheme this one registers is taken.
     if (m_settings.urlScheme.empty() || schemeOf(url) != m_settings.urlScheme) {
         KTLog("AppController: refused a URL that is not of the registered scheme");

@@ -71,6 +71,8 @@ public:
 private:
     /// The class methods scripts call through the native bridge.
     static void registerScriptMethods();
+    /// The store's catalogue, its transactions file and verification service.
+    void setUpStore();
     void moveGLView(class ViewController* pFrom, class ViewController* pTo);
 
     AppSettings m_settings;

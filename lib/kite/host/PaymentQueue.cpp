@@ -253,6 +253,7 @@ void PaymentQueue::reset()
     m_observers.clear();
     m_unfinished.clear();
     m_history.clear();
+    m_nNextTransaction = 1;
     m_sStoragePath.clear();
 }
 
