@@ -82,6 +82,9 @@ public:
     /// Remote-notification types asked for (badge 1, sound 2, alert 4).
     void registerForRemoteNotificationTypes(unsigned types) { m_uRemoteNotificationTypes = types; }
     unsigned getRemoteNotificationTypes() const { return m_uRemoteNotificationTypes; }
+    /// The identifiers of the notification action categories registered.
+    void setUserNotificationCategories(std::set<std::string> categories) { m_notificationCategories = std::move(categories); }
+    const std::set<std::string>& getUserNotificationCategories() const { return m_notificationCategories; }
     Window* getKeyWindow() const { return m_pKeyWindow; }
     void setKeyWindow(Window* pWindow) { m_pKeyWindow = pWindow; }
 
@@ -98,6 +101,7 @@ private:
     int m_nStatusBarOrientation = 1;
     int m_nBadgeNumber = 0;
     unsigned m_uRemoteNotificationTypes = 0;
+    std::set<std::string> m_notificationCategories;
     Window* m_pKeyWindow = nullptr;
 };
 
