@@ -5,6 +5,7 @@
 #include "kite/game_client/TextInfo.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace kite {
 
@@ -144,21 +145,35 @@ void RVRichText::placeSegment(KTLabelTTF* label)
 
 std::string::size_type RVRichText::fittingPrefix(KTLabelTTF* label, const std::string& text, float room) const
 {
-    std::string::size_type fits = 0;
-    while (fits < text.size()) {
-        const std::string::size_type next =
-            std::min(text.size(), fits + sequenceLength(static_cast<unsigned char>(text[fits])));
-        label->setString(text.substr(0, next).c_str());
-        if (label->getContentSize().width > room) {
-            // A character wider than a whole empty line goes alone on it.
-            if (fits == 0 && m_x == 0)
-                return next;
-            break;
-        }
-        fits = next;
+    // Every measure renders the label's text, and a prefix is never narrower
+    // than a shorter one: a binary search over the character ends needs a
+    // few renders instead of one per character.
+    std::vector<std::string::size_type> ends;
+    for (std::string::size_type end = 0; end < text.size();) {
+        end = std::min(text.size(), end + sequenceLength(static_cast<unsigned char>(text[end])));
+        ends.push_back(end);
     }
-    label->setString(text.substr(0, fits).c_str());
-    return fits;
+    const auto fits = [&](size_t characters) {
+        label->setString(text.substr(0, ends[characters - 1]).c_str());
+        return label->getContentSize().width <= room;
+    };
+    // The first `fitting` characters fit; the first `tooWide` do not (the
+    // caller found the whole text too wide).
+    size_t fitting = 0;
+    size_t tooWide = ends.size();
+    while (tooWide - fitting > 1) {
+        const size_t middle = fitting + (tooWide - fitting) / 2;
+        if (fits(middle))
+            fitting = middle;
+        else
+            tooWide = middle;
+    }
+    // A character wider than a whole empty line goes alone on it.
+    if (fitting == 0 && m_x == 0 && !ends.empty())
+        fitting = 1;
+    const std::string::size_type split = fitting == 0 ? 0 : ends[fitting - 1];
+    label->setString(text.substr(0, split).c_str());
+    return split;
 }
 
 } // namespace kite

@@ -120,9 +120,17 @@ void KTTextFieldTTF::deleteBackward()
     setString(m_sInputText.substr(0, length - n).c_str());
 }
 
-void KTTextFieldTTF::setString(const char* text)
+void KTTextFieldTTF::setInputText(const char* text)
 {
     m_sInputText = text != nullptr ? text : "";
+    m_nCharCount = 0;
+    for (char c : m_sInputText)
+        m_nCharCount += isContinuationByte(c) ? 0 : 1;
+}
+
+void KTTextFieldTTF::setString(const char* text)
+{
+    setInputText(text);
     std::string display;
     if (m_bSecureTextEntry) {
         display.reserve(m_sInputText.size() * 3);
@@ -131,10 +139,6 @@ void KTTextFieldTTF::setString(const char* text)
     }
     const std::string& shown = m_sInputText.empty() ? m_sPlaceHolder : m_bSecureTextEntry ? display : m_sInputText;
     KTLabelTTF::setString(shown.c_str());
-
-    m_nCharCount = 0;
-    for (char c : m_sInputText)
-        m_nCharCount += isContinuationByte(c) ? 0 : 1;
 }
 
 void KTTextFieldTTF::setPlaceHolder(const char* text)

@@ -65,6 +65,11 @@ public:
     /// in the placeholder colour.
     void draw() override;
 
+protected:
+    /// Stores the input text (null counts as empty) without showing it, for
+    /// subclasses that draw their own display text.
+    void setInputText(const char* text);
+
 private:
     KTTextFieldDelegate* m_pDelegate = nullptr;
     int m_nCharCount = 0;

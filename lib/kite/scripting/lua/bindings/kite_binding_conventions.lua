@@ -28,6 +28,14 @@
 -- Function markers (written before the result type):
 --   kite_writes      the function changes self's contents: refused with a
 --                    Lua error while self is read-only to scripts
+--
+-- The script proxy module has a style of its own, switched on for the whole
+-- module by the directive
+--   ## kite_proxy_style()
+-- Its argument errors name the Lua class and function ("Class.name"); a nil
+-- or dead self makes a method do nothing and return nil. Its markers:
+--   kite_returns_self        a void method returns self, for chaining
+--   kite_unqualified_error   the argument error names the function alone
 
 ------------------------------------------------------------------ directives
 
@@ -44,6 +52,12 @@ function kite_no_type_mapping(name)
 end
 
 local enumRanges = {}
+
+local proxyStyle = false
+
+function kite_proxy_style()
+	proxyStyle = true
+end
 
 function kite_enum_range(name, low, high)
 	enumRanges[name] = { low = low, high = high }
@@ -353,6 +367,14 @@ local function outputIndexChecks(f, hasSelf)
 	end
 end
 
+-- The name that the function's argument error shows.
+local function errorName(f)
+	if proxyStyle and f:inclass() and not hasMarker(f, "kite_unqualified_error") then
+		return f.parent.lname .. "." .. f.lname
+	end
+	return f.lname
+end
+
 function classFunction:supcode(localConstructor)
 	local class = self:inclass()
 	if class and self.name == "new" and self.parent.flags.pure_virtual then
@@ -415,7 +437,14 @@ function classFunction:supcode(localConstructor)
 		end
 		line("  " .. selfType .. "* self = " .. conversion .. ";")
 		line("  if (!self)")
-		line("   tolua_error(tolua_S,\"invalid 'self' in function '" .. operationName(self) .. "'\",NULL);")
+		if proxyStyle then
+			line("  {")
+			line("   lua_pushnil(tolua_S);")
+			line("   return 1;")
+			line("  }")
+		else
+			line("   tolua_error(tolua_S,\"invalid 'self' in function '" .. operationName(self) .. "'\",NULL);")
+		end
 		if hasMarker(self, "kite_writes") then
 			line('  kite::bindings::checkWritable(tolua_S,self,"' .. self.lname .. '");')
 		end
@@ -431,6 +460,10 @@ function classFunction:supcode(localConstructor)
 	-- C++ exceptions stop here; the Lua error is raised after the locals are gone.
 	line("  try {")
 	local results = outputCallAndResult(self, callExpression(self, class, hasSelf), hasSelf, localConstructor)
+	if hasSelf and results == 0 and hasMarker(self, "kite_returns_self") then
+		line("  lua_pushvalue(tolua_S,1);")
+		results = 1
+	end
 	for _, a in ipairs(allArguments(self)) do
 		results = results + a:retvalue()
 	end
@@ -444,7 +477,7 @@ function classFunction:supcode(localConstructor)
 	line(" return kite::bindings::raiseKeptException(tolua_S);")
 	line("tolua_lerror:")
 	if variant == 0 then
-		line(" tolua_error(tolua_S,\"#ferror in function '" .. self.lname .. "'.\",&tolua_err);")
+		line(" tolua_error(tolua_S,\"#ferror in function '" .. errorName(self) .. "'.\",&tolua_err);")
 		line(" return 0;")
 	else
 		line(" return " .. string.sub(self.cname, 1, -3) .. string.format("%02d", variant - 1) .. suffix .. "(tolua_S);")
