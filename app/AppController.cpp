@@ -8,16 +8,34 @@
 #include "kite/core/platform/ios/EAGLView.h"
 #include "kite/core/platform/ios/KTApplication.h"
 #include "kite/core/platform/ios/KTCommon.h"
+#include "kite/core/director/KTScriptEngineManager.h"
+#include "kite/core/director/KTScriptEngineProtocol.h"
+#include "kite/core/objects/KTArray.h"
+#include "kite/core/objects/KTBool.h"
+#include "kite/core/objects/KTDictionary.h"
+#include "kite/core/objects/KTDouble.h"
+#include "kite/core/objects/KTInteger.h"
 #include "kite/core/objects/KTString.h"
+#include "kite/core/data/KTFileUtils.h"
+#include "kite/external/extra/store/KTStoreIOS.h"
 #include "kite/game_client/GSClient.h"
+#include "kite/game_client/IPay.h"
+#include "kite/game_client/ScriptArguments.h"
+#include "kite/game_client/ShareSDKUtils.h"
+#include "kite/game_client/UMengStat.h"
 #include "kite/game_client/Utils.h"
 #include "kite/host/AudioQueue.h"
+#include "kite/host/PaymentKit.h"
+#include "kite/host/PaymentQueue.h"
+#include "kite/host/PushKit.h"
 #include "kite/host/Application.h"
 #include "kite/host/Device.h"
 #include "kite/host/NotificationCenter.h"
 #include "kite/host/TextInputMode.h"
 #include "kite/host/Window.h"
 #include "kite/scripting/lua/KTLuaObjcBridge.h"
+
+#include <rapidjson/document.h>
 
 namespace kite {
 
@@ -26,6 +44,16 @@ namespace {
 constexpr const char* kScriptClass = "AppController";
 // Remote-notification types: badge, sound and alert.
 constexpr unsigned kNotificationTypes = 7;
+// The application's scheme at the payment platform and its distribution
+// channel: identifiers, not secrets.
+constexpr const char* kPaymentURLScheme = "cn.pn306.iTamber.alipay";
+constexpr const char* kChannelId = "pn306";
+// The analytics kit sends at start-up.
+constexpr int kAnalyticsReportPolicy = 1;
+// The payment queue's unfinished transactions, under the writable path.
+constexpr const char* kStoreTransactionsFile = "KTStoreTransactions.txt";
+// The launch option of a remote notification: its payload as JSON text.
+constexpr const char* kLaunchRemoteNotificationKey = "UIApplicationLaunchOptionsRemoteNotificationKey";
 
 AppController* s_pSharedController = nullptr;
 int s_nLuaListener = 0;
@@ -42,6 +70,45 @@ std::string schemeOf(const std::string& url)
 {
     const size_t colon = url.find(':');
     return colon == std::string::npos ? "" : url.substr(0, colon);
+}
+
+KTObject* objectOfJSON(const rapidjson::Value& value)
+{
+    if (value.IsObject()) {
+        KTDictionary* dict = KTDictionary::create();
+        for (const auto& member : value.GetObject()) {
+            if (KTObject* converted = objectOfJSON(member.value))
+                dict->setObject(converted, member.name.GetString());
+        }
+        return dict;
+    }
+    if (value.IsArray()) {
+        KTArray* array = KTArray::create();
+        for (const auto& element : value.GetArray()) {
+            if (KTObject* converted = objectOfJSON(element))
+                array->addObject(converted);
+        }
+        return array;
+    }
+    if (value.IsString())
+        return KTString::create(value.GetString());
+    if (value.IsInt())
+        return KTInteger::create(value.GetInt());
+    if (value.IsNumber())
+        return KTDouble::create(value.GetDouble());
+    if (value.IsBool())
+        return KTBool::create(value.GetBool());
+    return nullptr;
+}
+
+// A push payload carried as JSON text; null when it is not a JSON object.
+KTDictionary* dictionaryOfJSON(const std::string& text)
+{
+    rapidjson::Document document;
+    document.Parse(text.c_str());
+    if (document.HasParseError() || !document.IsObject())
+        return nullptr;
+    return static_cast<KTDictionary*>(objectOfJSON(document));
 }
 
 } // namespace
@@ -65,7 +132,7 @@ AppController* AppController::sharedController()
     return s_pSharedController;
 }
 
-bool AppController::didFinishLaunching(Application& app, const UserInfo& /*launchOptions*/)
+bool AppController::didFinishLaunching(Application& app, const UserInfo& launchOptions)
 {
     const Device& device = Device::currentDevice();
     const Rect bounds{0, 0, device.getScreenWidth(), device.getScreenHeight()};
@@ -90,6 +157,7 @@ bool AppController::didFinishLaunching(Application& app, const UserInfo& /*launc
     GSClient::setDefaultServer(m_settings.gameServerHost, m_settings.gameServerToken);
     if (!m_settings.voiceInputFile.empty())
         AudioQueue::setInputFile(m_settings.voiceInputFile);
+    setUpStore();
     registerScriptMethods();
     if (KTApplication* pApplication = KTApplication::sharedApplication())
         pApplication->run();
@@ -99,8 +167,33 @@ bool AppController::didFinishLaunching(Application& app, const UserInfo& /*launc
     s_pSharedController = this;
     m_pViewControllerV = std::make_unique<RootViewControllerV>();
     m_pViewControllerV->setWantsFullScreenLayout(true);
+    // The kits start after the first script, as on the device; the launch
+    // checks none of their answers.
+    ShareSDKUtils::init(m_settings.share);
+    PaymentKit::sharedInstance().setURLScheme(kPaymentURLScheme);
+    IPay::init(m_settings.payment);
+    KTLog("----channelID:%s", kChannelId);
+    UMengStat::start(m_settings.analyticsAppKey, kAnalyticsReportPolicy, kChannelId);
+    PushKit& push = PushKit::sharedInstance();
+    push.start(m_settings.pushAccessId, m_settings.pushAccessKey);
+    push.setDebug(false);
     app.setApplicationIconBadgeNumber(0);
+    push.handleLaunching(launchOptions);
+    const auto remote = launchOptions.find(kLaunchRemoteNotificationKey);
+    if (remote != launchOptions.end()) {
+        if (KTDictionary* payload = dictionaryOfJSON(remote->second))
+            sendNotificationToLua(payload);
+    }
     return true;
+}
+
+void AppController::setUpStore()
+{
+    PaymentQueue& queue = PaymentQueue::defaultQueue();
+    for (const AppSettings::StoreProduct& product : m_settings.storeProducts)
+        queue.addProduct(product.product, product.outcome);
+    queue.setStoragePath(KTFileUtils::sharedFileUtils()->getWritablePath() + kStoreTransactionsFile);
+    extra::KTStoreIOS::setReceiptVerifyEndpoints(m_settings.storeProductionUrl, m_settings.storeSandboxUrl);
 }
 
 void AppController::willResignActive(Application& /*app*/)
@@ -139,6 +232,9 @@ void AppController::didReceiveMemoryWarning(Application& /*app*/)
 bool AppController::openURL(Application& /*app*/, const std::string& url,
                             const std::string& /*sourceApplication*/)
 {
+    // The payment platform's application returns through its own scheme.
+    if (PaymentKit::sharedInstance().handleOpenURL(url))
+        return true;
     // Any application can open a URL: only the scheme this one registers is taken.
     if (m_settings.urlScheme.empty() || schemeOf(url) != m_settings.urlScheme) {
         KTLog("AppController: refused a URL that is not of the registered scheme");
@@ -147,14 +243,71 @@ bool AppController::openURL(Application& /*app*/, const std::string& url,
     return true;
 }
 
-void AppController::didReceiveRemoteNotification(Application& /*app*/, const UserInfo& /*userInfo*/)
+void AppController::didRegisterForRemoteNotifications(Application& /*app*/, const std::string& deviceToken)
+{
+    PushKit& push = PushKit::sharedInstance();
+    push.setChannel("appstore");
+    push.setGameServer("1");
+    push.registerDevice(deviceToken, [] { KTLog("push: the device is registered"); });
+    KTLog("deviceTokenStr is registered (not shown)");
+}
+
+void AppController::didReceiveRemoteNotification(Application& /*app*/, const UserInfo& userInfo)
 {
     KTLog("didReceiveRemoteNotification-----%s", "-");
+    PushKit::sharedInstance().handleReceiveNotification(userInfo);
+    KTDictionary* payload = KTDictionary::create();
+    for (const auto& [key, value] : userInfo)
+        payload->setObject(KTString::create(value), key);
+    sendNotificationToLua(payload);
 }
 
 void AppController::didReceiveLocalNotification(Application& /*app*/, const UserInfo& /*userInfo*/)
 {
     KTLog("didReceiveLocalNotification-----%s", "-");
+    PushKit& push = PushKit::sharedInstance();
+    push.localNotificationAtFrontEnd("clockID", "myid");
+    push.deleteLocalNotification("clockID", "myid");
+}
+
+void AppController::sendNotificationToLua(KTDictionary* userInfo)
+{
+    KTScriptEngineProtocol* engine = KTScriptEngineManager::sharedManager()->getScriptEngine();
+    if (s_nLuaListener == 0 || engine == nullptr || userInfo == nullptr)
+        return;
+    engine->executeBridgeFunction(s_nLuaListener, {{"cmd", KTLuaValue::stringValue("xgpush")},
+                                                   {"obj", KTLuaValue::dictValue(Utils::convertToLuaDict(userInfo))}});
+}
+
+void AppController::registerXG(const std::string& account, int listener)
+{
+    s_nLuaListener = listener;
+    PushKit& push = PushKit::sharedInstance();
+    push.setAccount(account);
+    push.registerAgain([] {
+        KTLog("xg register sus");
+        if (PushKit::sharedInstance().isUnregistered())
+            return;
+        if (Device::currentDevice().isSystemVersionBelow(8.0))
+            Application::sharedApplication().registerForRemoteNotificationTypes(kNotificationTypes);
+        else
+            registerPushForIOS8();
+    });
+}
+
+void AppController::registerPushForIOS8()
+{
+    Application& app = Application::sharedApplication();
+    app.setUserNotificationCategories({"INVITE_CATEGORY"});
+    app.registerForRemoteNotificationTypes(kNotificationTypes);
+}
+
+void AppController::handleActionWithIdentifier(const std::string& identifier, const std::function<void()>& completion)
+{
+    if (identifier == "ACCEPT_IDENTIFIER")
+        KTLog("ACCEPT_IDENTIFIER is clicked");
+    if (completion)
+        completion();
 }
 
 void AppController::moveGLView(ViewController* pFrom, ViewController* pTo)
@@ -232,6 +385,26 @@ void AppController::registerScriptMethods()
     reg("getUnionName", [](const KTLuaValueArray&) { return std::optional(KTLuaValue::stringValue("iosDidod")); });
     reg("registerPush", [](const KTLuaValueArray&) {
         Application::sharedApplication().registerForRemoteNotificationTypes(kNotificationTypes);
+        return nothing();
+    });
+    reg("registerXG:", [](const KTLuaValueArray& args) {
+        const KTLuaValueDict& params = args.empty() ? KTLuaValueDict() : args.front().asDict();
+        registerXG(ScriptArguments::textOf(params, "uuid").value_or(""),
+                   static_cast<int>(ScriptArguments::integerOf(params, "listener")));
+        return nothing();
+    });
+    reg("setXGPushTag:", [](const KTLuaValueArray& args) {
+        if (!args.empty())
+            PushKit::sharedInstance().setTag(args.front().asString());
+        return nothing();
+    });
+    reg("delXGPushTag:", [](const KTLuaValueArray& args) {
+        if (!args.empty())
+            PushKit::sharedInstance().delTag(args.front().asString());
+        return nothing();
+    });
+    reg("registerPushForIOS8", [](const KTLuaValueArray&) {
+        registerPushForIOS8();
         return nothing();
     });
     reg("changeRootViewControllerH", [](const KTLuaValueArray&) {

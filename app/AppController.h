@@ -9,11 +9,14 @@
 #include "app/AppSettings.h"
 #include "kite/host/ApplicationDelegate.h"
 
+#include <functional>
 #include <memory>
+#include <string>
 
 namespace kite {
 
 class EAGLView;
+class KTDictionary;
 class RootViewController;
 class RootViewControllerV;
 class Window;
@@ -46,6 +49,9 @@ public:
     void willTerminate(Application& app) override;
     /// Only URLs of the registered scheme are taken.
     bool openURL(Application& app, const std::string& url, const std::string& sourceApplication) override;
+    /// The push kit registers the token; the token is never logged.
+    void didRegisterForRemoteNotifications(Application& app, const std::string& deviceToken) override;
+    /// The push kit sees it; the scripts' listener gets {cmd = "xgpush", obj = ...}.
     void didReceiveRemoteNotification(Application& app, const UserInfo& userInfo) override;
     void didReceiveLocalNotification(Application& app, const UserInfo& userInfo) override;
 
@@ -57,6 +63,16 @@ public:
 
     /// The bridge id of the scripts' listener for push reports; 0 until set.
     static int getLuaListener();
+    /// Hands a push payload to the listener as {cmd = "xgpush", obj = the
+    /// payload without its arrays}; dropped without a listener.
+    static void sendNotificationToLua(KTDictionary* userInfo);
+    /// Registers the push account and the listener, then the notification
+    /// types (the categories too from system version 8).
+    static void registerXG(const std::string& account, int listener);
+    /// The accept action (category "INVITE_CATEGORY") for notifications.
+    static void registerPushForIOS8();
+    /// A notification action the user chose; the completion always runs.
+    static void handleActionWithIdentifier(const std::string& identifier, const std::function<void()>& completion);
     /// Observes the keyboard's input-mode changes (inputModeDidChange).
     static void blockDictation();
     /// The dictation mode stops the animation, pauses the director and
@@ -71,6 +87,8 @@ public:
 private:
     /// The class methods scripts call through the native bridge.
     static void registerScriptMethods();
+    /// The store's catalogue, its transactions file and verification service.
+    void setUpStore();
     void moveGLView(class ViewController* pFrom, class ViewController* pTo);
 
     AppSettings m_settings;

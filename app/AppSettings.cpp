@@ -6,6 +6,8 @@
 #include "kite/core/objects/KTString.h"
 #include "kite/core/platform/ios/KTCommon.h"
 
+#include <cstdlib>
+
 namespace kite {
 
 namespace {
@@ -24,6 +26,39 @@ bool flagOf(KTDictionary* dict, const char* key)
     if (auto* text = dynamic_cast<KTString*>(value))
         return text->boolValue();
     return false;
+}
+
+int outcomeState(const std::string& outcome)
+{
+    return outcome == "failed" || outcome == "cancelled" ? PaymentQueue::kFailed : PaymentQueue::kPurchased;
+}
+
+std::vector<AppSettings::StoreProduct> storeProductsOf(KTDictionary* dict)
+{
+    std::vector<AppSettings::StoreProduct> products;
+    auto* catalogue = dynamic_cast<KTDictionary*>(dict->objectForKey("StoreProducts"));
+    if (catalogue == nullptr)
+        return products;
+    KTDICT_FOREACH(catalogue, element)
+    {
+        auto* entry = dynamic_cast<KTDictionary*>(element->getObject());
+        if (entry == nullptr)
+            continue;
+        AppSettings::StoreProduct product;
+        product.product.identifier = element->getStrKey();
+        product.product.localizedTitle = textOf(entry, "title");
+        product.product.localizedDescription = textOf(entry, "description");
+        product.product.price = std::atof(textOf(entry, "price").c_str());
+        product.product.priceLocale = textOf(entry, "priceLocale");
+        const std::string outcome = textOf(entry, "outcome");
+        product.outcome.state = outcomeState(outcome);
+        product.outcome.errorCode = outcome == "cancelled" ? PaymentQueue::kErrorPaymentCancelled
+                                                           : std::atoi(textOf(entry, "errorCode").c_str());
+        product.outcome.errorDescription = textOf(entry, "errorDescription");
+        product.outcome.receipt = textOf(entry, "receipt");
+        products.push_back(std::move(product));
+    }
+    return products;
 }
 
 } // namespace
@@ -47,6 +82,16 @@ AppSettings AppSettings::loadFromBundle()
     settings.gameServerToken = textOf(dict, "GameServerToken");
     settings.voiceInputFile = textOf(dict, "VoiceInputFile");
     settings.accelerometer.enabled = flagOf(dict, "AccelerometerSimulation");
+    settings.payment = {textOf(dict, "PaymentAppId"), textOf(dict, "PaymentMerchantPrivateKey"),
+                        textOf(dict, "PaymentNotifyURL"), textOf(dict, "PaymentPlatformPublicKey")};
+    settings.share = {textOf(dict, "ShareKitAppKey"), textOf(dict, "ShareWeiboAppKey"), textOf(dict, "ShareQQAppId"),
+                      textOf(dict, "ShareWechatAppId")};
+    settings.analyticsAppKey = textOf(dict, "AnalyticsAppKey");
+    settings.pushAccessId = textOf(dict, "PushAccessId");
+    settings.pushAccessKey = textOf(dict, "PushAccessKey");
+    settings.storeProductionUrl = textOf(dict, "StoreProductionURL");
+    settings.storeSandboxUrl = textOf(dict, "StoreSandboxURL");
+    settings.storeProducts = storeProductsOf(dict);
     const std::string address = textOf(dict, "AccelerometerSimulationAddress");
     if (!address.empty())
         settings.accelerometer.address = address;

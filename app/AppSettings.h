@@ -15,11 +15,29 @@
 //   VoiceInputFile                   16-bit 8 kHz PCM that voice recordings
 //                                    hear instead of a microphone (machines
 //                                    without one, tests)
+//   PaymentAppId, PaymentMerchantPrivateKey, PaymentNotifyURL,
+//   PaymentPlatformPublicKey         the payment platform's settings (keys
+//                                    are DER in Base64 on one line)
+//   ShareKitAppKey, ShareWeiboAppKey, ShareQQAppId, ShareWechatAppId
+//                                    the share kit's public identifiers
+//   AnalyticsAppKey                  the analytics kit's key
+//   PushAccessId, PushAccessKey      the push kit's id (a number) and key
+//   StoreProductionURL, StoreSandboxURL
+//                                    the store's receipt verification
+//                                    service (https)
+//   StoreProducts                    the store's catalogue: product id ->
+//                                    {title, description, price, priceLocale,
+//                                    outcome ("purchased", "failed" or
+//                                    "cancelled"), errorCode, receipt}
 // The values are never logged.
 
 #include "kite/core/platform/ios/AccelerometerSimulation.h"
+#include "kite/game_client/IPay.h"
+#include "kite/game_client/ShareSDKUtils.h"
+#include "kite/host/PaymentQueue.h"
 
 #include <string>
+#include <vector>
 
 namespace kite {
 
@@ -34,6 +52,19 @@ struct AppSettings
     std::string gameServerToken;
     std::string voiceInputFile;
     AccelerometerSimulation::Settings accelerometer;
+    IPay::Settings payment;
+    ShareSDKUtils::Settings share;
+    std::string analyticsAppKey;
+    std::string pushAccessId;
+    std::string pushAccessKey;
+    std::string storeProductionUrl;
+    std::string storeSandboxUrl;
+    struct StoreProduct
+    {
+        PaymentQueue::Product product;
+        PaymentQueue::Outcome outcome;
+    };
+    std::vector<StoreProduct> storeProducts;
 
     /// The settings file of the bundle through the file utilities; the
     /// defaults when there is none (a line is logged when it is unreadable).

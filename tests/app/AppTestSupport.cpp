@@ -72,13 +72,13 @@ std::string AppTest::writeGameFile(const std::string& relativePath, const std::s
     return path.string();
 }
 
-bool AppTest::launch(const AppSettings& settings)
+bool AppTest::launch(const AppSettings& settings, const UserInfo& launchOptions)
 {
     m_pDelegate = std::make_unique<AppDelegate>();
     m_pDelegate->setSettings(settings);
     m_pController = std::make_unique<AppController>(settings);
     Application& app = Application::sharedApplication();
-    if (!app.launch(m_pController.get()))
+    if (!app.launch(m_pController.get(), launchOptions))
         return false;
     app.becomeActive();
     return true;

@@ -24,7 +24,7 @@ protected:
     std::string writeGameFile(const std::string& relativePath, const std::string& bytes);
     /// Launches with the settings through the platform's application object;
     /// false when the launch was refused.
-    bool launch(const AppSettings& settings = {});
+    bool launch(const AppSettings& settings = {}, const UserInfo& launchOptions = {});
     /// A global of the Lua engine's state as text ("" when not a string/number).
     std::string luaGlobal(const char* name);
 

@@ -6,6 +6,7 @@
 #include "kite/game_client/GSArray.h"
 #include "kite/game_client/GSObject.h"
 #include "kite/game_client/GameServerClient.h"
+#include "kite/game_client/ScriptArguments.h"
 #include "kite/host/RunLoop.h"
 
 #include <algorithm>
@@ -22,41 +23,7 @@ std::string s_defaultHost;
 std::string s_defaultToken;
 bool s_bWarnedNoToken = false;
 
-const KTLuaValue* find(const KTLuaValueDict& table, const char* key)
-{
-    const auto found = table.find(key);
-    return found != table.end() ? &found->second : nullptr;
-}
-
-std::optional<std::string> textOf(const KTLuaValueDict& table, const char* key)
-{
-    const KTLuaValue* value = find(table, key);
-    if (value == nullptr || value->getType() != KTLuaValueTypeString)
-        return std::nullopt;
-    return value->asString();
-}
-
-// A number's integer part (booleans 0 or 1); nothing for other kinds.
-std::optional<int64_t> integerOf(const KTLuaValue& value)
-{
-    switch (value.getType()) {
-    case KTLuaValueTypeInt: return value.asInt();
-    case KTLuaValueTypeBoolean: return value.asBoolean() ? 1 : 0;
-    case KTLuaValueTypeFloat: {
-        const double number = value.asFloat();
-        if (std::isnan(number))
-            return 0;
-        return static_cast<int64_t>(std::clamp(number, -9.2e18, 9.2e18));
-    }
-    default: return std::nullopt;
-    }
-}
-
-int64_t integerOf(const KTLuaValueDict& table, const char* key)
-{
-    const KTLuaValue* value = find(table, key);
-    return value != nullptr ? integerOf(*value).value_or(0) : 0;
-}
+using Arguments = ScriptArguments;
 
 int32_t saturatedInt(int64_t value)
 {
@@ -116,20 +83,20 @@ GSClient::~GSClient()
 
 void GSClient::s_connect(const KTLuaValueDict& arguments)
 {
-    const KTLuaValue* listener = find(arguments, "listener");
+    const KTLuaValue* listener = Arguments::find(arguments, "listener");
     if (listener == nullptr)
         return;
     GSClient* self = getClient();
-    self->m_nLuaHandel = integerOf(*listener).value_or(0);
-    self->m_bDebug = integerOf(arguments, "debug") != 0;
-    self->m_sHost = textOf(arguments, "host").value_or(s_defaultHost);
-    self->m_nPort = integerOf(arguments, "port");
-    self->m_sZoneName = textOf(arguments, "zoneName").value_or("");
-    self->m_nL = integerOf(arguments, "L");
-    self->m_sUV = textOf(arguments, "UV").value_or(s_defaultToken);
-    self->m_sClientIP = textOf(arguments, "clientIP").value_or("");
-    self->m_sDevice = textOf(arguments, "device").value_or("");
-    self->m_sRoomName = textOf(arguments, "roomName");
+    self->m_nLuaHandel = Arguments::integerOf(*listener).value_or(0);
+    self->m_bDebug = Arguments::integerOf(arguments, "debug") != 0;
+    self->m_sHost = Arguments::textOf(arguments, "host").value_or(s_defaultHost);
+    self->m_nPort = Arguments::integerOf(arguments, "port");
+    self->m_sZoneName = Arguments::textOf(arguments, "zoneName").value_or("");
+    self->m_nL = Arguments::integerOf(arguments, "L");
+    self->m_sUV = Arguments::textOf(arguments, "UV").value_or(s_defaultToken);
+    self->m_sClientIP = Arguments::textOf(arguments, "clientIP").value_or("");
+    self->m_sDevice = Arguments::textOf(arguments, "device").value_or("");
+    self->m_sRoomName = Arguments::textOf(arguments, "roomName");
     if (self->m_sUV.empty() && !s_bWarnedNoToken) {
         s_bWarnedNoToken = true;
         KTLog("GSClient: no client token given or set: logging in with an empty one");
@@ -139,7 +106,7 @@ void GSClient::s_connect(const KTLuaValueDict& arguments)
 
 void GSClient::s_send(const KTLuaValueDict& arguments)
 {
-    const KTLuaValue* command = find(arguments, "cmd");
+    const KTLuaValue* command = Arguments::find(arguments, "cmd");
     const bool isTable = command != nullptr && command->getType() == KTLuaValueTypeDict;
     getClient()->send(kExtensionCommand, isTable ? toGSObject(command->asDict()) : GSObject());
 }
@@ -155,7 +122,7 @@ GSObject GSClient::toGSObject(const KTLuaValueDict& table)
     for (const auto& [key, value] : table) {
         if (value.getType() == KTLuaValueTypeString)
             object.putUtfString(key, value.asString());
-        else if (std::optional<int64_t> number = integerOf(value))
+        else if (std::optional<int64_t> number = Arguments::integerOf(value))
             object.putInt(key, saturatedInt(*number));
     }
     return object;

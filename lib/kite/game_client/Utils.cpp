@@ -158,6 +158,11 @@ void Utils::sendToLua(const std::string& cmd, KTObject* obj, KTObject* obj2)
     post(std::move(table));
 }
 
+void Utils::sendToLua(KTLuaValueDict report)
+{
+    post(std::move(report));
+}
+
 KTLuaValueDict Utils::dictToLuaDict(KTDictionary* dict)
 {
     return convert(dict, true);

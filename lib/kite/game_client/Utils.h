@@ -33,6 +33,8 @@ public:
     /// The report {cmd, obj (when given), obj2 (when given)}, the values
     /// converted by the rules below. Makes no engine object of its own.
     static void sendToLua(const std::string& cmd, KTObject* obj, KTObject* obj2);
+    /// A report already in table form; any thread, as above.
+    static void sendToLua(KTLuaValueDict report);
 
     /// A native dictionary as a table: numbers (booleans and floats too) as
     /// integers, texts as strings, dictionaries converted alike, arrays as

@@ -2,6 +2,8 @@
 
 #include "kite/host/RunLoop.h"
 
+#include <cctype>
+
 namespace kite {
 
 Application& Application::sharedApplication()
@@ -107,6 +109,23 @@ bool Application::canOpenURL(const std::string& url) const
 {
     const size_t colon = url.find(':');
     return colon != std::string::npos && m_openableSchemes.count(url.substr(0, colon)) != 0;
+}
+
+bool Application::openURLOutside(const std::string& url)
+{
+    // A scheme: a letter, then letters, digits, "+", "-" or ".", then ":".
+    const size_t colon = url.find(':');
+    bool valid = colon != std::string::npos && colon > 0 && std::isalpha(static_cast<unsigned char>(url[0]));
+    for (size_t i = 0; valid && i < colon; ++i) {
+        const unsigned char c = static_cast<unsigned char>(url[i]);
+        valid = std::isalnum(c) || c == '+' || c == '-' || c == '.';
+    }
+    for (size_t i = 0; valid && i < url.size(); ++i)
+        valid = static_cast<unsigned char>(url[i]) > ' ' && url[i] != 0x7f;
+    if (!valid)
+        return false;
+    m_sLastOpenedURL = url;
+    return canOpenURL(url);
 }
 
 } // namespace kite

@@ -59,6 +59,13 @@ public:
 
     /// Whether some installed application handles the URL's scheme.
     bool canOpenURL(const std::string& url) const;
+    /// Hands a URL to the system (openURL:). A text that is no URL (no
+    /// scheme, or spaces or control characters in it) opens nothing: false.
+    /// Otherwise it is kept as the last URL opened; true when an installed
+    /// application takes its scheme.
+    bool openURLOutside(const std::string& url);
+    /// The last URL handed to the system; empty when none was.
+    const std::string& getLastURLOpenedOutside() const { return m_sLastOpenedURL; }
     /// The schemes that count as installed (tests and settings).
     void setOpenableSchemes(std::set<std::string> schemes) { m_openableSchemes = std::move(schemes); }
 
@@ -75,6 +82,9 @@ public:
     /// Remote-notification types asked for (badge 1, sound 2, alert 4).
     void registerForRemoteNotificationTypes(unsigned types) { m_uRemoteNotificationTypes = types; }
     unsigned getRemoteNotificationTypes() const { return m_uRemoteNotificationTypes; }
+    /// The identifiers of the notification action categories registered.
+    void setUserNotificationCategories(std::set<std::string> categories) { m_notificationCategories = std::move(categories); }
+    const std::set<std::string>& getUserNotificationCategories() const { return m_notificationCategories; }
     Window* getKeyWindow() const { return m_pKeyWindow; }
     void setKeyWindow(Window* pWindow) { m_pKeyWindow = pWindow; }
 
@@ -85,11 +95,13 @@ private:
     ApplicationDelegate* m_pDelegate = nullptr;
     State m_eState = kStateNotRunning;
     std::set<std::string> m_openableSchemes;
+    std::string m_sLastOpenedURL;
     bool m_bIdleTimerDisabled = false;
     bool m_bStatusBarHidden = false;
     int m_nStatusBarOrientation = 1;
     int m_nBadgeNumber = 0;
     unsigned m_uRemoteNotificationTypes = 0;
+    std::set<std::string> m_notificationCategories;
     Window* m_pKeyWindow = nullptr;
 };
 

@@ -1,8 +1,18 @@
 #include "kite/host/Device.h"
 
+#include <unistd.h>
+
+#include <climits>
 #include <cstdlib>
 
 namespace kite {
+
+Device::Device()
+{
+    char name[HOST_NAME_MAX + 1] = {};
+    if (gethostname(name, sizeof(name) - 1) == 0)
+        m_sName = name;
+}
 
 Device& Device::currentDevice()
 {

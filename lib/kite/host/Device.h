@@ -20,6 +20,9 @@ public:
 
     static Device& currentDevice();
 
+    /// The user-visible name: the host's name unless set.
+    const std::string& getName() const { return m_sName; }
+    void setName(const std::string& name) { m_sName = name; }
     /// "iPhone" unless set.
     const std::string& getModel() const { return m_sModel; }
     void setModel(const std::string& model) { m_sModel = model; }
@@ -43,8 +46,9 @@ public:
     void setWindowed(bool bWindowed) { m_bWindowed = bWindowed; }
 
 private:
-    Device() = default;
+    Device();
 
+    std::string m_sName;
     std::string m_sModel = "iPhone";
     int m_nIdiom = kIdiomPhone;
     std::string m_sSystemVersion = "8.0";

@@ -29,6 +29,14 @@ KTLuaValue KTLuaValue::floatValue(float floatValue)
     return value;
 }
 
+KTLuaValue KTLuaValue::doubleValue(double doubleValue)
+{
+    KTLuaValue value;
+    value.m_type = KTLuaValueTypeDouble;
+    value.m_field.doubleValue = doubleValue;
+    return value;
+}
+
 KTLuaValue KTLuaValue::booleanValue(bool booleanValue)
 {
     KTLuaValue value;
@@ -127,6 +135,11 @@ int KTLuaValue::asInt() const
 float KTLuaValue::asFloat() const
 {
     return m_type == KTLuaValueTypeFloat ? m_field.floatValue : 0.0f;
+}
+
+double KTLuaValue::asDouble() const
+{
+    return m_type == KTLuaValueTypeDouble ? m_field.doubleValue : 0.0;
 }
 
 bool KTLuaValue::asBoolean() const

@@ -28,6 +28,8 @@ enum KTLuaValueType {
     KTLuaValueTypeDict = 4,
     KTLuaValueTypeArray = 5,
     KTLuaValueTypeObject = 6,
+    /// Numbers that need double precision (times in seconds since 1970).
+    KTLuaValueTypeDouble = 7,
 };
 
 class KTLuaValue
@@ -35,6 +37,7 @@ class KTLuaValue
 public:
     static KTLuaValue intValue(int intValue);
     static KTLuaValue floatValue(float floatValue);
+    static KTLuaValue doubleValue(double doubleValue);
     static KTLuaValue booleanValue(bool booleanValue);
     /// A null text is the empty string.
     static KTLuaValue stringValue(const char* stringValue);
@@ -61,6 +64,7 @@ public:
     // null for another kind.
     int asInt() const;
     float asFloat() const;
+    double asDouble() const;
     bool asBoolean() const;
     const std::string& asString() const;
     const KTLuaValueDict& asDict() const;
@@ -77,6 +81,7 @@ private:
     union {
         int intValue;
         float floatValue;
+        double doubleValue;
         bool booleanValue;
         std::string* stringValue;
         KTLuaValueDict* dictValue;

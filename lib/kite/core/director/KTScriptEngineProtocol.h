@@ -148,6 +148,10 @@ public:
     /// dictionary: how native services report to scripts. 0 when no function
     /// has the id.
     virtual int executeBridgeFunction(int functionId, const KTLuaValueDict& table) = 0;
+    /// Calls the handler with one argument, a table made of the dictionary
+    /// (nested tables, numbers at their own precision); the handler's result
+    /// as int. An engine without tables answers 0.
+    virtual int executeTableHandler(int /*nHandler*/, const KTLuaValueDict& /*table*/) { return 0; }
     virtual bool handleAssert(const char* msg) = 0;
     virtual bool parseConfig(int type, const std::string& str) = 0;
     virtual void addSearchPath(const char* path) = 0;

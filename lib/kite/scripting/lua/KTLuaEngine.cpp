@@ -417,6 +417,15 @@ int KTLuaEngine::executeBridgeFunction(int functionId, const KTLuaValueDict& tab
     return result;
 }
 
+int KTLuaEngine::executeTableHandler(int nHandler, const KTLuaValueDict& table)
+{
+    m_luaStack->clean();
+    m_luaStack->pushKTLuaValueDict(table);
+    const int result = m_luaStack->executeFunctionByHandler(nHandler, 1);
+    m_luaStack->clean();
+    return result;
+}
+
 bool KTLuaEngine::handleAssert(const char* msg)
 {
     const bool handled = m_luaStack->handleAssert(msg);

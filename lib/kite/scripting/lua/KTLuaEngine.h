@@ -61,6 +61,7 @@ public:
     int executeEventWithArgs(int nHandler, KTArray* pArgs) override;
     int executeTableEvent(int nHandler, const KTScriptTableEntry* entries, int count) override;
     int executeBridgeFunction(int functionId, const KTLuaValueDict& table) override;
+    int executeTableHandler(int nHandler, const KTLuaValueDict& table) override;
     bool handleAssert(const char* msg) override;
     /// Calls the script's __onParseConfig(type, text); false when it has none.
     bool parseConfig(int type, const std::string& str) override;

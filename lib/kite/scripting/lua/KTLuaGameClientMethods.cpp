@@ -2,10 +2,16 @@
 
 #include "kite/game_client/AMRClient.h"
 #include "kite/game_client/GSClient.h"
+#include "kite/game_client/IPay.h"
+#include "kite/game_client/ShareSDKUtils.h"
+#include "kite/game_client/TalkingDataUtils.h"
+#include "kite/game_client/UMengStat.h"
 #include "kite/game_client/Utils.h"
 #include "kite/scripting/lua/KTLuaObjcBridge.h"
 
+#include <initializer_list>
 #include <optional>
+#include <utility>
 #include <string>
 
 namespace kite {
@@ -110,6 +116,42 @@ void registerAMRClient()
     });
 }
 
+// Registers class methods that take the one dictionary argument.
+void registerTableMethods(const char* className,
+                          std::initializer_list<std::pair<const char*, void (*)(const KTLuaValueDict&)>> methods)
+{
+    for (const auto& [selector, method] : methods) {
+        KTLuaObjcBridge::registerStaticMethod(className, selector, [method = method](const Arguments& arguments) -> Result {
+            method(dictArgument(arguments));
+            return std::nullopt;
+        });
+    }
+}
+
+void registerServices()
+{
+    registerTableMethods("IPay", {{"pay:", IPay::pay}});
+    registerTableMethods("ShareSDKUtils", {{"shareMessage:", ShareSDKUtils::shareMessage},
+                                           {"login:", ShareSDKUtils::login},
+                                           {"cancelAuth:", ShareSDKUtils::cancelAuth}});
+    registerTableMethods("UMengStat", {{"profileSignInWithPUID:", UMengStat::profileSignInWithPUID},
+                                       {"pay:", UMengStat::pay},
+                                       {"buy:", UMengStat::buy},
+                                       {"use:", UMengStat::use},
+                                       {"bonus:", UMengStat::bonus},
+                                       {"setUserLevelId:", UMengStat::setUserLevelId},
+                                       {"event:", UMengStat::event},
+                                       {"beginLogPageView:", UMengStat::beginLogPageView},
+                                       {"endLogPageView:", UMengStat::endLogPageView},
+                                       {"setCrashReportEnabled:", UMengStat::setCrashReportEnabled}});
+    KTLuaObjcBridge::registerStaticMethod("UMengStat", "profileSignOff", [](const Arguments&) -> Result {
+        UMengStat::profileSignOff();
+        return std::nullopt;
+    });
+    for (const char* const* name = TalkingDataUtils::methodNames(); *name != nullptr; ++name)
+        KTLuaObjcBridge::registerStaticMethod("TalkingDataUtils", *name, [](const Arguments&) -> Result { return std::nullopt; });
+}
+
 } // namespace
 
 void registerGameClientMethods()
@@ -117,6 +159,7 @@ void registerGameClientMethods()
     registerUtils();
     registerGSClient();
     registerAMRClient();
+    registerServices();
 }
 
 } // namespace kite

@@ -249,7 +249,8 @@ void KTLuaStack::openModules()
     luaopen_KTPhysics_luabinding(L);
     luaopen_kite_extra_luabinding(L);
     luaopen_CZHelperFunc_luabinding(L);
-    // The store and the assets manager open here.
+    luaopen_KTStore_luabinding(L);
+    // The assets manager opens here.
     luaopen_KTHTTPRequest_luabinding(L);
     tolua_WebSocket_open(L);
     lua_settop(L, 0);
@@ -453,11 +454,15 @@ void KTLuaStack::pushKTLuaValue(const KTLuaValue& value)
     case KTLuaValueTypeFloat:
         pushFloat(value.asFloat());
         break;
+    case KTLuaValueTypeDouble:
+        lua_pushnumber(m_luaState, value.asDouble());
+        break;
     case KTLuaValueTypeBoolean:
         pushBoolean(value.asBoolean());
         break;
     case KTLuaValueTypeString:
-        pushString(value.asString().c_str());
+        // Whole: native texts may hold zero bytes (receipts).
+        pushString(value.asString().c_str(), static_cast<int>(value.asString().size()));
         break;
     case KTLuaValueTypeDict:
         pushKTLuaValueDict(value.asDict());

@@ -6,7 +6,7 @@ namespace kite {
 
 void KTMessageBox(const char* pszMsg, const char* pszTitle)
 {
-    AlertView::show({pszTitle != nullptr ? pszTitle : "", pszMsg != nullptr ? pszMsg : "", "OK"});
+    AlertView::showMessage(pszTitle != nullptr ? pszTitle : "", pszMsg != nullptr ? pszMsg : "", "OK");
 }
 
 } // namespace kite

@@ -18,6 +18,12 @@ int luaopen_CZHelperFunc_luabinding(lua_State* L)
     return 1;
 }
 
+int luaopen_KTStore_luabinding(lua_State* L)
+{
+    tolua_KTStore_luabinding_open(L);
+    return 1;
+}
+
 int luaopen_KTHTTPRequest_luabinding(lua_State* L)
 {
     tolua_KTHTTPRequest_luabinding_open(L);

@@ -8,12 +8,15 @@ struct lua_State;
 /// The physics classes and the joint-type constants.
 int tolua_KTPhysics_luabinding_open(lua_State* tolua_S);
 int luaopen_KTPhysics_luabinding(lua_State* L);
-/// Crypto, the network class (and the native services' places).
+/// Crypto, native dialogs and device services, network reachability.
 int tolua_kite_extra_luabinding_open(lua_State* tolua_S);
 int luaopen_kite_extra_luabinding(lua_State* L);
 /// CZHelperFunc.
 int tolua_CZHelperFunc_luabinding_open(lua_State* tolua_S);
 int luaopen_CZHelperFunc_luabinding(lua_State* L);
+/// KTStore and its receipt verification constants.
+int tolua_KTStore_luabinding_open(lua_State* tolua_S);
+int luaopen_KTStore_luabinding(lua_State* L);
 /// KTHTTPRequest, its constants and KTNetwork.createHTTPRequest.
 int tolua_KTHTTPRequest_luabinding_open(lua_State* tolua_S);
 int luaopen_KTHTTPRequest_luabinding(lua_State* L);

@@ -3,6 +3,7 @@
 #include "kite/core/data/CZHelperFunc.h"
 #include "kite/external/extra/crypto/KTCrypto.h"
 #include "kite/external/extra/crypto/base64.h"
+#include "kite/external/extra/store/KTStore.h"
 #include "kite/external/extra/xxtea/xxtea.h"
 #include "kite/network/KTHTTPRequest.h"
 #include "kite/scripting/lua/bindings/LuaKiteGlue.h"
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace kite::glue {
@@ -173,6 +175,23 @@ void setPOSTData(KTHTTPRequest* self, lua_State* L, const char* data)
     // A length of 0 means "the text's length" natively; an empty string
     // gives 0 there as well, so only the form values are cleared.
     self->setPOSTData(data, static_cast<int>(size));
+}
+
+void loadProducts(KTStore* self, lua_State* L, int tableIndex, int listener)
+{
+    std::vector<std::string> productIds;
+    lua_pushnil(L);
+    while (lua_next(L, tableIndex) != 0) {
+        // lua_isstring is true for numbers too; they are read as their text
+        // on a copy, so the traversal's key stays as it is.
+        if (lua_type(L, -1) == LUA_TSTRING || lua_type(L, -1) == LUA_TNUMBER) {
+            lua_pushvalue(L, -1);
+            productIds.emplace_back(lua_tostring(L, -1));
+            lua_pop(L, 1);
+        }
+        lua_pop(L, 1);
+    }
+    self->loadProducts(productIds, listener);
 }
 
 } // namespace kite::glue

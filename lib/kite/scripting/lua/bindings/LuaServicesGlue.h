@@ -12,14 +12,18 @@ struct lua_State;
 namespace kite::extra {
 class KTCrypto;
 class KTHTTPRequest;
+class KTNative;
 class KTNetwork;
+class KTStore;
 }
 
 namespace kite {
 // The generated code names the service classes without their namespace.
 using extra::KTCrypto;
 using extra::KTHTTPRequest;
+using extra::KTNative;
 using extra::KTNetwork;
+using extra::KTStore;
 class CZHelperFunc;
 }
 
@@ -49,5 +53,9 @@ int getHelperFileData(lua_State* L, const char* path);
 int getResponseDataLua(KTHTTPRequest* self, lua_State* L);
 /// KTHTTPRequest:setPOSTData with the Lua string's own length.
 void setPOSTData(KTHTTPRequest* self, lua_State* L, const char* data);
+
+/// KTStore:loadProducts: every string or number value of the table at
+/// tableIndex (under any key) is a product identifier.
+void loadProducts(KTStore* self, lua_State* L, int tableIndex, int listener);
 
 } // namespace kite::glue
