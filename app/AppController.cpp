@@ -16,6 +16,7 @@
 #include "kite/host/NotificationCenter.h"
 #include "kite/host/TextInputMode.h"
 #include "kite/host/Window.h"
+#include "kite/network/KTPackageVerifier.h"
 #include "kite/scripting/lua/KTLuaObjcBridge.h"
 
 namespace kite {
@@ -87,6 +88,8 @@ bool AppController::didFinishLaunching(Application& app, const UserInfo& /*launc
 
     AccelerometerSimulation::configure(m_settings.accelerometer);
     GSClient::setDefaultServer(m_settings.gameServerHost, m_settings.gameServerToken);
+    KTPackageVerifier::sharedVerifier()->setPlainHTTPAllowed(m_settings.allowPlainHTTPPackages);
+    KTPackageVerifier::sharedVerifier()->setPublicKey(m_settings.packagePublicKey);
     registerScriptMethods();
     if (KTApplication* pApplication = KTApplication::sharedApplication())
         pApplication->run();

@@ -45,6 +45,8 @@ AppSettings AppSettings::loadFromBundle()
     settings.urlScheme = textOf(dict, "URLScheme");
     settings.gameServerHost = textOf(dict, "GameServerHost");
     settings.gameServerToken = textOf(dict, "GameServerToken");
+    settings.packagePublicKey = textOf(dict, "PackagePublicKey");
+    settings.allowPlainHTTPPackages = flagOf(dict, "AllowPlainHTTPPackages");
     settings.accelerometer.enabled = flagOf(dict, "AccelerometerSimulation");
     const std::string address = textOf(dict, "AccelerometerSimulationAddress");
     if (!address.empty())

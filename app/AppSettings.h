@@ -12,6 +12,11 @@
 //                                    unless set)
 //   GameServerHost, GameServerToken  the game server and client token used
 //                                    when the scripts give none
+//   PackagePublicKey                 PEM public key that downloaded code
+//                                    packages must be signed with (none:
+//                                    verified TLS is the only check)
+//   AllowPlainHTTPPackages           true lets code packages come over
+//                                    plain http://
 // The values are never logged.
 
 #include "kite/core/platform/ios/AccelerometerSimulation.h"
@@ -29,6 +34,8 @@ struct AppSettings
     std::string urlScheme;
     std::string gameServerHost;
     std::string gameServerToken;
+    std::string packagePublicKey;
+    bool allowPlainHTTPPackages = false;
     AccelerometerSimulation::Settings accelerometer;
 
     /// The settings file of the bundle through the file utilities; the

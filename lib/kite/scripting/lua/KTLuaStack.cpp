@@ -245,7 +245,8 @@ void KTLuaStack::openModules()
     // Physics opens here.
     luaopen_kite_extra_luabinding(L);
     luaopen_CZHelperFunc_luabinding(L);
-    // The store and the assets manager open here.
+    // The store opens here.
+    luaopen_AssetsManager_luabinding(L);
     luaopen_KTHTTPRequest_luabinding(L);
     tolua_WebSocket_open(L);
     lua_settop(L, 0);

@@ -11,6 +11,9 @@ int luaopen_kite_extra_luabinding(lua_State* L);
 /// CZHelperFunc.
 int tolua_CZHelperFunc_luabinding_open(lua_State* tolua_S);
 int luaopen_CZHelperFunc_luabinding(lua_State* L);
+/// AssetsManager.
+int tolua_AssetsManager_luabinding_open(lua_State* tolua_S);
+int luaopen_AssetsManager_luabinding(lua_State* L);
 /// KTHTTPRequest, its constants and KTNetwork.createHTTPRequest.
 int tolua_KTHTTPRequest_luabinding_open(lua_State* tolua_S);
 int luaopen_KTHTTPRequest_luabinding(lua_State* L);

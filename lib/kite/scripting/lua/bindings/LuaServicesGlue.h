@@ -9,6 +9,10 @@
 
 struct lua_State;
 
+namespace kite::extension {
+class AssetsManager;
+}
+
 namespace kite::extra {
 class KTCrypto;
 class KTHTTPRequest;
@@ -20,6 +24,7 @@ namespace kite {
 using extra::KTCrypto;
 using extra::KTHTTPRequest;
 using extra::KTNetwork;
+using extension::AssetsManager;
 class CZHelperFunc;
 }
 
