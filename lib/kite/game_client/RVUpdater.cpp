@@ -256,10 +256,14 @@ bool RVUpdater::performTransfer(FILE* file)
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, this);
     KTPackageVerifier::sharedVerifier()->configureTransfer(curl);
 
-    const CURLcode code = curl_easy_perform(curl);
+    CURLcode code = curl_easy_perform(curl);
     long status = -1;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     m_nStatusCode = status;
+    // libcurl lets a 416 to a resumed request pass (the file may be whole
+    // already); like every status of 400 and above it is a failure here.
+    if (code == CURLE_OK && status >= 400)
+        code = CURLE_HTTP_RETURNED_ERROR;
     if (code == CURLE_OK) {
         curl_off_t length = 0;
         curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
