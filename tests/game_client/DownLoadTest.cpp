@@ -2,7 +2,7 @@
 // texts the handler hears, unpacking, and the checks a package of code
 // passes (allowed URL, detached signature).
 
-#include "game_client/TransferTestSupport.h"
+#include "network/TransferTestSupport.h"
 #include "kite/game_client/DownLoad.h"
 #include "support/DataEncoders.h"
 #include "support/PackageSigner.h"

@@ -2,7 +2,7 @@
 // requests (206, 416) and can cut a transfer short: the events scripts hear,
 // resume, header requests, unpacking jobs and the file helpers.
 
-#include "game_client/TransferTestSupport.h"
+#include "network/TransferTestSupport.h"
 #include "kite/game_client/RVUpdater.h"
 #include "support/DataEncoders.h"
 #include "support/PackageSigner.h"
