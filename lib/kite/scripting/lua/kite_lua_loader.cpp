@@ -78,9 +78,11 @@ std::string entryPrefix(std::string entry)
     return mark == std::string::npos ? entry : entry.substr(0, mark);
 }
 
-// Loads the file at fullPath: 1 value (chunk or error message), or 0 when
-// it cannot be read. A refused file raises the error, so that no later
-// loader of require loads it after all.
+// What findModule answers for a refused file: its message is on the stack.
+constexpr int kModuleRefused = -1;
+
+// Loads the file at fullPath: 1 value (chunk or error message), 0 when it
+// cannot be read, or kModuleRefused.
 int loadModuleFile(lua_State* L, const std::string& fullPath)
 {
     unsigned long size = 0;
@@ -90,7 +92,7 @@ int loadModuleFile(lua_State* L, const std::string& fullPath)
     if (luaLoadBuffer(L, reinterpret_cast<const char*>(data.get()), size, fullPath.c_str(),
                       isInWritableFolder(fullPath))
         == kLuaLoadRefused)
-        return lua_error(L);
+        return kModuleRefused;
     return 1;
 }
 
@@ -174,10 +176,13 @@ bool isInWritableFolder(const std::string& path)
     return !writable.empty() && normal.compare(0, writable.size(), writable) == 0;
 }
 
-int kite_lua_loader(lua_State* L)
-{
-    const char* name = luaL_checkstring(L, 1);
+namespace {
 
+// The module's chunk through the search paths (see kite_lua_loader), or
+// kModuleRefused. Holds every C++ value, so that the caller may raise a Lua
+// error after they are gone.
+int findModule(lua_State* L, const char* name)
+{
     lua_getglobal(L, "DEBUG_DISABLE_QUICK_LUA_LOADER");
     const bool debuggerAttached = lua_toboolean(L, -1) != 0;
     lua_pop(L, 1);
@@ -199,6 +204,17 @@ int kite_lua_loader(lua_State* L)
         begin = end + 1;
     }
     return 0;
+}
+
+} // namespace
+
+int kite_lua_loader(lua_State* L)
+{
+    const char* name = luaL_checkstring(L, 1);
+    const int results = findModule(L, name);
+    // A refused file is an error of require, so that no later loader of
+    // require loads it after all.
+    return results == kModuleRefused ? lua_error(L) : results;
 }
 
 int KTLuaLoadChunksFromZIP(lua_State* L)
