@@ -295,7 +295,7 @@ void RVUpdater::runUncompress()
 
 void RVUpdater::post(int kind, int value)
 {
-    m_pHelper->m_queue.post({kind, value, false});
+    m_pHelper->post({kind, value, false});
 }
 
 void RVUpdater::endJob(int kind, int value)

@@ -87,6 +87,8 @@ public:
         };
 
         explicit Helper(RVUpdater* owner) : m_pOwner(owner) {}
+        /// Queues an event from any thread.
+        void post(const Message& message) { m_queue.post(message); }
         void update(float dt) override;
 
     private:
