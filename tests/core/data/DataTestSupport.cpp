@@ -10,7 +10,6 @@
 #include "kite/external/extra/xxtea/xxtea.h"
 #include "kite/host/AppSandbox.h"
 
-#include <zip.h>
 #include <zlib.h>
 
 #include <unistd.h>
