@@ -33,6 +33,7 @@
 #include "kite/host/NotificationCenter.h"
 #include "kite/host/TextInputMode.h"
 #include "kite/host/Window.h"
+#include "kite/network/KTPackageVerifier.h"
 #include "kite/scripting/lua/KTLuaObjcBridge.h"
 
 #include <rapidjson/document.h>
@@ -158,6 +159,8 @@ bool AppController::didFinishLaunching(Application& app, const UserInfo& launchO
     if (!m_settings.voiceInputFile.empty())
         AudioQueue::setInputFile(m_settings.voiceInputFile);
     setUpStore();
+    KTPackageVerifier::sharedVerifier()->setPlainHTTPAllowed(m_settings.allowPlainHTTPPackages);
+    KTPackageVerifier::sharedVerifier()->setPublicKey(m_settings.packagePublicKey);
     registerScriptMethods();
     if (KTApplication* pApplication = KTApplication::sharedApplication())
         pApplication->run();

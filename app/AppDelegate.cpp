@@ -7,9 +7,11 @@
 #include "kite/core/director/KTScriptEngineManager.h"
 #include "kite/core/platform/ios/KTCommon.h"
 #include "kite/core/platform/ios/KTEGLView.h"
+#include "kite/game_client/DownLoad.h"
 #include "kite/host/AppSandbox.h"
 #include "kite/scripting/lua/KTLuaEngine.h"
 #include "kite/scripting/lua/KTLuaStack.h"
+#include "kite/scripting/lua/bindings/LuaDownloads.h"
 
 #include <lua.hpp>
 
@@ -57,6 +59,8 @@ bool AppDelegate::applicationDidFinishLaunching()
     pDirector->setProjection(kKTDirectorProjection2D);
     pDirector->setAnimationInterval(kFrameInterval);
 
+    DownLoad::setApplicationHooks([this](const char* zipPath) { return loadLuaZip(zipPath); },
+                                  [this] { reloadLuaEngine(); });
     KTLuaEngine* pEngine = installNewEngine();
     std::string path = KTFileUtils::sharedFileUtils()->fullPathForFilename(kMainScript);
     setupLuaStack(pEngine->getLuaStack());
@@ -105,6 +109,10 @@ void AppDelegate::applicationWillEnterForeground()
 
 void AppDelegate::setupLuaStack(KTLuaStack* pStack)
 {
+    lua_State* L = pStack->getLuaState();
+    luaopen_DownLoad_luabinding(L);
+    luaopen_RVUpdater_luabinding(L);
+    lua_settop(L, 0);
     pStack->setXXTEAKeyAndSign(m_settings.luaKey.c_str(), static_cast<int>(m_settings.luaKey.size()),
                                m_settings.luaSign.c_str(), static_cast<int>(m_settings.luaSign.size()));
 }

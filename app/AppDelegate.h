@@ -43,7 +43,8 @@ public:
     /// "APP_ENTER_FOREGROUND" posted.
     void applicationWillEnterForeground() override;
 
-    /// Packed-script key and sign on the stack.
+    /// The downloader's and the updater's modules, and the packed-script
+    /// key and sign, on the stack.
     void setupLuaStack(KTLuaStack* pStack);
     /// A fresh Lua engine in place of the current one; the main script does
     /// not run again.

@@ -81,6 +81,8 @@ AppSettings AppSettings::loadFromBundle()
     settings.gameServerHost = textOf(dict, "GameServerHost");
     settings.gameServerToken = textOf(dict, "GameServerToken");
     settings.voiceInputFile = textOf(dict, "VoiceInputFile");
+    settings.packagePublicKey = textOf(dict, "PackagePublicKey");
+    settings.allowPlainHTTPPackages = flagOf(dict, "AllowPlainHTTPPackages");
     settings.accelerometer.enabled = flagOf(dict, "AccelerometerSimulation");
     settings.payment = {textOf(dict, "PaymentAppId"), textOf(dict, "PaymentMerchantPrivateKey"),
                         textOf(dict, "PaymentNotifyURL"), textOf(dict, "PaymentPlatformPublicKey")};

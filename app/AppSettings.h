@@ -29,6 +29,11 @@
 //                                    {title, description, price, priceLocale,
 //                                    outcome ("purchased", "failed" or
 //                                    "cancelled"), errorCode, receipt}
+//   PackagePublicKey                 PEM public key that downloaded code
+//                                    packages must be signed with (none:
+//                                    verified TLS is the only check)
+//   AllowPlainHTTPPackages           true lets code packages come over
+//                                    plain http://
 // The values are never logged.
 
 #include "kite/core/platform/ios/AccelerometerSimulation.h"
@@ -51,6 +56,8 @@ struct AppSettings
     std::string gameServerHost;
     std::string gameServerToken;
     std::string voiceInputFile;
+    std::string packagePublicKey;
+    bool allowPlainHTTPPackages = false;
     AccelerometerSimulation::Settings accelerometer;
     IPay::Settings payment;
     ShareSDKUtils::Settings share;

@@ -1,7 +1,13 @@
 #include "support/DataEncoders.h"
 
+#include <minizip/zip.h>
 #include <zlib.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 namespace kite::test {
@@ -39,6 +45,31 @@ std::vector<unsigned char> deflateBytes(const std::vector<unsigned char>& bytes,
     if (result != Z_STREAM_END)
         throw std::runtime_error("deflate did not finish");
     return out;
+}
+
+std::string zipArchive(const std::vector<std::pair<std::string, std::string>>& entries, bool stored)
+{
+    char pattern[] = "/tmp/kite-zip-XXXXXX";
+    const int fd = mkstemp(pattern);
+    if (fd < 0)
+        throw std::runtime_error("mkstemp");
+    close(fd);
+    zipFile zip = zipOpen(pattern, APPEND_STATUS_CREATE);
+    if (zip == nullptr)
+        throw std::runtime_error("zipOpen");
+    for (const auto& [name, data] : entries) {
+        zip_fileinfo info{};
+        zipOpenNewFileInZip(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, stored ? 0 : Z_DEFLATED,
+                            stored ? 0 : Z_DEFAULT_COMPRESSION);
+        zipWriteInFileInZip(zip, data.data(), static_cast<unsigned>(data.size()));
+        zipCloseFileInZip(zip);
+    }
+    zipClose(zip, nullptr);
+    std::ifstream in(pattern, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    unlink(pattern);
+    return out.str();
 }
 
 } // namespace kite::test

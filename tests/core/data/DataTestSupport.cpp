@@ -1,4 +1,5 @@
 #include "core/data/DataTestSupport.h"
+#include "support/DataEncoders.h"
 
 #include "kite/core/data/KTDecipherSettings.h"
 #include "kite/core/data/KTFileUtils.h"
@@ -9,7 +10,6 @@
 #include "kite/external/extra/xxtea/xxtea.h"
 #include "kite/host/AppSandbox.h"
 
-#include <zip.h>
 #include <zlib.h>
 
 #include <unistd.h>
@@ -97,27 +97,7 @@ std::string DataTest::readFile(const fs::path& path)
 
 std::string makeZip(const std::vector<std::pair<std::string, std::string>>& entries, bool stored)
 {
-    char pattern[] = "/tmp/kite-zip-XXXXXX";
-    int fd = mkstemp(pattern);
-    if (fd < 0)
-        throw std::runtime_error("mkstemp");
-    close(fd);
-    zipFile zip = zipOpen(pattern, APPEND_STATUS_CREATE);
-    if (zip == nullptr)
-        throw std::runtime_error("zipOpen");
-    for (const auto& [name, data] : entries) {
-        zip_fileinfo info{};
-        zipOpenNewFileInZip(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
-                            stored ? 0 : Z_DEFLATED, stored ? 0 : Z_DEFAULT_COMPRESSION);
-        zipWriteInFileInZip(zip, data.data(), static_cast<unsigned>(data.size()));
-        zipCloseFileInZip(zip);
-    }
-    zipClose(zip, nullptr);
-    std::ifstream in(pattern, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    unlink(pattern);
-    return out.str();
+    return zipArchive(entries, stored);
 }
 
 std::string makeGzip(const std::string& data) { return deflateWith(data, 15 + 16); }

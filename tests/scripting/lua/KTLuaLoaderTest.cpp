@@ -1,5 +1,6 @@
 #include "LuaTest.h"
 
+#include "kite/core/data/KTFileUtils.h"
 #include "kite/core/objects/KTPoolManager.h"
 #include "kite/external/extra/xxtea/xxtea.h"
 
@@ -183,6 +184,55 @@ TEST_F(KTLuaLoaderTest, ArchiveThatCannotBeReadGivesFalse)
     EXPECT_FALSE(m_stack->loadChunksFromZIP("notazip.zip"));
     EXPECT_EQ("false", evaluate("KTLuaLoadChunksFromZIP('missing.zip')"));
     EXPECT_EQ("0", evaluate("select('#', KTLuaLoadChunksFromZIP())"));
+}
+
+// Downloads land in the writable folder: precompiled chunks from there are
+// refused, by the archive loader (the whole archive) and by require.
+TEST_F(KTLuaLoaderTest, PrecompiledChunksFromTheWritableFolderAreRefused)
+{
+    setKey();
+    lua_State* L = m_stack->getLuaState();
+    ASSERT_EQ(0, luaL_dostring(L, "return string.dump(function() return 'compiled' end)"));
+    size_t length = 0;
+    const char* dumped = lua_tolstring(L, -1, &length);
+    const std::string bytecode(dumped, length);
+    lua_pop(L, 1);
+    ASSERT_EQ('\x1b', bytecode[0]);
+
+    const std::string writable = m_folder + "/writable/";
+    KTFileUtils::sharedFileUtils()->setWritablePath(writable.c_str());
+    const struct {
+        const char* name;
+        std::string chunk;
+        bool loads;
+    } rows[] = {{"source", "return 'source'", true},
+                {"compiled", bytecode, false},
+                {"packed_compiled", packed(bytecode), false}};
+    for (const auto& row : rows) {
+        const std::string archive = std::string("writable/") + row.name + ".zip";
+        writeFile(archive, zipArchive(m_folder + "/scratch.zip", {{"first", "return 1"}, {row.name, row.chunk}}));
+        EXPECT_EQ(row.loads, m_stack->loadChunksFromZIP((m_folder + "/" + archive).c_str())) << row.name;
+        EXPECT_EQ(row.loads ? "function" : "nil", evaluate(std::string("type(package.preload.") + row.name + ")"));
+        lua_getglobal(L, "package");
+        lua_getfield(L, -1, "preload");
+        lua_pushnil(L);
+        lua_setfield(L, -2, "first");
+        lua_pop(L, 2);
+
+        writeFile(std::string("writable/") + row.name + ".lua", row.chunk);
+    }
+    // The bundle's own archives may hold precompiled chunks.
+    writeFile("bundle.zip", zipArchive(m_folder + "/scratch.zip", {{"bundled", bytecode}}));
+    EXPECT_TRUE(m_stack->loadChunksFromZIP((m_folder + "/bundle.zip").c_str()));
+    EXPECT_EQ("compiled", evaluate("require('bundled')"));
+
+    m_stack->addSearchPath((m_folder + "/writable").c_str());
+    EXPECT_EQ("source", evaluate("require('source')"));
+    for (const char* name : {"compiled", "packed_compiled"}) {
+        const std::string result = evaluate(std::string("select(2, pcall(require, '") + name + "'))");
+        EXPECT_NE(std::string::npos, result.find("precompiled chunks from downloaded files are refused")) << result;
+    }
+    KTFileUtils::sharedFileUtils()->setWritablePath("");
 }
 
 } // namespace

@@ -6,6 +6,7 @@ namespace kite {
 
 namespace {
 KTScriptEngineManager* s_pSharedManager = nullptr;
+unsigned s_uEngineGeneration = 0;
 } // namespace
 
 KTScriptEngineManager* KTScriptEngineManager::sharedManager()
@@ -13,6 +14,11 @@ KTScriptEngineManager* KTScriptEngineManager::sharedManager()
     if (s_pSharedManager == nullptr)
         s_pSharedManager = new KTScriptEngineManager();
     return s_pSharedManager;
+}
+
+unsigned KTScriptEngineManager::getEngineGeneration()
+{
+    return s_uEngineGeneration;
 }
 
 void KTScriptEngineManager::purgeSharedManager()
@@ -37,6 +43,7 @@ void KTScriptEngineManager::setScriptEngine(KTScriptEngineProtocol* pScriptEngin
         return;
     KTScriptEngineProtocol* pOld = m_pScriptEngine;
     m_pScriptEngine = pScriptEngine;
+    ++s_uEngineGeneration;
     delete pOld;
 }
 

@@ -13,6 +13,9 @@ public:
     /// Deletes the current engine and the manager; the next sharedManager()
     /// makes a new, empty one.
     static void purgeSharedManager();
+    /// Counts the engines made current so far: a handler id is only
+    /// meaningful to the engine of the generation it was made under.
+    static unsigned getEngineGeneration();
 
     KTScriptEngineManager() = default;
     ~KTScriptEngineManager();

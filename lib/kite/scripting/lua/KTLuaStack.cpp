@@ -250,7 +250,7 @@ void KTLuaStack::openModules()
     luaopen_kite_extra_luabinding(L);
     luaopen_CZHelperFunc_luabinding(L);
     luaopen_KTStore_luabinding(L);
-    // The assets manager opens here.
+    luaopen_AssetsManager_luabinding(L);
     luaopen_KTHTTPRequest_luabinding(L);
     tolua_WebSocket_open(L);
     lua_settop(L, 0);

@@ -3,12 +3,14 @@
 #include "kite/core/data/KTDecipherSettings.h"
 #include "kite/core/data/KTFileUtils.h"
 #include "kite/core/data/KTZipFile.h"
+#include "kite/core/platform/ios/KTCommon.h"
 #include "kite/scripting/lua/KTLuaStack.h"
 
 #include <lua.hpp>
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -76,15 +78,21 @@ std::string entryPrefix(std::string entry)
     return mark == std::string::npos ? entry : entry.substr(0, mark);
 }
 
-// Loads the file at fullPath: 1 value (chunk or error message), or 0 when
-// it cannot be read.
+// What findModule answers for a refused file: its message is on the stack.
+constexpr int kModuleRefused = -1;
+
+// Loads the file at fullPath: 1 value (chunk or error message), 0 when it
+// cannot be read, or kModuleRefused.
 int loadModuleFile(lua_State* L, const std::string& fullPath)
 {
     unsigned long size = 0;
     Bytes data(KTFileUtils::sharedFileUtils()->getFileData(fullPath.c_str(), "rb", &size));
     if (!data)
         return 0;
-    luaLoadBuffer(L, reinterpret_cast<const char*>(data.get()), size, fullPath.c_str());
+    if (luaLoadBuffer(L, reinterpret_cast<const char*>(data.get()), size, fullPath.c_str(),
+                      isInWritableFolder(fullPath))
+        == kLuaLoadRefused)
+        return kModuleRefused;
     return 1;
 }
 
@@ -96,44 +104,85 @@ int loadThroughStandardLoader(lua_State* L, const char* name)
     return 0;
 }
 
-// Every entry of the archive into the table at preloadIndex.
-void preloadArchiveEntries(lua_State* L, KTZipFile* zip, int preloadIndex)
+// Every entry of the archive into the table at preloadIndex; false (and
+// nothing preloaded) when refusePrecompiled and an entry is precompiled.
+bool preloadArchiveEntries(lua_State* L, KTZipFile* zip, int preloadIndex, bool refusePrecompiled)
 {
+    lua_newtable(L);
+    const int loaded = lua_gettop(L);
     for (std::string name = zip->getFirstFilename(); !name.empty(); name = zip->getNextFilename()) {
         unsigned long size = 0;
         Bytes entry(zip->getFileData(name, &size));
         if (!entry || size == 0)
             continue;
-        if (luaLoadBuffer(L, reinterpret_cast<const char*>(entry.get()), size, name.c_str()) == 0)
-            lua_setfield(L, preloadIndex, name.c_str());
+        const int status =
+            luaLoadBuffer(L, reinterpret_cast<const char*>(entry.get()), size, name.c_str(), refusePrecompiled);
+        if (status == kLuaLoadRefused) {
+            KTLog("[LUA ERROR] %s", lua_tostring(L, -1));
+            lua_settop(L, loaded - 1);
+            return false;
+        }
+        if (status == 0)
+            lua_setfield(L, loaded, name.c_str());
         else
             lua_pop(L, 1);
     }
+    lua_pushnil(L);
+    while (lua_next(L, loaded) != 0) {
+        lua_pushvalue(L, -2);
+        lua_insert(L, -2);
+        lua_settable(L, preloadIndex);
+    }
+    lua_settop(L, loaded - 1);
+    return true;
+}
+
+bool isPrecompiled(const char* chunk, size_t chunkSize)
+{
+    return chunkSize > 0 && chunk[0] == LUA_SIGNATURE[0];
 }
 
 } // namespace
 
-int luaLoadBuffer(lua_State* L, const char* chunk, size_t chunkSize, const char* chunkName)
+int luaLoadBuffer(lua_State* L, const char* chunk, size_t chunkSize, const char* chunkName,
+                  bool refusePrecompiled)
 {
     Bytes plaintext;
     unsigned long plaintextSize = 0;
     switch (decipherIfPacked(L, reinterpret_cast<const unsigned char*>(chunk), chunkSize, plaintext,
                              plaintextSize)) {
     case Packing::Deciphered:
-        return luaL_loadbuffer(L, reinterpret_cast<const char*>(plaintext.get()), plaintextSize, chunkName);
+        chunk = reinterpret_cast<const char*>(plaintext.get());
+        chunkSize = plaintextSize;
+        break;
     case Packing::Undecipherable:
         lua_pushfstring(L, "%s: packed chunk does not decipher with the key set", chunkName);
         return LUA_ERRSYNTAX;
     case Packing::Plain:
         break;
     }
+    if (refusePrecompiled && isPrecompiled(chunk, chunkSize)) {
+        lua_pushfstring(L, "%s: precompiled chunks from downloaded files are refused", chunkName);
+        return kLuaLoadRefused;
+    }
     return luaL_loadbuffer(L, chunk, chunkSize, chunkName);
 }
 
-int kite_lua_loader(lua_State* L)
+bool isInWritableFolder(const std::string& path)
 {
-    const char* name = luaL_checkstring(L, 1);
+    const std::string writable =
+        std::filesystem::path(KTFileUtils::sharedFileUtils()->getWritablePath()).lexically_normal().string();
+    const std::string normal = std::filesystem::path(path).lexically_normal().string();
+    return !writable.empty() && normal.compare(0, writable.size(), writable) == 0;
+}
 
+namespace {
+
+// The module's chunk through the search paths (see kite_lua_loader), or
+// kModuleRefused. Holds every C++ value, so that the caller may raise a Lua
+// error after they are gone.
+int findModule(lua_State* L, const char* name)
+{
     lua_getglobal(L, "DEBUG_DISABLE_QUICK_LUA_LOADER");
     const bool debuggerAttached = lua_toboolean(L, -1) != 0;
     lua_pop(L, 1);
@@ -155,6 +204,17 @@ int kite_lua_loader(lua_State* L)
         begin = end + 1;
     }
     return 0;
+}
+
+} // namespace
+
+int kite_lua_loader(lua_State* L)
+{
+    const char* name = luaL_checkstring(L, 1);
+    const int results = findModule(L, name);
+    // A refused file is an error of require, so that no later loader of
+    // require loads it after all.
+    return results == kModuleRefused ? lua_error(L) : results;
 }
 
 int KTLuaLoadChunksFromZIP(lua_State* L)
@@ -181,9 +241,8 @@ int KTLuaLoadChunksFromZIP(lua_State* L)
     lua_getglobal(L, "package");
     if (lua_istable(L, -1))
         lua_getfield(L, -1, "preload");
-    const bool loaded = zip != nullptr && lua_istable(L, -1);
-    if (loaded)
-        preloadArchiveEntries(L, zip, lua_gettop(L));
+    const bool loaded = zip != nullptr && lua_istable(L, -1)
+                        && preloadArchiveEntries(L, zip, lua_gettop(L), isInWritableFolder(fullPath));
     lua_settop(L, 0);
     lua_pushboolean(L, loaded);
     return 1;

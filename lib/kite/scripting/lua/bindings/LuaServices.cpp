@@ -24,6 +24,12 @@ int luaopen_KTStore_luabinding(lua_State* L)
     return 1;
 }
 
+int luaopen_AssetsManager_luabinding(lua_State* L)
+{
+    tolua_AssetsManager_luabinding_open(L);
+    return 1;
+}
+
 int luaopen_KTHTTPRequest_luabinding(lua_State* L)
 {
     tolua_KTHTTPRequest_luabinding_open(L);

@@ -17,6 +17,9 @@ int luaopen_CZHelperFunc_luabinding(lua_State* L);
 /// KTStore and its receipt verification constants.
 int tolua_KTStore_luabinding_open(lua_State* tolua_S);
 int luaopen_KTStore_luabinding(lua_State* L);
+/// AssetsManager.
+int tolua_AssetsManager_luabinding_open(lua_State* tolua_S);
+int luaopen_AssetsManager_luabinding(lua_State* L);
 /// KTHTTPRequest, its constants and KTNetwork.createHTTPRequest.
 int tolua_KTHTTPRequest_luabinding_open(lua_State* tolua_S);
 int luaopen_KTHTTPRequest_luabinding(lua_State* L);

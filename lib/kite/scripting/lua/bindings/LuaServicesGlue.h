@@ -9,6 +9,10 @@
 
 struct lua_State;
 
+namespace kite::extension {
+class AssetsManager;
+}
+
 namespace kite::extra {
 class KTCrypto;
 class KTHTTPRequest;
@@ -24,6 +28,7 @@ using extra::KTHTTPRequest;
 using extra::KTNative;
 using extra::KTNetwork;
 using extra::KTStore;
+using extension::AssetsManager;
 class CZHelperFunc;
 }
 
