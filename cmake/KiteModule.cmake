@@ -29,6 +29,10 @@ function(kite_test)
   add_executable(${K_NAME} ${sources} "${PROJECT_SOURCE_DIR}/tests/main/TestMain.cpp")
   target_include_directories(${K_NAME} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
   target_link_libraries(${K_NAME} PRIVATE ${K_LIBS} kite_test_support GTest::gtest)
+  # Test code is never hot, and optimising the expanded assertion macros is
+  # most of a test file's compile time: the engine under test keeps its own
+  # optimisation level, the tests' own code builds unoptimised.
+  target_compile_options(${K_NAME} PRIVATE $<$<CONFIG:Debug>:-O0>)
   gtest_discover_tests(${K_NAME}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES LABELS ${K_LABEL})
