@@ -5,8 +5,13 @@
 #include "kite/core/platform/ios/KTCommon.h"
 #include "kite/core/sprite_nodes/KTContentScale.h"
 
+#include <algorithm>
+
 namespace kite {
 namespace {
+
+// The largest float below 2^31: every float up to it converts to an int.
+constexpr float kLargestIntFloat = 2147483520.0f;
 
 const char* orEmpty(const char* text)
 {
@@ -244,7 +249,9 @@ ktFontDefinition KTLabelTTF::prepareTextDefinition(bool adjustForResolution) con
 {
     const float factor = adjustForResolution ? ktContentScaleFactor() : 1.0f;
     ktFontDefinition def;
-    def.m_fontSize = static_cast<int>(m_fFontSize * factor);
+    // A script can set any float; the renderer takes whole points, so the
+    // size saturates rather than converting out of int's range.
+    def.m_fontSize = static_cast<int>(std::clamp(m_fFontSize * factor, -kLargestIntFloat, kLargestIntFloat));
     def.m_fontName = m_sFontName;
     def.m_alignment = m_hAlignment;
     def.m_vertAlignment = m_vAlignment;
