@@ -2,6 +2,7 @@
 
 #include "kite/core/objects/KTString.h"
 #include "kite/core/platform/ios/KTCommon.h"
+#include "kite/game_client/AMRFormat.h"
 #include "kite/game_client/Utils.h"
 #include "kite/host/AudioSession.h"
 #include "kite/host/OperationQueue.h"
@@ -14,9 +15,6 @@ namespace kite {
 
 namespace {
 
-constexpr double kSampleRate = 8000;
-constexpr char kAmrMagic[] = "#!AMR\n";
-constexpr size_t kAmrMagicBytes = 6;
 constexpr int kSamplesPerFrame = 160;
 constexpr int kFrameTypeBytes[16] = {12, 13, 15, 17, 19, 20, 26, 31, 5, 0, 0, 0, 0, 0, 0, 0};
 
@@ -51,9 +49,9 @@ bool AQPlayer::initFile(const std::string& path)
     m_amrFile = std::fopen(path.c_str(), "rb");
     if (m_amrFile == nullptr)
         return false;
-    char magic[kAmrMagicBytes];
-    m_readSize = static_cast<long>(std::fread(magic, 1, kAmrMagicBytes, m_amrFile));
-    if (m_readSize != static_cast<long>(kAmrMagicBytes) || std::memcmp(magic, kAmrMagic, kAmrMagicBytes) != 0) {
+    char magic[amr::kMagicBytes];
+    m_readSize = static_cast<long>(std::fread(magic, 1, amr::kMagicBytes, m_amrFile));
+    if (m_readSize != static_cast<long>(amr::kMagicBytes) || std::memcmp(magic, amr::kMagic, amr::kMagicBytes) != 0) {
         closeFile();
         return false;
     }
@@ -72,7 +70,7 @@ void AQPlayer::startPlay(const std::string& path)
     stopQueue();
     if (!initFile(path))
         return;
-    m_dataFormat = CAStreamBasicDescription::monoPCM16(kSampleRate);
+    m_dataFormat = CAStreamBasicDescription::monoPCM16(amr::kSampleRate);
     OSStatus status = 0;
     m_queue = AudioQueue::newOutput(
         m_dataFormat, [this](AudioQueue&, AudioQueueBuffer* b) { bufferDone(b); }, &status);

@@ -1,6 +1,7 @@
 #include "kite/game_client/AQRecorder.h"
 
 #include "kite/game_client/CAXException.h"
+#include "kite/game_client/AMRFormat.h"
 
 #include <opencore-amrnb/interf_enc.h>
 
@@ -13,9 +14,6 @@ namespace kite {
 
 namespace {
 
-constexpr double kSampleRate = 8000;
-constexpr char kAmrMagic[] = "#!AMR\n";
-constexpr size_t kAmrMagicBytes = 6;
 constexpr int kLoudestDoubled = 16382;
 
 } // namespace
@@ -72,7 +70,7 @@ void AQRecorder::handleInputBuffer(AudioQueue& queue, AudioQueueBuffer* buffer)
 
 void AQRecorder::startRecord(const std::string& path)
 {
-    m_format = CAStreamBasicDescription::monoPCM16(kSampleRate);
+    m_format = CAStreamBasicDescription::monoPCM16(amr::kSampleRate);
     m_framesWritten = 0;
     try {
         OSStatus status = 0;
@@ -111,7 +109,7 @@ void AQRecorder::openFile(const std::string& path)
     if (fstat(fileno(m_file), &info) == 0)
         m_created = FileIdentity{static_cast<unsigned long long>(info.st_dev),
                                  static_cast<unsigned long long>(info.st_ino)};
-    std::fwrite(kAmrMagic, 1, kAmrMagicBytes, m_file);
+    std::fwrite(amr::kMagic, 1, amr::kMagicBytes, m_file);
     std::fflush(m_file);
 }
 
