@@ -15,7 +15,9 @@ void View::addSubview(View* pView)
 {
     if (pView == nullptr || pView->m_pSuperview == this || pView->isAncestorOf(this))
         return;
-    pView->removeFromSuperview();
+    // A view moving within its window does not leave the window on the way.
+    if (View* pOld = pView->m_pSuperview)
+        pOld->m_subviews.erase(std::find(pOld->m_subviews.begin(), pOld->m_subviews.end(), pView));
     m_subviews.push_back(pView);
     pView->m_pSuperview = this;
     pView->moveToWindow(windowOfSubviews());
