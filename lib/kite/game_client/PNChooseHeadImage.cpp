@@ -38,6 +38,13 @@ ViewController* rootViewController()
     return pWindow != nullptr ? pWindow->getRootViewController() : nullptr;
 }
 
+// A cancelled screen only goes away.
+void dismissScreen()
+{
+    if (ViewController* pRoot = rootViewController())
+        pRoot->dismissViewController(true, nullptr);
+}
+
 bool hasMediaType(const std::vector<std::string>& mediaTypes, const std::string& mediaType)
 {
     return std::find(mediaTypes.begin(), mediaTypes.end(), mediaType) != mediaTypes.end();
@@ -163,11 +170,7 @@ void PNChooseHeadImage::presentPicker(int sourceType)
     if (sourceType == ImagePickerController::kSourceCamera && isFrontCameraAvailable())
         m_pPicker->setCameraDevice(ImagePickerController::kCameraDeviceFront);
     m_pPicker->setMediaTypes({ImagePickerController::kMediaTypeImage});
-    m_pPicker->setDelegate([this](const Image& original) { pickerDidPick(original); },
-                           [] {
-                               if (ViewController* pRoot = rootViewController())
-                                   pRoot->dismissViewController(true, nullptr);
-                           });
+    m_pPicker->setReceiver([this](const Image& original) { pickerDidPick(original); }, dismissScreen);
     pRoot->presentViewController(m_pPicker.get(), true, [] { KTLog("Picker View Controller is presented"); });
 }
 
@@ -182,11 +185,7 @@ void PNChooseHeadImage::pickerDidPick(const Image& original)
             return;
         const float side = pPresenter->getView() != nullptr ? float(int(pPresenter->getView()->getFrame().width)) : 0;
         m_pCropper = std::make_unique<ImageCropper>(original, Rect{0, kCropFrameTop, side, side}, kCropScaleLimit);
-        m_pCropper->setReceiver([this](const Image& cropped) { cropperDidCrop(cropped); },
-                                [] {
-                                    if (ViewController* pRoot = rootViewController())
-                                        pRoot->dismissViewController(true, nullptr);
-                                });
+        m_pCropper->setReceiver([this](const Image& cropped) { cropperDidCrop(cropped); }, dismissScreen);
         pPresenter->presentViewController(m_pCropper.get(), true, nullptr);
     });
 }

@@ -12,12 +12,6 @@ ImageCropper::ImageCropper(Image image, const Rect& cropFrame, float scaleLimit)
 {
 }
 
-void ImageCropper::setReceiver(std::function<void(const Image&)> onCrop, std::function<void()> onCancel)
-{
-    m_onCrop = std::move(onCrop);
-    m_onCancel = std::move(onCancel);
-}
-
 bool ImageCropper::crop(const Rect& region)
 {
     const long left = std::lround(region.x);
@@ -36,21 +30,7 @@ bool ImageCropper::crop(const Rect& region)
         const unsigned char* from = &m_image.rgba[((size_t(top) + y) * m_image.width + size_t(left)) * 4];
         std::memcpy(&cropped.rgba[y * rowBytes], from, rowBytes);
     }
-    // The receiver may free this screen: it runs from a copy, last.
-    const std::function<void(const Image&)> onCrop = m_onCrop;
-    if (onCrop)
-        onCrop(cropped);
-    return true;
-}
-
-bool ImageCropper::cancel()
-{
-    if (getPresentingViewController() == nullptr)
-        return false;
-    const std::function<void()> onCancel = m_onCancel;
-    if (onCancel)
-        onCancel();
-    return true;
+    return deliver(cropped);
 }
 
 } // namespace kite

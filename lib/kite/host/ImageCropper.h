@@ -7,14 +7,12 @@
 // picture or the cancel; the presenter dismisses the screen. Main thread only.
 
 #include "kite/host/Image.h"
+#include "kite/host/PictureScreen.h"
 #include "kite/host/View.h"
-#include "kite/host/ViewController.h"
-
-#include <functional>
 
 namespace kite {
 
-class ImageCropper : public ViewController
+class ImageCropper : public PictureScreen
 {
 public:
     ImageCropper(Image image, const Rect& cropFrame, float scaleLimit);
@@ -23,20 +21,15 @@ public:
     const Rect& getCropFrame() const { return m_tCropFrame; }
     float getScaleLimit() const { return m_fScaleLimit; }
 
-    void setReceiver(std::function<void(const Image& cropped)> onCrop, std::function<void()> onCancel);
-
-    // The user (tests); the receiver call comes last. False when the screen
-    // is not presented, or the region is empty or not inside the picture.
-    /// Whole pixels: the region's edges are rounded to the nearest.
+    /// The user is done (tests): the region's edges are rounded to whole
+    /// pixels and the receiver hears the cut picture. False when the screen
+    /// is not presented, or the region is empty or not inside the picture.
     bool crop(const Rect& region);
-    bool cancel();
 
 private:
     Image m_image;
     Rect m_tCropFrame;
     float m_fScaleLimit;
-    std::function<void(const Image&)> m_onCrop;
-    std::function<void()> m_onCancel;
 };
 
 } // namespace kite

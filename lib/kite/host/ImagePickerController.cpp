@@ -62,31 +62,4 @@ void ImagePickerController::resetDevice()
     device() = defaultDevice();
 }
 
-void ImagePickerController::setDelegate(std::function<void(const Image&)> onPick, std::function<void()> onCancel)
-{
-    m_onPick = std::move(onPick);
-    m_onCancel = std::move(onCancel);
-}
-
-bool ImagePickerController::pick(const Image& original)
-{
-    if (getPresentingViewController() == nullptr)
-        return false;
-    // The delegate may free this picker: it runs from a copy, last.
-    const std::function<void(const Image&)> onPick = m_onPick;
-    if (onPick)
-        onPick(original);
-    return true;
-}
-
-bool ImagePickerController::cancel()
-{
-    if (getPresentingViewController() == nullptr)
-        return false;
-    const std::function<void()> onCancel = m_onCancel;
-    if (onCancel)
-        onCancel();
-    return true;
-}
-
 } // namespace kite

@@ -6,15 +6,14 @@
 // choice comes from the tests too: a picture, or a cancel. Main thread only.
 
 #include "kite/host/Image.h"
-#include "kite/host/ViewController.h"
+#include "kite/host/PictureScreen.h"
 
-#include <functional>
 #include <string>
 #include <vector>
 
 namespace kite {
 
-class ImagePickerController : public ViewController
+class ImagePickerController : public PictureScreen
 {
 public:
     /// UIImagePickerControllerSourceType values.
@@ -52,22 +51,15 @@ public:
     const std::vector<std::string>& getMediaTypes() const { return m_mediaTypes; }
     void setMediaTypes(std::vector<std::string> mediaTypes) { m_mediaTypes = std::move(mediaTypes); }
 
-    /// The delegate: imagePickerController:didFinishPickingMediaWithInfo:
-    /// with the original picture, and imagePickerControllerDidCancel:. The
-    /// picker does not dismiss itself.
-    void setDelegate(std::function<void(const Image& original)> onPick, std::function<void()> onCancel);
-
-    // The user (tests); the delegate call comes last. False when the picker
-    // is not presented.
-    bool pick(const Image& original);
-    bool cancel();
+    /// The user picks a picture (tests): the receiver (the delegate's
+    /// didFinishPickingMediaWithInfo) hears the original. False when the
+    /// picker is not presented.
+    bool pick(const Image& original) { return deliver(original); }
 
 private:
     int m_nSourceType = kSourcePhotoLibrary;
     int m_nCameraDevice = kCameraDeviceRear;
     std::vector<std::string> m_mediaTypes{kMediaTypeImage};
-    std::function<void(const Image&)> m_onPick;
-    std::function<void()> m_onCancel;
 };
 
 } // namespace kite
