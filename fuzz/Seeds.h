@@ -26,5 +26,7 @@ void writeContentSeeds();
 void writeNetworkSeeds();
 /// Skeleton and texture-atlas XML.
 void writeSkeletonSeeds();
+/// Studio editor files.
+void writeStudioSeeds();
 
 } // namespace kite::fuzz

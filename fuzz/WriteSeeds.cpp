@@ -34,5 +34,6 @@ int main(int argc, char** argv)
     kite::fuzz::writeContentSeeds();
     kite::fuzz::writeNetworkSeeds();
     kite::fuzz::writeSkeletonSeeds();
+    kite::fuzz::writeStudioSeeds();
     return 0;
 }
