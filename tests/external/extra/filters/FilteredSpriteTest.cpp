@@ -125,8 +125,8 @@ TEST_F(FilteredSpriteTest, FiltersOfOneKindShareOneCachedProgram)
     KTExposureFilter* second = KTExposureFilter::create(-1);
     EXPECT_EQ(second->getProgram(), program);
     EXPECT_EQ(cachedProgram("ktFilterShader_exposure"), program) << "the second create built nothing";
-    EXPECT_STREQ(first->m_shaderName, "ktFilterShader_exposure");
-    EXPECT_EQ(KTMaskFilter::create()->m_shaderName, nullptr);
+    EXPECT_STREQ(first->shaderName, "ktFilterShader_exposure");
+    EXPECT_EQ(KTMaskFilter::create()->shaderName, nullptr);
 }
 
 TEST_F(FilteredSpriteTest, TwoSpritesOfOneFilterKindDrawWithTheirOwnParameters)

@@ -7,9 +7,8 @@
 
 namespace kite::extension {
 
-KTFilter::KTFilter(const char* shaderName, const char* vertexSource, const char* fragmentSource,
-                   unsigned attributes)
-    : m_shaderName(shaderName), m_vertexSource(vertexSource), m_fragmentSource(fragmentSource),
+KTFilter::KTFilter(const char* key, const char* vertexSource, const char* fragmentSource, unsigned attributes)
+    : shaderName(key), m_vertexSource(vertexSource), m_fragmentSource(fragmentSource),
       m_attributes(attributes)
 {
 }
@@ -30,24 +29,24 @@ void KTFilter::draw()
 
 void KTFilter::initProgram()
 {
-    if (m_shaderName == nullptr)
+    if (shaderName == nullptr)
         return;
     KTShaderCache* cache = KTShaderCache::sharedShaderCache();
-    KTGLProgram* program = cache->programForKey(m_shaderName);
+    KTGLProgram* program = cache->programForKey(shaderName);
     if (program == nullptr) {
         program = loadShader();
         if (program == nullptr) {
-            KTLog("KTFilter: the program %s does not compile", m_shaderName);
+            KTLog("KTFilter: the program %s does not compile", shaderName);
             return;
         }
         setAttributes(program);
         if (!program->link()) {
-            KTLog("KTFilter: the program %s does not link", m_shaderName);
+            KTLog("KTFilter: the program %s does not link", shaderName);
             program->release();
             return;
         }
         program->updateUniforms();
-        cache->addProgram(program, m_shaderName);
+        cache->addProgram(program, shaderName);
         program->release();
     }
     // Same key, same program: a filter keeps the first one it found.

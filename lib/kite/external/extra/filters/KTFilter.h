@@ -38,8 +38,9 @@ public:
     void initProgram();
 
     /// Key of the program in the shader cache: "ktFilterShader_" followed by
-    /// the filter's name; null for a filter without a program. Static text.
-    const char* m_shaderName = nullptr;
+    /// the filter's name; null for a filter without a program. Static text,
+    /// read by scripts under this name.
+    const char* shaderName = nullptr;
 
 protected:
     /// Which of the vertex attributes a filter's program binds.
@@ -51,7 +52,7 @@ protected:
 
     /// A filter whose program is made from these sources (static text) and
     /// binds these attributes.
-    KTFilter(const char* shaderName, const char* vertexSource, const char* fragmentSource, unsigned attributes);
+    KTFilter(const char* key, const char* vertexSource, const char* fragmentSource, unsigned attributes);
 
     /// A new program compiled from the filter's sources (not yet linked);
     /// null when it has none or they do not compile.
