@@ -5,19 +5,18 @@
 #include "kite/core/gl/KTTexture2D.h"
 #include "kite/core/nodes/KTNode.h"
 #include "kite/core/platform/ios/KTCommon.h"
+#include "kite/host/OpenGLES.h"
 
 namespace kite::extension {
 
-namespace {
-
-/// Sides beyond this are refused before they reach an int (NaN included).
-constexpr float kLargestSide = 65536.0f;
-
-} // namespace
-
 KTRenderTexture* ktFilterBakeTarget(const KTSize& size)
 {
-    if (!(size.width >= 1 && size.height >= 1 && size.width <= kLargestSide && size.height <= kLargestSide)) {
+    // A source's size may come from a script's frame: GL's own limit is
+    // checked before the size reaches an int (NaN fails every comparison).
+    GLint largest = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+    const auto side = float(largest);
+    if (!(size.width >= 1 && size.height >= 1 && size.width <= side && size.height <= side)) {
         KTLog("KTFilter: cannot bake an image of %g x %g points", double(size.width), double(size.height));
         return nullptr;
     }
