@@ -3,6 +3,7 @@
 #include "kite/core/gl/KTShaders.h"
 
 #include <cstring>
+#include <string>
 
 namespace kite::extension::filter_shaders {
 
@@ -233,7 +234,11 @@ void main()
 
 // ---- 15-tap blurs: coordinates 0..6 run from -r to -r/7, 7..13 from +r/7 to +r
 
-const char* const kHBlurVert = R"(
+namespace {
+
+// The blur stages of both directions: @STEP@ is the offset of o along the
+// blur's axis.
+constexpr const char* kBlurVertTemplate = R"(
 attribute vec4 a_position;
 attribute vec2 a_texCoord;
 attribute vec4 a_color;
@@ -241,65 +246,75 @@ uniform float u_radius;
 varying vec2 v_texCoord;
 varying vec2 v_blurTexCoords[14];
 varying vec4 v_fragmentColor;
-vec2 horizontalOffset(float o)
+vec2 blurStep(float o)
 {
-    return vec2(o, 0.0);
+    return @STEP@;
 }
 void main()
 {
     gl_Position = KT_MVPMatrix * a_position;
     v_fragmentColor = a_color;
     v_texCoord = a_texCoord;
-    v_blurTexCoords[0] = a_texCoord - horizontalOffset(u_radius / 7.0 * 7.0);
-    v_blurTexCoords[13] = a_texCoord + horizontalOffset(u_radius / 7.0 * 7.0);
-    v_blurTexCoords[1] = a_texCoord - horizontalOffset(u_radius / 7.0 * 6.0);
-    v_blurTexCoords[12] = a_texCoord + horizontalOffset(u_radius / 7.0 * 6.0);
-    v_blurTexCoords[2] = a_texCoord - horizontalOffset(u_radius / 7.0 * 5.0);
-    v_blurTexCoords[11] = a_texCoord + horizontalOffset(u_radius / 7.0 * 5.0);
-    v_blurTexCoords[3] = a_texCoord - horizontalOffset(u_radius / 7.0 * 4.0);
-    v_blurTexCoords[10] = a_texCoord + horizontalOffset(u_radius / 7.0 * 4.0);
-    v_blurTexCoords[4] = a_texCoord - horizontalOffset(u_radius / 7.0 * 3.0);
-    v_blurTexCoords[9] = a_texCoord + horizontalOffset(u_radius / 7.0 * 3.0);
-    v_blurTexCoords[5] = a_texCoord - horizontalOffset(u_radius / 7.0 * 2.0);
-    v_blurTexCoords[8] = a_texCoord + horizontalOffset(u_radius / 7.0 * 2.0);
-    v_blurTexCoords[6] = a_texCoord - horizontalOffset(u_radius / 7.0 * 1.0);
-    v_blurTexCoords[7] = a_texCoord + horizontalOffset(u_radius / 7.0 * 1.0);
+    for (int i = 0; i < 7; ++i) {
+        vec2 o = blurStep(u_radius / 7.0 * float(7 - i));
+        v_blurTexCoords[i] = a_texCoord - o;
+        v_blurTexCoords[13 - i] = a_texCoord + o;
+    }
 }
 )";
 
-const char* const kVBlurVert = R"(
-attribute vec4 a_position;
-attribute vec2 a_texCoord;
-attribute vec4 a_color;
-uniform float u_radius;
-varying vec2 v_texCoord;
-varying vec2 v_blurTexCoords[14];
+// The 9-tap blurs: step = radius / resolution; the weights sum to 0.98.
+constexpr const char* kGaussianBlurFragTemplate = R"(
 varying vec4 v_fragmentColor;
-vec2 verticalOffset(float o)
-{
-    return vec2(0.0, o);
-}
+varying vec2 v_texCoord;
+uniform sampler2D KT_Texture0;
+uniform float u_radius;
+uniform float u_resolution;
 void main()
 {
-    gl_Position = KT_MVPMatrix * a_position;
-    v_fragmentColor = a_color;
-    v_texCoord = a_texCoord;
-    v_blurTexCoords[0] = a_texCoord - verticalOffset(u_radius / 7.0 * 7.0);
-    v_blurTexCoords[13] = a_texCoord + verticalOffset(u_radius / 7.0 * 7.0);
-    v_blurTexCoords[1] = a_texCoord - verticalOffset(u_radius / 7.0 * 6.0);
-    v_blurTexCoords[12] = a_texCoord + verticalOffset(u_radius / 7.0 * 6.0);
-    v_blurTexCoords[2] = a_texCoord - verticalOffset(u_radius / 7.0 * 5.0);
-    v_blurTexCoords[11] = a_texCoord + verticalOffset(u_radius / 7.0 * 5.0);
-    v_blurTexCoords[3] = a_texCoord - verticalOffset(u_radius / 7.0 * 4.0);
-    v_blurTexCoords[10] = a_texCoord + verticalOffset(u_radius / 7.0 * 4.0);
-    v_blurTexCoords[4] = a_texCoord - verticalOffset(u_radius / 7.0 * 3.0);
-    v_blurTexCoords[9] = a_texCoord + verticalOffset(u_radius / 7.0 * 3.0);
-    v_blurTexCoords[5] = a_texCoord - verticalOffset(u_radius / 7.0 * 2.0);
-    v_blurTexCoords[8] = a_texCoord + verticalOffset(u_radius / 7.0 * 2.0);
-    v_blurTexCoords[6] = a_texCoord - verticalOffset(u_radius / 7.0 * 1.0);
-    v_blurTexCoords[7] = a_texCoord + verticalOffset(u_radius / 7.0 * 1.0);
+    vec2 s = @STEP@;
+    vec4 sum = texture2D(KT_Texture0, v_texCoord) * 0.16;
+    sum += (texture2D(KT_Texture0, v_texCoord - 1.0 * s) + texture2D(KT_Texture0, v_texCoord + 1.0 * s)) * 0.15;
+    sum += (texture2D(KT_Texture0, v_texCoord - 2.0 * s) + texture2D(KT_Texture0, v_texCoord + 2.0 * s)) * 0.12;
+    sum += (texture2D(KT_Texture0, v_texCoord - 3.0 * s) + texture2D(KT_Texture0, v_texCoord + 3.0 * s)) * 0.09;
+    sum += (texture2D(KT_Texture0, v_texCoord - 4.0 * s) + texture2D(KT_Texture0, v_texCoord + 4.0 * s)) * 0.05;
+    gl_FragColor = v_fragmentColor * sum;
 }
 )";
+
+/// The template with its step expression filled in.
+std::string withStep(const char* shaderTemplate, const char* step)
+{
+    std::string source = shaderTemplate;
+    source.replace(source.find("@STEP@"), 6, step);
+    return source;
+}
+
+} // namespace
+
+const char* hBlurVert()
+{
+    static const std::string source = withStep(kBlurVertTemplate, "vec2(o, 0.0)");
+    return source.c_str();
+}
+
+const char* vBlurVert()
+{
+    static const std::string source = withStep(kBlurVertTemplate, "vec2(0.0, o)");
+    return source.c_str();
+}
+
+const char* gaussianHBlurFrag()
+{
+    static const std::string source = withStep(kGaussianBlurFragTemplate, "vec2(u_radius / u_resolution, 0.0)");
+    return source.c_str();
+}
+
+const char* gaussianVBlurFrag()
+{
+    static const std::string source = withStep(kGaussianBlurFragTemplate, "vec2(0.0, u_radius / u_resolution)");
+    return source.c_str();
+}
 
 // Gaussian weights (standard deviation 2.5 at 0 to 6 steps; the outermost
 // pair makes the sum 1).
@@ -326,44 +341,6 @@ void main()
     sum += texture2D(KT_Texture0, v_blurTexCoords[12]) * 0.00895781211794;
     sum += texture2D(KT_Texture0, v_blurTexCoords[13]) * 0.0044299121055113265;
     gl_FragColor = sum;
-}
-)";
-
-// ---- 9-tap blurs: step = radius / resolution; the weights sum to 0.98 ------
-
-const char* const kGaussianHBlurFrag = R"(
-varying vec4 v_fragmentColor;
-varying vec2 v_texCoord;
-uniform sampler2D KT_Texture0;
-uniform float u_radius;
-uniform float u_resolution;
-void main()
-{
-    vec2 s = vec2(u_radius / u_resolution, 0.0);
-    vec4 sum = texture2D(KT_Texture0, v_texCoord) * 0.16;
-    sum += (texture2D(KT_Texture0, v_texCoord - 1.0 * s) + texture2D(KT_Texture0, v_texCoord + 1.0 * s)) * 0.15;
-    sum += (texture2D(KT_Texture0, v_texCoord - 2.0 * s) + texture2D(KT_Texture0, v_texCoord + 2.0 * s)) * 0.12;
-    sum += (texture2D(KT_Texture0, v_texCoord - 3.0 * s) + texture2D(KT_Texture0, v_texCoord + 3.0 * s)) * 0.09;
-    sum += (texture2D(KT_Texture0, v_texCoord - 4.0 * s) + texture2D(KT_Texture0, v_texCoord + 4.0 * s)) * 0.05;
-    gl_FragColor = v_fragmentColor * sum;
-}
-)";
-
-const char* const kGaussianVBlurFrag = R"(
-varying vec4 v_fragmentColor;
-varying vec2 v_texCoord;
-uniform sampler2D KT_Texture0;
-uniform float u_radius;
-uniform float u_resolution;
-void main()
-{
-    vec2 s = vec2(0.0, u_radius / u_resolution);
-    vec4 sum = texture2D(KT_Texture0, v_texCoord) * 0.16;
-    sum += (texture2D(KT_Texture0, v_texCoord - 1.0 * s) + texture2D(KT_Texture0, v_texCoord + 1.0 * s)) * 0.15;
-    sum += (texture2D(KT_Texture0, v_texCoord - 2.0 * s) + texture2D(KT_Texture0, v_texCoord + 2.0 * s)) * 0.12;
-    sum += (texture2D(KT_Texture0, v_texCoord - 3.0 * s) + texture2D(KT_Texture0, v_texCoord + 3.0 * s)) * 0.09;
-    sum += (texture2D(KT_Texture0, v_texCoord - 4.0 * s) + texture2D(KT_Texture0, v_texCoord + 4.0 * s)) * 0.05;
-    gl_FragColor = v_fragmentColor * sum;
 }
 )";
 

@@ -24,11 +24,14 @@ extern const char* const kGrayFrag;
 extern const char* const kSharpenVert;
 extern const char* const kSharpenFrag;
 extern const char* const kDropShadowFrag;
-extern const char* const kHBlurVert;
-extern const char* const kVBlurVert;
+/// The 15-tap blurs' vertex stages (the taps' coordinates) and their one
+/// fragment stage.
+const char* hBlurVert();
+const char* vBlurVert();
 extern const char* const kBlurFrag;
-extern const char* const kGaussianHBlurFrag;
-extern const char* const kGaussianVBlurFrag;
+/// The 9-tap blurs' fragment stages.
+const char* gaussianHBlurFrag();
+const char* gaussianVBlurFrag();
 extern const char* const kZoomBlurFrag;
 extern const char* const kMotionBlurVert;
 extern const char* const kMotionBlurFrag;

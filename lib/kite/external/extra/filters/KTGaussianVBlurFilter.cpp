@@ -1,6 +1,5 @@
 #include "kite/external/extra/filters/KTGaussianVBlurFilter.h"
 
-#include "kite/core/gl/KTGLProgram.h"
 #include "kite/external/extra/filters/KTFilterShaders.h"
 
 namespace kite::extension {
@@ -20,21 +19,9 @@ KTGaussianVBlurFilter* KTGaussianVBlurFilter::create(float radius)
 }
 
 KTGaussianVBlurFilter::KTGaussianVBlurFilter()
-    : KTBlurBaseFilter("ktFilterShader_gaussian_vblur", filter_shaders::positionTextureColorVert(), filter_shaders::kGaussianVBlurFrag,
-                       kAttribPosition | kAttribTexCoord | kAttribColor)
+    : KTBlurBaseFilter("ktFilterShader_gaussian_vblur", filter_shaders::positionTextureColorVert(), filter_shaders::gaussianVBlurFrag(),
+                       kAttribPosition | kAttribTexCoord | kAttribColor, 800.0f)
 {
-}
-
-void KTGaussianVBlurFilter::initSprite(KTFilteredSprite* sprite)
-{
-    if (hasSprite(sprite, "KTGaussianVBlurFilter"))
-        m_resolution = 1024.0f;
-}
-
-void KTGaussianVBlurFilter::setUniforms(KTGLProgram* program)
-{
-    KTBlurBaseFilter::setUniforms(program);
-    program->setUniformLocationWith1f(program->getUniformLocationForName("u_resolution"), m_resolution);
 }
 
 } // namespace kite::extension

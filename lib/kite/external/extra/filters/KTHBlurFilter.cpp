@@ -19,7 +19,8 @@ KTHBlurFilter* KTHBlurFilter::create(float radius)
 }
 
 KTHBlurFilter::KTHBlurFilter()
-    : KTBlurBaseFilter("ktFilterShader_hblur", filter_shaders::kHBlurVert, filter_shaders::kBlurFrag, kAttribPosition | kAttribTexCoord | kAttribColor)
+    : KTBlurBaseFilter("ktFilterShader_hblur", filter_shaders::hBlurVert(), filter_shaders::kBlurFrag,
+                       kAttribPosition | kAttribTexCoord | kAttribColor, 0.0f)
 {
 }
 

@@ -19,7 +19,8 @@ KTVBlurFilter* KTVBlurFilter::create(float radius)
 }
 
 KTVBlurFilter::KTVBlurFilter()
-    : KTBlurBaseFilter("ktFilterShader_vblur", filter_shaders::kVBlurVert, filter_shaders::kBlurFrag, kAttribPosition | kAttribTexCoord | kAttribColor)
+    : KTBlurBaseFilter("ktFilterShader_vblur", filter_shaders::vBlurVert(), filter_shaders::kBlurFrag,
+                       kAttribPosition | kAttribTexCoord | kAttribColor, 0.0f)
 {
 }
 

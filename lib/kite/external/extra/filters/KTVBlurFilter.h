@@ -1,5 +1,6 @@
 #pragma once
-// Blurs along y with 15 Gaussian taps spread over [-radius, +radius] (texture coordinates).
+// Blurs along y with 15 Gaussian taps spread over [-radius, +radius] (texture
+// coordinates).
 // The program is built by setParameter (and so by create with a radius).
 
 #include "kite/external/extra/filters/KTBlurBaseFilter.h"
