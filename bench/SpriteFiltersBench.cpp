@@ -9,6 +9,7 @@
 
 #include "kite/core/director/KTDirector.h"
 #include "kite/core/objects/KTArray.h"
+#include "kite/core/objects/KTPoolManager.h"
 #include "kite/external/extra/filters/KTExposureFilter.h"
 #include "kite/external/extra/filters/KTFilteredSpriteWithMulti.h"
 #include "kite/external/extra/filters/KTFilteredSpriteWithOne.h"
