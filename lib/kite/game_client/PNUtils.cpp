@@ -16,6 +16,34 @@ namespace {
 
 constexpr int kJPEGQuality = 90;
 
+// An image's bytes read as premultiplied floats, without a copy: a camera
+// picture is large and only a small result is wanted.
+struct SourcePixels
+{
+    explicit SourcePixels(KTImage* image)
+        : bytes(image->getData())
+        , width(image->getWidth())
+        , height(image->getHeight())
+        , premultiplied(image->isPremultipliedAlpha())
+    {
+    }
+
+    /// Pixel index (row by row) as R, G, B, A from 0 to 1, colour premultiplied.
+    void read(size_t index, float out[4]) const
+    {
+        const unsigned char* p = bytes + index * 4;
+        const float alpha = p[3] / 255.0f;
+        for (int c = 0; c < 3; ++c)
+            out[c] = p[c] / 255.0f * (premultiplied ? 1.0f : alpha);
+        out[3] = alpha;
+    }
+
+    const unsigned char* bytes;
+    unsigned width;
+    unsigned height;
+    bool premultiplied;
+};
+
 // Pixels as four floats (R, G, B, A), colour premultiplied.
 struct FloatPixels
 {
@@ -23,22 +51,6 @@ struct FloatPixels
     unsigned height = 0;
     std::vector<float> data;
 };
-
-FloatPixels premultipliedPixels(KTImage* image)
-{
-    FloatPixels pixels{image->getWidth(), image->getHeight(), {}};
-    const unsigned char* bytes = image->getData();
-    const size_t count = size_t(pixels.width) * pixels.height;
-    pixels.data.resize(count * 4);
-    const bool premultiplied = image->isPremultipliedAlpha();
-    for (size_t i = 0; i < count; ++i) {
-        const float alpha = bytes[i * 4 + 3] / 255.0f;
-        for (int c = 0; c < 3; ++c)
-            pixels.data[i * 4 + c] = bytes[i * 4 + c] / 255.0f * (premultiplied ? 1.0f : alpha);
-        pixels.data[i * 4 + 3] = alpha;
-    }
-    return pixels;
-}
 
 // A new autoreleased image of straight RGBA bytes; null when refused.
 KTImage* imageOfBytes(const std::vector<unsigned char>& rgba, unsigned width, unsigned height)
@@ -100,8 +112,9 @@ std::vector<Taps> axisTaps(unsigned sourceSize, unsigned outputSize, float offse
     return taps;
 }
 
-// Draws source into a picture of width x height at (x, y) scaled by factor.
-FloatPixels draw(const FloatPixels& source, unsigned width, unsigned height, float x, float y, float factor)
+// Draws source into a picture of width x height at (x, y) scaled by factor;
+// the only intermediate is width x the source's height.
+FloatPixels draw(const SourcePixels& source, unsigned width, unsigned height, float x, float y, float factor)
 {
     const std::vector<Taps> columns = axisTaps(source.width, width, x, factor);
     const std::vector<Taps> rows = axisTaps(source.height, height, y, factor);
@@ -112,7 +125,8 @@ FloatPixels draw(const FloatPixels& source, unsigned width, unsigned height, flo
             float* out = &across[(size_t(sy) * width + ox) * 4];
             const Taps& taps = columns[ox];
             for (size_t k = 0; k < taps.weights.size(); ++k) {
-                const float* in = &source.data[(size_t(sy) * source.width + size_t(taps.first) + k) * 4];
+                float in[4];
+                source.read(size_t(sy) * source.width + size_t(taps.first) + k, in);
                 for (int c = 0; c < 4; ++c)
                     out[c] += in[c] * taps.weights[k];
             }
@@ -139,12 +153,14 @@ bool hasPixels(KTImage* image)
 // The picture as JPEG and back: the platform's way of dropping alpha.
 KTImage* reencodedAsJPEG(KTImage* image)
 {
-    const FloatPixels pixels = premultipliedPixels(image);
+    const SourcePixels pixels(image);
     const size_t count = size_t(pixels.width) * pixels.height;
     std::vector<unsigned char> rgb(count * 3);
     for (size_t i = 0; i < count; ++i) {
+        float premultiplied[4];
+        pixels.read(i, premultiplied);
         for (int c = 0; c < 3; ++c)
-            rgb[i * 3 + c] = static_cast<unsigned char>(std::lround(std::clamp(pixels.data[i * 4 + c], 0.0f, 1.0f) * 255));
+            rgb[i * 3 + c] = static_cast<unsigned char>(std::lround(std::clamp(premultiplied[c], 0.0f, 1.0f) * 255));
     }
     std::vector<unsigned char> jpeg;
     if (!KTImageEncoder::encodeJPEG(rgb.data(), pixels.width, pixels.height, kJPEGQuality, jpeg))
@@ -188,7 +204,7 @@ KTImage* PNUtils::imageByScalingAndCroppingForSourceImage(KTImage* image, const 
         y = (float(height) - sourceHeight * factor) * 0.5f;
     else if (heightFactor > widthFactor)
         x = (float(width) - sourceWidth * factor) * 0.5f;
-    KTImage* scaled = imageOfPixels(draw(premultipliedPixels(image), unsigned(width), unsigned(height), x, y, factor));
+    KTImage* scaled = imageOfPixels(draw(SourcePixels(image), unsigned(width), unsigned(height), x, y, factor));
     if (scaled == nullptr)
         KTLog("could not scale image");
     return scaled;
