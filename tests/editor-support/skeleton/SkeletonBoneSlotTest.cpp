@@ -181,6 +181,42 @@ TEST(SkeletonSlotTest, ADisplayOwnedByOneSlotIsNotTakenByAnother)
     // a double delete).
     t.slot->setDisplayValue(new skeleton::Object());
     EXPECT_NE(t.slot->getDisplay(), shown);
+    // An armature is not shown inside itself, directly or through a child.
+    t.slot->setChildArmature(t.armature.get());
+    EXPECT_EQ(t.slot->getChildArmature(), nullptr);
+    auto* child = new skeleton::Armature(new skeleton::Object());
+    auto* childSlot = new skeleton::Slot(new RecordingBridge());
+    child->addChild(childSlot, "");
+    t.slot->setChildArmature(child);
+    ASSERT_EQ(t.slot->getChildArmature(), child);
+    // The child's slot takes (and later deletes) the armature it shows.
+    auto* outer = new skeleton::Armature(new skeleton::Object());
+    childSlot->setChildArmature(outer);
+    EXPECT_EQ(childSlot->getChildArmature(), outer);
+    auto* loop = new skeleton::Slot(new RecordingBridge());
+    outer->addChild(loop, "");
+    loop->setChildArmature(t.armature.get());
+    EXPECT_EQ(loop->getChildArmature(), nullptr);
+}
+
+TEST(SkeletonArmatureTest, OnlyBonesAndSlotsThatJoinThroughSetArmatureAreListed)
+{
+    TestArmature t;
+    TestArmature other;
+    skeleton::DBObject plain;
+    plain.setArmature(t.armature.get());
+    EXPECT_EQ(plain.getArmature(), nullptr);
+    // Listing another armature's bone would delete it twice.
+    EXPECT_FALSE(t.armature->addDBObject(other.arm));
+    EXPECT_EQ(t.armature->getBone("arm"), t.arm);
+    t.armature->removeDBObject(t.slot);
+    EXPECT_EQ(t.slot->getArmature(), nullptr);
+    EXPECT_TRUE(t.armature->getSlotList().empty());
+    // Out of the lists, the slot is its bone's until someone deletes it.
+    delete t.slot;
+    // A display owned by a slot is not an armature's display as well.
+    skeleton::Armature stray(other.slot->getDisplay());
+    EXPECT_EQ(stray.getDisplay(), nullptr);
 }
 
 TEST(SkeletonArmatureTest, BonesStayDeepestFirstAndRemovalTakesTheSubtree)

@@ -1,5 +1,6 @@
 #include "kite/editor-support/skeleton/Armature.h"
 
+#include "kite/core/platform/ios/KTCommon.h"
 #include "kite/editor-support/skeleton/Animation.h"
 #include "kite/editor-support/skeleton/AnimationState.h"
 #include "kite/editor-support/skeleton/ArmatureEvent.h"
@@ -39,7 +40,14 @@ template <typename T> void erase(std::vector<T*>& list, const DBObject* object)
 
 } // namespace
 
-Armature::Armature(Object* display) : m_display(display), m_animation(new Animation(this)) {}
+Armature::Armature(Object* display) : m_display(display), m_animation(new Animation(this))
+{
+    if (m_display != nullptr && !m_display->takeOwnership()) {
+        kite::KTLog("skeleton: an armature's display belongs to another owner: the armature has none");
+        m_display = nullptr;
+    }
+    ObjectLifetime::adopted(m_display);
+}
 
 Armature::~Armature()
 {
@@ -213,8 +221,12 @@ void Armature::removeBoneByName(const std::string& name)
         removeBone(bone);
 }
 
-void Armature::addDBObject(DBObject* object)
+bool Armature::addDBObject(DBObject* object)
 {
+    // Only objects joining through setArmature: an object in two armatures'
+    // lists would be deleted twice.
+    if (object == nullptr || object->getArmature() != this)
+        return false;
     if (auto* slot = dynamic_cast<Slot*>(object)) {
         if (std::find(m_slotList.begin(), m_slotList.end(), slot) == m_slotList.end())
             m_slotList.push_back(slot);
@@ -223,13 +235,20 @@ void Armature::addDBObject(DBObject* object)
             m_boneList.push_back(bone);
             sortBoneList();
         }
+    } else {
+        return false;
     }
+    return true;
 }
 
 void Armature::removeDBObject(DBObject* object)
 {
+    if (object == nullptr)
+        return;
     erase(m_slotList, object);
     erase(m_boneList, object);
+    // Out of the lists, the armature no longer answers for it.
+    object->forgetArmature(this);
 }
 
 void Armature::sortBoneList()
@@ -247,6 +266,18 @@ void Armature::sortBoneList()
     std::stable_sort(depths.begin(), depths.end(), sortBone);
     for (size_t i = 0; i < depths.size(); ++i)
         m_boneList[i] = depths[i].second;
+}
+
+bool Armature::shows(const Armature* other, int depth) const
+{
+    if (depth >= kMaxArmatureNesting)
+        return false;
+    for (const Slot* slot : m_slotList)
+        for (const Object* display : slot->getDisplayList())
+            if (const auto* child = dynamic_cast<const Armature*>(display))
+                if (child == other || child->shows(other, depth + 1))
+                    return true;
+    return false;
 }
 
 bool Armature::sortSlot(const Slot* a, const Slot* b)

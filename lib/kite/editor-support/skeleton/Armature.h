@@ -29,7 +29,8 @@ class TimelineState;
 class Armature : public IAnimatable, public EventDispatcher
 {
 public:
-    /// Takes the display object (the container of the slots' displays).
+    /// Takes the display object (the container of the slots' displays); one
+    /// owned elsewhere is not taken (logged) and the armature has none.
     explicit Armature(Object* display);
     /// dispose(); tells the script side the armature is gone.
     ~Armature() override;
@@ -64,8 +65,10 @@ public:
     /// Nothing for an empty or unknown name.
     void removeSlotByName(const std::string& name);
     void removeBoneByName(const std::string& name);
-    /// List upkeep for DBObject::setArmature.
-    void addDBObject(DBObject* object);
+    /// List upkeep for DBObject::setArmature: a bone or slot that names
+    /// this armature joins its list (true); anything else is refused.
+    bool addDBObject(DBObject* object);
+    /// Takes the object out of the lists; it no longer names this armature.
     void removeDBObject(DBObject* object);
     /// Deepest bones first.
     void sortBoneList();
@@ -81,6 +84,10 @@ public:
     /// For an owner done with the armature: deletes it now, or at the end
     /// of the step it is in.
     void releaseAfterStep();
+
+    /// Whether other is shown in a slot of this armature or of an armature
+    /// shown in it (searched as deep as armatures nest).
+    bool shows(const Armature* other, int depth = 0) const;
 
     const std::vector<Bone*>& getBoneList() const { return m_boneList; }
     const std::vector<Slot*>& getSlotList() const { return m_slotList; }

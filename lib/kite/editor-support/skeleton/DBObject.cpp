@@ -29,12 +29,15 @@ void DBObject::setArmature(Armature* armature)
     if (m_armature != nullptr)
         m_armature->removeDBObject(this);
     m_armature = armature;
-    if (m_armature != nullptr)
-        m_armature->addDBObject(this);
+    // A plain DBObject (neither bone nor slot) joins no armature.
+    if (m_armature != nullptr && !m_armature->addDBObject(this))
+        m_armature = nullptr;
 }
 
 void DBObject::dispose()
 {
+    if (m_parent != nullptr)
+        m_parent->forgetChild(this);
     m_parent = nullptr;
     m_armature = nullptr;
     fixedRotation = false;

@@ -35,6 +35,12 @@ public:
     virtual void update();
 
     Bone* getParent() const { return m_parent; }
+    /// Clears the armature when it is armature (no list upkeep).
+    void forgetArmature(const Armature* armature)
+    {
+        if (m_armature == armature)
+            m_armature = nullptr;
+    }
 
     std::string name;
     /// The parent's skew is not added to this object's skew.

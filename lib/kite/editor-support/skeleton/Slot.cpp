@@ -64,6 +64,13 @@ bool Slot::adopt(Object* entry) const
 {
     if (entry == nullptr || std::find(m_displayList.begin(), m_displayList.end(), entry) != m_displayList.end())
         return true;
+    // An armature shown inside itself would delete itself with its slot.
+    const auto* childArmature = dynamic_cast<const Armature*>(entry);
+    if (childArmature != nullptr && m_armature != nullptr
+        && (childArmature == m_armature || childArmature->shows(m_armature))) {
+        kite::KTLog("skeleton: slot \"%s\": an armature cannot be shown inside itself", name.c_str());
+        return false;
+    }
     if (!entry->takeOwnership()) {
         kite::KTLog("skeleton: slot \"%s\": the display belongs to another slot or node: not taken", name.c_str());
         return false;
