@@ -28,6 +28,8 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60;
 constexpr float kItemH = 40;
+/// The fastest fling comes to rest after 1 s.
+constexpr int kFlingFrames = 60;
 
 /// The director's window, so touch points convert to GL points as on a device.
 void useView()
@@ -72,9 +74,13 @@ void fling(ListView* list, KTTouch* touch)
 
 void BM_ListFlingFrame(benchmark::State& state)
 {
+    if (surface() == nullptr) {
+        state.SkipWithError("no headless GL ES 2.0");
+        return;
+    }
     ListView* list = makeList(static_cast<int>(state.range(0)));
     KTTouch* touch = new KTTouch();
-    // One iteration is a whole fling (about 60 frames); the time counted is
+    // One iteration is a whole fling (1 s: 60 frames); the time counted is
     // that of the update calls only.
     long frames = 0;
     double seconds = 0;
@@ -83,14 +89,14 @@ void BM_ListFlingFrame(benchmark::State& state)
         const float start = list->getInnerContainer()->getPosition().y;
         float y = start;
         const auto begin = std::chrono::steady_clock::now();
-        for (int i = 0; i < 90; ++i) {
+        for (int i = 0; i < kFlingFrames; ++i) {
             list->update(kFrame);
             y = list->getInnerContainer()->getPosition().y;
         }
         const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
         state.SetIterationTime(elapsed);
         seconds += elapsed;
-        frames += 90;
+        frames += kFlingFrames;
         state.counters["travel"] = y - start;
     }
     state.counters["ns_per_frame"] = seconds * 1e9 / double(frames);
@@ -101,6 +107,10 @@ void BM_ListFlingFrame(benchmark::State& state)
 
 void BM_RefreshView(benchmark::State& state)
 {
+    if (surface() == nullptr) {
+        state.SkipWithError("no headless GL ES 2.0");
+        return;
+    }
     ListView* list = makeList(static_cast<int>(state.range(0)));
     for (auto _ : state)
         list->refreshView();
