@@ -52,8 +52,17 @@ void writeDataSeeds()
     writeSeed("base64", "text", "a2l0ZSBmdXp6IHNlZWQ=\n");
     writeSeed("base64", "lines", "AAEC\nAwQF\r\nBgcI=");
 
-    writeSeed("packed_file", "script", makePacked("print('hi')", kPackedSign, kPackedKey));
-    writeSeed("packed_file", "plain", "print('plain')");
+    // Files as they lie on disk (selector 0), and plain texts the target
+    // packs itself (selector 1), of lengths around the cipher's word size.
+    const std::string script = makePacked("print('hi')", kPackedSign, kPackedKey);
+    writeSeed("packed_file", "script", withSelector(0, script));
+    writeSeed("packed_file", "truncated", withSelector(0, script.substr(0, script.size() - 3)));
+    writeSeed("packed_file", "sign-only", withSelector(0, kPackedSign));
+    writeSeed("packed_file", "other-key", withSelector(0, makePacked("print('hi')", kPackedSign, "another-key")));
+    writeSeed("packed_file", "plain", withSelector(0, "print('plain')"));
+    writeSeed("packed_file", "pack-byte", withSelector(1, "x"));
+    writeSeed("packed_file", "pack-word", withSelector(1, "abcd"));
+    writeSeed("packed_file", "pack-content", withSelector(1, content));
 
     const std::string plist = samplePropertyList();
     writeSeed("property_list", "sample.plist", plist);

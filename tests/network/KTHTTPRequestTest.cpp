@@ -180,8 +180,10 @@ TEST_F(KTHTTPRequestTest, BodiesOfPOSTRequests)
 
 TEST_F(KTHTTPRequestTest, EndsOfTransfers)
 {
-    PlainServer server;
+    // Declared before the server: its handler may still be sleeping when the
+    // test ends, and the server's destructor waits for its handlers.
     std::atomic<bool> stop{false};
+    PlainServer server;
     server.server().Get("/stall", [&](const httplib::Request&, httplib::Response& response) {
         for (int i = 0; i < 300 && !stop; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -287,8 +289,10 @@ TEST_F(KTHTTPRequestTest, ProgressEveryFrameThenOneFinalEvent)
 
 TEST_F(KTHTTPRequestTest, CancelEndsOnceAndTheRequestLivesUntilItsWorkerEnds)
 {
-    PlainServer server;
+    // Declared before the server, whose destructor waits for the handler
+    // that reads it.
     std::atomic<bool> stop{false};
+    PlainServer server;
     server.server().Get("/endless", [&](const httplib::Request&, httplib::Response& response) {
         response.set_chunked_content_provider("text/plain", [&](size_t, httplib::DataSink& sink) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));

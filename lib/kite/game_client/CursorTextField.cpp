@@ -7,6 +7,7 @@
 #include "kite/core/director/KTTouch.h"
 #include "kite/core/gl/KTTexture2D.h"
 #include "kite/core/objects/KTAffineTransform.h"
+#include "kite/core/objects/KTSaturate.h"
 #include "kite/core/sprite_nodes/KTSprite.h"
 
 #include <cmath>
@@ -39,7 +40,7 @@ CursorTextField* CursorTextField::createWithPlaceHolder(const char* placeHolder,
     field->autorelease();
     if (placeHolder != nullptr)
         field->setPlaceHolder(placeHolder);
-    field->initCursor(static_cast<int>(fontSize));
+    field->initCursor(ktSaturate<int>(fontSize));
     return field;
 }
 

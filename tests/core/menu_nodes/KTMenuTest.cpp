@@ -267,6 +267,25 @@ TEST_F(KTMenuTest, LabelItemsGreyOutAndZoomWithoutCompounding)
     EXPECT_FLOAT_EQ(play->getScale(), 2);
 }
 
+TEST_F(KTMenuTest, ALabelItemHoldsItsLabelThoughAScriptRemovesTheChild)
+{
+    auto* label = new KTLabelTTF();
+    ASSERT_TRUE(label->initWithString("Play", "Helvetica", 12));
+    KTMenuItemLabel* play = KTMenuItemLabel::create(label);
+    label->release(); // the item's references only
+    play->removeAllChildren();
+    play->setString("Quit");
+    EXPECT_STREQ(label->getString(), "Quit");
+    play->setString("");
+    EXPECT_TRUE(play->getContentSize().equals(KTSizeZero));
+
+    // A label that cannot become the item's child is refused: the old stays.
+    KTNode* above = KTNode::create();
+    above->addChild(play);
+    play->setLabel(above);
+    EXPECT_EQ(play->getLabel(), label);
+}
+
 TEST_F(KTMenuTest, TogglesCycleBeforeReportingAndEmptyOnesDoNothing)
 {
     KTMenuItemToggle* toggle = KTMenuItemToggle::create(KTMenuItem::create());
@@ -296,6 +315,29 @@ TEST_F(KTMenuTest, TogglesCycleBeforeReportingAndEmptyOnesDoNothing)
     empty->activate();
     EXPECT_EQ(empty->getSelectedIndex(), 0u);
     EXPECT_TRUE(empty->getContentSize().equals(KTSize(30, 10)));
+}
+
+TEST_F(KTMenuTest, TogglesAmongTheirOwnSubItemsPassSelectionOnOnce)
+{
+    // The sub items array is live: a script can put the toggle itself on
+    // show, or two toggles in each other's place.
+    KTMenuItemToggle* self = KTMenuItemToggle::create(KTMenuItem::create());
+    self->getSubItems()->replaceObjectAtIndex(0, self);
+    KTMenuItemToggle* a = KTMenuItemToggle::create(KTMenuItem::create());
+    KTMenuItemToggle* b = KTMenuItemToggle::create(KTMenuItem::create());
+    a->getSubItems()->replaceObjectAtIndex(0, b);
+    b->getSubItems()->replaceObjectAtIndex(0, a);
+
+    for (KTMenuItemToggle* toggle : {self, a}) {
+        toggle->selected();
+        EXPECT_TRUE(toggle->isSelected());
+        toggle->unselected();
+        EXPECT_FALSE(toggle->isSelected());
+    }
+    a->selected();
+    EXPECT_TRUE(b->isSelected()) << "the item on show still hears it";
+    for (KTMenuItemToggle* toggle : {self, a, b})
+        toggle->getSubItems()->removeAllObjects(); // ends the reference cycles
 }
 
 TEST_F(KTMenuTest, SpriteItemsSwapTheirImages)

@@ -8,6 +8,7 @@
 #include "kite/core/sprite_nodes/KTSprite.h"
 #include "kite/core/tilemap_nodes/KTTMXLayer.h"
 #include "kite/core/tilemap_nodes/KTTMXLayerInfo.h"
+#include "kite/core/tilemap_nodes/KTTMXMapInfo.h"
 #include "kite/core/tilemap_nodes/KTTMXObjectGroup.h"
 #include "kite/core/tilemap_nodes/KTTMXTiledMap.h"
 
@@ -106,6 +107,25 @@ TEST_F(KTTMXTiledMapTest, InvisibleLayersMakeNoNodeAndEmptyLayersNoQuads)
     EXPECT_EQ(empty->tileAt(KTPointZero), nullptr);
     EXPECT_EQ(tiled->layerNamed("hidden"), nullptr);
     EXPECT_TRUE(tiled->getContentSize().equals(KTSize(16, 8)));
+}
+
+TEST_F(KTTMXTiledMapTest, ALayerSetUpAgainLetsGoOfTheSpritesAppendedToItsAtlas)
+{
+    KTTMXTiledMap* tiled = map("orthogonal", 2, 1, 8, 8, layerXml({"a", 2, 1, {1, 2}}));
+    ASSERT_NE(tiled, nullptr);
+    KTTMXLayer* layer = tiled->layerNamed("a");
+    ASSERT_NE(layer, nullptr);
+    KTSprite* appended = KTSprite::create();
+    layer->appendChild(appended); // a script may append a sprite that is no child
+    ASSERT_EQ(appended->getBatchNode(), layer);
+
+    auto* layerInfo = new KTTMXLayerInfo();
+    auto* mapInfo = new KTTMXMapInfo();
+    EXPECT_TRUE(layer->initWithTilesetInfo(nullptr, layerInfo, mapInfo));
+    layerInfo->release();
+    mapInfo->release();
+    EXPECT_EQ(appended->getBatchNode(), nullptr);
+    appended->setTextureRect(KTRect(0, 0, 4, 4)); // read the old, freed atlas
 }
 
 TEST_F(KTTMXTiledMapTest, FlipFlagsTurnAndMirrorTiles)

@@ -3,6 +3,7 @@
 #include "kite/core/director/EGLTouchDelegate.h"
 #include "kite/core/director/KTDirector.h"
 #include "kite/core/director/KTTouch.h"
+#include "kite/core/objects/KTSaturate.h"
 #include "kite/core/objects/KTSet.h"
 #include "kite/host/OpenGLES.h"
 
@@ -135,16 +136,16 @@ void KTEGLViewProtocol::setTouchDelegate(EGLTouchDelegate* pDelegate)
 
 void KTEGLViewProtocol::setViewPortInPoints(float x, float y, float w, float h)
 {
-    glViewport(static_cast<GLint>(x * m_fScaleX + m_obViewPortRect.origin.x),
-               static_cast<GLint>(y * m_fScaleY + m_obViewPortRect.origin.y),
-               static_cast<GLsizei>(w * m_fScaleX), static_cast<GLsizei>(h * m_fScaleY));
+    glViewport(ktSaturate<GLint>(x * m_fScaleX + m_obViewPortRect.origin.x),
+               ktSaturate<GLint>(y * m_fScaleY + m_obViewPortRect.origin.y),
+               ktSaturate<GLsizei>(w * m_fScaleX), ktSaturate<GLsizei>(h * m_fScaleY));
 }
 
 void KTEGLViewProtocol::setScissorInPoints(float x, float y, float w, float h)
 {
-    glScissor(static_cast<GLint>(x * m_fScaleX + m_obViewPortRect.origin.x),
-              static_cast<GLint>(y * m_fScaleY + m_obViewPortRect.origin.y),
-              static_cast<GLsizei>(w * m_fScaleX), static_cast<GLsizei>(h * m_fScaleY));
+    glScissor(ktSaturate<GLint>(x * m_fScaleX + m_obViewPortRect.origin.x),
+              ktSaturate<GLint>(y * m_fScaleY + m_obViewPortRect.origin.y),
+              ktSaturate<GLsizei>(w * m_fScaleX), ktSaturate<GLsizei>(h * m_fScaleY));
 }
 
 bool KTEGLViewProtocol::isScissorEnabled()

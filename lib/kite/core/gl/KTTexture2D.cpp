@@ -9,6 +9,7 @@
 #include "kite/core/gl/KTTextureETC.h"
 #include "kite/core/gl/KTTexturePVR.h"
 #include "kite/core/gl/ktFontDefinition.h"
+#include "kite/core/objects/KTSaturate.h"
 #include "kite/core/platform/ios/KTCommon.h"
 
 #include <cstdint>
@@ -277,7 +278,8 @@ bool KTTexture2D::initWithString(const char* text, const ktFontDefinition& textD
     const ktColor3B& fill = textDefinition.m_fontFillColor;
     KTImage* image = new KTImage();
     bool rendered = image->initWithString(
-        text, int(textDefinition.m_dimensions.width), int(textDefinition.m_dimensions.height), align,
+        text, ktSaturate<int>(textDefinition.m_dimensions.width),
+        ktSaturate<int>(textDefinition.m_dimensions.height), align,
         textDefinition.m_fontName.c_str(), textDefinition.m_fontSize, fill.r / 255.0f,
         fill.g / 255.0f, fill.b / 255.0f, shadow.m_shadowEnabled,
         shadow.m_shadowEnabled ? shadow.m_shadowOffset.width : 0,

@@ -2,16 +2,12 @@
 
 #include "kite/core/gl/KTShaderCache.h"
 #include "kite/core/gl/KTTexture2D.h"
+#include "kite/core/objects/KTSaturate.h"
 #include "kite/core/platform/ios/KTCommon.h"
 #include "kite/core/sprite_nodes/KTContentScale.h"
 
-#include <algorithm>
-
 namespace kite {
 namespace {
-
-// The largest float below 2^31: every float up to it converts to an int.
-constexpr float kLargestIntFloat = 2147483520.0f;
 
 const char* orEmpty(const char* text)
 {
@@ -251,7 +247,7 @@ ktFontDefinition KTLabelTTF::prepareTextDefinition(bool adjustForResolution) con
     ktFontDefinition def;
     // A script can set any float; the renderer takes whole points, so the
     // size saturates rather than converting out of int's range.
-    def.m_fontSize = static_cast<int>(std::clamp(m_fFontSize * factor, -kLargestIntFloat, kLargestIntFloat));
+    def.m_fontSize = ktSaturate<int>(m_fFontSize * factor);
     def.m_fontName = m_sFontName;
     def.m_alignment = m_hAlignment;
     def.m_vertAlignment = m_vAlignment;

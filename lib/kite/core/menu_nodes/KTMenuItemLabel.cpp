@@ -23,6 +23,12 @@ KTMenuItemLabel* KTMenuItemLabel::create(KTNode* label, KTObject* target, SEL_Me
     return ktAutoreleasedIf(pRet, pRet->initWithLabel(label, target, selector));
 }
 
+KTMenuItemLabel::~KTMenuItemLabel()
+{
+    if (m_pLabel != nullptr)
+        m_pLabel->release();
+}
+
 bool KTMenuItemLabel::initWithLabel(KTNode* label, KTObject* target, SEL_MenuHandler selector)
 {
     initWithTarget(target, selector);
@@ -41,12 +47,15 @@ void KTMenuItemLabel::setLabel(KTNode* label)
         return;
     if (label != nullptr) {
         addChild(label);
+        // Refused (logged): held, a label above the item would keep it alive.
+        if (label->getParent() != this)
+            return;
         label->setAnchorPoint(KTPointZero);
         setContentSize(label->getContentSize());
     }
     if (m_pLabel != nullptr)
         removeChild(m_pLabel, true);
-    m_pLabel = label;
+    ktAssignRetained(m_pLabel, label);
 }
 
 void KTMenuItemLabel::setString(const char* label)

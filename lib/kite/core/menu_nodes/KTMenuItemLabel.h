@@ -13,6 +13,8 @@ public:
     static KTMenuItemLabel* create(KTNode* label);
     static KTMenuItemLabel* create(KTNode* label, KTObject* target, SEL_MenuHandler selector);
 
+    ~KTMenuItemLabel() override;
+
     bool initWithLabel(KTNode* label, KTObject* target, SEL_MenuHandler selector);
 
     virtual const ktColor3B& getDisabledColor() { return m_tDisabledColor; }
@@ -33,7 +35,8 @@ public:
 
 protected:
     ktColor3B m_tDisabledColor = {126, 126, 126};
-    /// A child of the item.
+    /// A child of the item, and retained: a script may remove the child
+    /// and still set the item's text.
     KTNode* m_pLabel = nullptr;
     /// The label's colour while the item is disabled.
     ktColor3B m_tColorBackup = {255, 255, 255};

@@ -90,15 +90,25 @@ void KTMenuItemToggle::activate()
 void KTMenuItemToggle::selected()
 {
     KTMenuItem::selected();
-    if (KTMenuItem* item = selectedItem())
-        item->selected();
+    forwardToSelectedItem(&KTMenuItem::selected);
 }
 
 void KTMenuItemToggle::unselected()
 {
     KTMenuItem::unselected();
-    if (KTMenuItem* item = selectedItem())
-        item->unselected();
+    forwardToSelectedItem(&KTMenuItem::unselected);
+}
+
+void KTMenuItemToggle::forwardToSelectedItem(void (KTMenuItem::*event)())
+{
+    // Scripts reach the live sub items: a toggle may be among its own, or
+    // two toggles among each other's. The forwarding stops where it began.
+    KTMenuItem* item = selectedItem();
+    if (item == nullptr || m_bForwarding)
+        return;
+    m_bForwarding = true;
+    (item->*event)();
+    m_bForwarding = false;
 }
 
 void KTMenuItemToggle::setEnabled(bool var)

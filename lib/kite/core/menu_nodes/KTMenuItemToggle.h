@@ -47,9 +47,14 @@ public:
     void setEnabled(bool var) override;
 
 private:
+    /// Passes selected or unselected on to the sub item on show, once.
+    void forwardToSelectedItem(void (KTMenuItem::*event)());
+
     unsigned int m_uSelectedIndex = kKTNoSelectedIndex;
     /// Retained.
     KTArray* m_pSubItems = nullptr;
+    /// Set while an event passes through to the sub item on show.
+    bool m_bForwarding = false;
 };
 
 } // namespace kite

@@ -63,7 +63,8 @@ bool KTTMXLayer::initWithTilesetInfo(KTTMXTilesetInfo* tilesetInfo, KTTMXLayerIn
         KTLog("KTTMXLayer: a layer with tile sprites is not set up again");
         return false;
     }
-    releaseBatch();
+    // Setting the batch up again lets go of the old atlas and of every
+    // sprite that used it (appended ones included).
     const unsigned int capacity = static_cast<unsigned int>(double(total) * 0.35 + 1);
     if (texture != nullptr ? !KTSpriteBatchNode::initWithTexture(texture, capacity) : !initEmpty())
         return false;
@@ -112,13 +113,6 @@ bool KTTMXLayer::initEmpty()
         return false;
     m_pTextureAtlas->setTexture(nullptr);
     return true;
-}
-
-void KTTMXLayer::releaseBatch()
-{
-    ktAssignRetained(m_pTextureAtlas, static_cast<KTTextureAtlas*>(nullptr));
-    ktAssignRetained(m_pChildren, static_cast<KTArray*>(nullptr));
-    ktAssignRetained(m_pDescendants, static_cast<KTArray*>(nullptr));
 }
 
 void KTTMXLayer::setupTiles()

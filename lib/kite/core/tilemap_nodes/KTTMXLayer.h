@@ -80,8 +80,6 @@ public:
 private:
     /// The batch of an empty layer: no texture, no quads.
     bool initEmpty();
-    /// Drops the batch's atlas and (empty) child lists before a new set-up.
-    void releaseBatch();
     int layerWidth() const { return int(m_tLayerSize.width); }
     /// Whether the coordinate lies in the layer and its tiles are there; logs otherwise.
     bool tileEditable(const KTPoint& tileCoordinate, const char* operation, bool needsTileset);

@@ -14,6 +14,8 @@
 #include "kite/editor-support/skeleton/TransformFrame.h"
 #include "kite/editor-support/skeleton/TransformTimeline.h"
 
+#include "kite/core/objects/KTSaturate.h"
+
 #include <tinyxml2.h>
 
 #include <cerrno>
@@ -29,6 +31,7 @@ namespace skeleton {
 namespace {
 
 using tinyxml2::XMLElement;
+using kite::ktSaturate;
 
 const char* attribute(const XMLElement* element, const std::string& name)
 {
@@ -42,18 +45,6 @@ std::string readText(const XMLElement* element, const std::string& name)
     return value != nullptr ? std::string(value) : std::string();
 }
 
-/// Clamps to the int32 range; NaN reads 0.
-int32_t saturateToInt32(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value >= static_cast<double>(INT32_MAX))
-        return INT32_MAX;
-    if (value <= static_cast<double>(INT32_MIN))
-        return INT32_MIN;
-    return static_cast<int32_t>(value);
-}
-
 /// An integer attribute as "%d" reads it (leading digits; "12.7" is 12),
 /// saturated at the int32 range; absent or unreadable: fallback.
 int32_t readInteger(const XMLElement* element, const std::string& name, int32_t fallback = 0)
@@ -65,7 +56,7 @@ int32_t readInteger(const XMLElement* element, const std::string& name, int32_t 
     const long long read = std::strtoll(value, &end, 10);
     if (end == value)
         return 0;
-    return saturateToInt32(static_cast<double>(read));
+    return ktSaturate<int32_t>(static_cast<double>(read));
 }
 
 /// A real attribute narrowed to float and saturated at its range; absent,
@@ -258,8 +249,8 @@ TransformFrame* SkeletonXmlParser::parseTransformFrame(const XMLElement* element
     parseFrame(element, *frame, frameRate);
     frame->visible = readInteger(element, ConstValues::A_HIDE) != 1;
     frame->tweenEasing = readTweenEasing(element);
-    frame->tweenRotate = saturateToInt32(readReal(element, ConstValues::A_TWEEN_ROTATE));
-    frame->displayIndex = saturateToInt32(readReal(element, ConstValues::A_DISPLAY_INDEX));
+    frame->tweenRotate = ktSaturate<int32_t>(readReal(element, ConstValues::A_TWEEN_ROTATE));
+    frame->displayIndex = ktSaturate<int32_t>(readReal(element, ConstValues::A_DISPLAY_INDEX));
     frame->zOrder = readReal(element, ConstValues::A_Z_ORDER);
     if (const XMLElement* transform = element->FirstChildElement(ConstValues::TRANSFORM.c_str()))
         parseTransform(transform, frame->global, &frame->pivot);
@@ -309,7 +300,7 @@ TextureAtlasData* SkeletonXmlParser::parseTextureAtlasData(const XMLElement* roo
     auto atlas = std::make_unique<TextureAtlasData>();
     atlas->name = readText(root, ConstValues::A_NAME);
     atlas->imagePath = readText(root, ConstValues::A_IMAGE_PATH);
-    const auto scaled = [scale](int32_t value) { return saturateToInt32(static_cast<float>(value) / scale); };
+    const auto scaled = [scale](int32_t value) { return ktSaturate<int32_t>(static_cast<float>(value) / scale); };
     forEachChild(root, ConstValues::SUB_TEXTURE, [&](const XMLElement* child) {
         Rectangle& region = atlas->regions[readText(child, ConstValues::A_NAME)];
         region.x = scaled(readInteger(child, ConstValues::A_X));

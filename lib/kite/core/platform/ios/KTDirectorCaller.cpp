@@ -1,6 +1,7 @@
 #include "kite/core/platform/ios/KTDirectorCaller.h"
 
 #include "kite/core/director/KTDirector.h"
+#include "kite/core/objects/KTSaturate.h"
 #include "kite/host/DisplayLink.h"
 #include "kite/host/RunLoop.h"
 
@@ -35,7 +36,7 @@ void KTDirectorCaller::startMainLoop()
 
 void KTDirectorCaller::setAnimationInterval(double seconds)
 {
-    m_nInterval = static_cast<int>(seconds * DisplayLink::kRefreshRate);
+    m_nInterval = ktSaturate<int>(seconds * DisplayLink::kRefreshRate);
     startMainLoop();
 }
 
