@@ -18,9 +18,10 @@ using namespace kite::test;
 
 namespace {
 
-using RGBA = std::array<int, 4>;
+// One decoded pixel, R G B A, widened for printing and tolerances.
+using Texel = std::array<int, 4>;
 
-RGBA pixelOf(const KTBitmap& bitmap, unsigned x, unsigned y)
+Texel pixelOf(const KTBitmap& bitmap, unsigned x, unsigned y)
 {
     const unsigned char* p = bitmap.data.get() + (size_t(y) * bitmap.width + x) * 4;
     return {p[0], p[1], p[2], p[3]};
@@ -33,7 +34,7 @@ Pixels rgbaQuad()
 }
 
 /// The same quad as the decoder must give it: colour multiplied by alpha.
-const RGBA kPremultipliedQuad[4] = {{255, 128, 64, 255}, {100, 50, 25, 128}, {0, 0, 0, 0}, {255, 255, 255, 255}};
+const Texel kPremultipliedQuad[4] = {{255, 128, 64, 255}, {100, 50, 25, 128}, {0, 0, 0, 0}, {255, 255, 255, 255}};
 
 Pixels dropAlpha(const Pixels& rgba)
 {
@@ -48,12 +49,12 @@ bool decodes(const Bytes& bytes, KTBitmap& out)
     return KTImageDecoder::decode(bytes.data(), bytes.size(), out);
 }
 
-void expectQuad(const KTBitmap& bitmap, const RGBA expected[4], int tolerance = 0)
+void expectQuad(const KTBitmap& bitmap, const Texel expected[4], int tolerance = 0)
 {
     ASSERT_EQ(bitmap.width, 2u);
     ASSERT_EQ(bitmap.height, 2u);
     for (unsigned i = 0; i < 4; ++i) {
-        RGBA actual = pixelOf(bitmap, i % 2, i / 2);
+        Texel actual = pixelOf(bitmap, i % 2, i / 2);
         for (int c = 0; c < 4; ++c)
             EXPECT_NEAR(actual[c], expected[i][c], tolerance) << "pixel " << i << " channel " << c;
     }
@@ -104,9 +105,9 @@ Bytes jpegClaiming(uint16_t width, uint16_t height)
 
 TEST(KTImageDecoder, PngLayoutsBecomeRgbaAndArePremultipliedOnlyWithAlpha)
 {
-    const RGBA opaqueQuad[4] = {{255, 128, 64, 255}, {200, 100, 50, 255}, {10, 20, 30, 255}, {255, 255, 255, 255}};
-    const RGBA greyQuad[4] = {{0, 0, 0, 255}, {128, 128, 128, 255}, {200, 200, 200, 255}, {255, 255, 255, 255}};
-    const RGBA greyAlphaQuad[4] = {{0, 0, 0, 255}, {64, 64, 64, 128}, {0, 0, 0, 0}, {255, 255, 255, 255}};
+    const Texel opaqueQuad[4] = {{255, 128, 64, 255}, {200, 100, 50, 255}, {10, 20, 30, 255}, {255, 255, 255, 255}};
+    const Texel greyQuad[4] = {{0, 0, 0, 255}, {128, 128, 128, 255}, {200, 200, 200, 255}, {255, 255, 255, 255}};
+    const Texel greyAlphaQuad[4] = {{0, 0, 0, 255}, {64, 64, 64, 128}, {0, 0, 0, 0}, {255, 255, 255, 255}};
     Pixels grey{2, 2, 1, {0, 128, 200, 255}};
     Pixels greyAlpha{2, 2, 2, {0, 255, 128, 128, 200, 0, 255, 255}};
     Pixels grey16{2, 2, 2, {}};
@@ -114,7 +115,7 @@ TEST(KTImageDecoder, PngLayoutsBecomeRgbaAndArePremultipliedOnlyWithAlpha)
         grey16.data.push_back(static_cast<unsigned char>(v));  // libpng takes native order
         grey16.data.push_back(static_cast<unsigned char>(v >> 8));
     }
-    const RGBA grey16Quad[4] = {{0, 0, 0, 255}, {128, 128, 128, 255}, {200, 200, 200, 255}, {255, 255, 255, 255}};
+    const Texel grey16Quad[4] = {{0, 0, 0, 255}, {128, 128, 128, 255}, {200, 200, 200, 255}, {255, 255, 255, 255}};
     Pixels indices{2, 2, 1, {0, 1, 2, 3}};
     Bytes colormap = rgbaQuad().data;
     Bytes opaqueColormap = {255, 128, 64, 255, 200, 100, 50, 255, 10, 20, 30, 255, 255, 255, 255, 255};
@@ -122,7 +123,7 @@ TEST(KTImageDecoder, PngLayoutsBecomeRgbaAndArePremultipliedOnlyWithAlpha)
     struct Case {
         const char* name;
         Bytes png;
-        const RGBA* expected;
+        const Texel* expected;
         bool premultiplied;
         int tolerance;
     } cases[] = {
@@ -146,12 +147,12 @@ TEST(KTImageDecoder, PngLayoutsBecomeRgbaAndArePremultipliedOnlyWithAlpha)
 TEST(KTImageDecoder, JpegIsOpaqueAndNotPremultiplied)
 {
     // 16 x 16 in four flat 8 x 8 blocks, so quality 100 keeps them nearly exact.
-    const RGBA blocks[4] = {{255, 128, 64, 255}, {20, 200, 90, 255}, {0, 0, 255, 255}, {240, 240, 240, 255}};
+    const Texel blocks[4] = {{255, 128, 64, 255}, {20, 200, 90, 255}, {0, 0, 255, 255}, {240, 240, 240, 255}};
     Pixels rgb{16, 16, 3, {}};
     Pixels grey{16, 16, 1, {}};
     for (int y = 0; y < 16; ++y) {
         for (int x = 0; x < 16; ++x) {
-            const RGBA& b = blocks[(y / 8) * 2 + x / 8];
+            const Texel& b = blocks[(y / 8) * 2 + x / 8];
             rgb.data.insert(rgb.data.end(), {static_cast<unsigned char>(b[0]), static_cast<unsigned char>(b[1]),
                                              static_cast<unsigned char>(b[2])});
             grey.data.push_back(static_cast<unsigned char>(b[1]));
@@ -163,13 +164,13 @@ TEST(KTImageDecoder, JpegIsOpaqueAndNotPremultiplied)
     ASSERT_EQ(colour.width, 16u);
     ASSERT_EQ(colour.height, 16u);
     for (int i = 0; i < 4; ++i) {
-        RGBA actual = pixelOf(colour, 4 + 8 * (i % 2), 4 + 8 * (i / 2));
+        Texel actual = pixelOf(colour, 4 + 8 * (i % 2), 4 + 8 * (i / 2));
         for (int c = 0; c < 4; ++c)
             EXPECT_NEAR(actual[c], blocks[i][c], 3) << "block " << i << " channel " << c;
     }
     KTBitmap greyBitmap;
     ASSERT_TRUE(decodes(writeJpeg(grey), greyBitmap));
-    RGBA actual = pixelOf(greyBitmap, 12, 4);
+    Texel actual = pixelOf(greyBitmap, 12, 4);
     EXPECT_NEAR(actual[0], 200, 2);
     EXPECT_EQ(actual[0], actual[1]);
     EXPECT_EQ(actual[1], actual[2]);
@@ -178,15 +179,15 @@ TEST(KTImageDecoder, JpegIsOpaqueAndNotPremultiplied)
 
 TEST(KTImageDecoder, TiffAlphaKindsAllComeOutPremultiplied)
 {
-    const RGBA opaqueQuad[4] = {{255, 128, 64, 255}, {200, 100, 50, 255}, {10, 20, 30, 255}, {255, 255, 255, 255}};
-    const RGBA greyAlphaQuad[4] = {{0, 0, 0, 255}, {64, 64, 64, 128}, {0, 0, 0, 0}, {255, 255, 255, 255}};
+    const Texel opaqueQuad[4] = {{255, 128, 64, 255}, {200, 100, 50, 255}, {10, 20, 30, 255}, {255, 255, 255, 255}};
+    const Texel greyAlphaQuad[4] = {{0, 0, 0, 255}, {64, 64, 64, 128}, {0, 0, 0, 0}, {255, 255, 255, 255}};
     Pixels greyAlpha{2, 2, 2, {0, 255, 128, 128, 200, 0, 255, 255}};
     // Associated alpha is stored premultiplied already and must pass unchanged.
     Pixels associated{2, 2, 4, {255, 128, 64, 255, 100, 50, 25, 128, 0, 0, 0, 0, 255, 255, 255, 255}};
     struct Case {
         const char* name;
         Bytes tiff;
-        const RGBA* expected;
+        const Texel* expected;
         bool premultiplied;
     } cases[] = {
         {"RGB", writeTiff(dropAlpha(rgbaQuad()), -1), opaqueQuad, false},
