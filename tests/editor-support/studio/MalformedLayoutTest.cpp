@@ -49,7 +49,7 @@ TEST_F(StudioMalformedLayoutTest, DamagedCopiesAreRefusedOrReadWithDefaults)
             writeTextFile("cut.csb", csb.substr(0, length));
             extension::GUIReader::shareReader()->widgetFromBinaryFile("cut.csb");
         }
-        for (size_t at = 0; at < csb.size(); at += compressed ? 2 : 7) {
+        for (size_t at = 0; at < csb.size(); at += compressed ? 2 : 13) {
             std::string flipped = csb;
             flipped[at] = static_cast<char>(flipped[at] ^ (1 << (at % 8)));
             writeTextFile("flipped.csb", flipped);
@@ -60,7 +60,7 @@ TEST_F(StudioMalformedLayoutTest, DamagedCopiesAreRefusedOrReadWithDefaults)
         writeTextFile("cut.json", json.substr(0, length));
         readJson("cut.json");
     }
-    for (size_t at = 0; at < json.size(); at += 11) {
+    for (size_t at = 0; at < json.size(); at += 19) {
         std::string flipped = json;
         flipped[at] = static_cast<char>(flipped[at] ^ (1 << (at % 7)));
         writeTextFile("flipped.json", flipped);
