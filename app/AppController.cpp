@@ -20,6 +20,7 @@
 #include "kite/external/extra/store/KTStoreIOS.h"
 #include "kite/game_client/GSClient.h"
 #include "kite/game_client/IPay.h"
+#include "kite/game_client/PostStateViewController.h"
 #include "kite/game_client/ScriptArguments.h"
 #include "kite/game_client/ShareSDKUtils.h"
 #include "kite/game_client/UMengStat.h"
@@ -246,6 +247,11 @@ bool AppController::openURL(Application& /*app*/, const std::string& url,
     return true;
 }
 
+unsigned AppController::supportedInterfaceOrientationsForWindow(Application& /*app*/, Window* /*pWindow*/)
+{
+    return PaymentKit::sharedInstance().supportedInterfaceOrientations();
+}
+
 void AppController::didRegisterForRemoteNotifications(Application& /*app*/, const std::string& deviceToken)
 {
     PushKit& push = PushKit::sharedInstance();
@@ -337,6 +343,20 @@ void AppController::changeRootViewControllerV()
     moveGLView(m_pViewControllerV.get(), m_pViewController.get());
 }
 
+void AppController::openPostStateView()
+{
+    ViewController* pRoot = m_pWindow != nullptr ? m_pWindow->getRootViewController() : nullptr;
+    if (pRoot == nullptr || pRoot->getPresentedViewController() != nullptr) {
+        KTLog("AppController: the post screen cannot be presented now");
+        return;
+    }
+    m_pPostStateView = std::make_unique<PostStateViewController>();
+    m_pPostStateView->setProvidesPresentationContextTransitionStyle(true);
+    m_pPostStateView->setDefinesPresentationContext(true);
+    m_pPostStateView->setModalPresentationStyle(kModalPresentationOverCurrentContext);
+    pRoot->presentViewController(m_pPostStateView.get(), true, nullptr);
+}
+
 int AppController::getLuaListener()
 {
     return s_nLuaListener;
@@ -408,6 +428,11 @@ void AppController::registerScriptMethods()
     });
     reg("registerPushForIOS8", [](const KTLuaValueArray&) {
         registerPushForIOS8();
+        return nothing();
+    });
+    reg("openPostStateView", [](const KTLuaValueArray&) {
+        if (s_pSharedController != nullptr)
+            s_pSharedController->openPostStateView();
         return nothing();
     });
     reg("changeRootViewControllerH", [](const KTLuaValueArray&) {

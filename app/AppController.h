@@ -17,6 +17,7 @@ namespace kite {
 
 class EAGLView;
 class KTDictionary;
+class PostStateViewController;
 class RootViewController;
 class RootViewControllerV;
 class Window;
@@ -49,6 +50,8 @@ public:
     void willTerminate(Application& app) override;
     /// Only URLs of the registered scheme are taken.
     bool openURL(Application& app, const std::string& url, const std::string& sourceApplication) override;
+    /// The payment kit's answer: its screens must be able to turn.
+    unsigned supportedInterfaceOrientationsForWindow(Application& app, Window* pWindow) override;
     /// The push kit registers the token; the token is never logged.
     void didRegisterForRemoteNotifications(Application& app, const std::string& deviceToken) override;
     /// The push kit sees it; the scripts' listener gets {cmd = "xgpush", obj = ...}.
@@ -60,6 +63,11 @@ public:
     /// Moves it back to the portrait root (once).
     void changeRootViewControllerV();
     int getOrientation() const { return m_nOrientation; }
+    /// Presents the post screen over the current context from the root
+    /// controller; nothing when the root already presents a screen.
+    void openPostStateView();
+    /// The post screen presented last; null before one.
+    PostStateViewController* getPostStateView() const { return m_pPostStateView.get(); }
 
     /// The bridge id of the scripts' listener for push reports; 0 until set.
     static int getLuaListener();
@@ -97,6 +105,8 @@ private:
     std::unique_ptr<EAGLView> m_pGLView;
     std::unique_ptr<RootViewController> m_pViewController;
     std::unique_ptr<RootViewControllerV> m_pViewControllerV;
+    /// Kept until the next one replaces it.
+    std::unique_ptr<PostStateViewController> m_pPostStateView;
     int m_nOrientation = kOrientationPortrait;
 };
 

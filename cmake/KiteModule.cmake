@@ -22,7 +22,7 @@ function(kite_library)
 endfunction()
 
 # kite_test(NAME <target> DIR <folder under tests/> LABEL <label> [LIBS <targets...>])
-# One GoogleTest binary per test folder; every test case becomes a CTest test.
+# One GoogleTest binary per test folder, run by CTest in shards.
 function(kite_test)
   cmake_parse_arguments(K "" "NAME;DIR;LABEL" "LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/tests/${K_DIR}/*.cpp")
@@ -33,7 +33,14 @@ function(kite_test)
   # most of a test file's compile time: the engine under test keeps its own
   # optimisation level, the tests' own code builds unoptimised.
   target_compile_options(${K_NAME} PRIVATE $<$<CONFIG:Debug>:-O0>)
-  gtest_discover_tests(${K_NAME}
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS ${K_LABEL})
+  # The binary runs as a few GoogleTest shards, not one process per test
+  # case: starting a sanitized process with its GL context costs more than
+  # most tests. Pick cases with the binary's --gtest_filter.
+  set(shards 2)
+  math(EXPR last "${shards} - 1")
+  foreach(shard RANGE ${last})
+    add_test(NAME ${K_NAME}.${shard} COMMAND ${K_NAME})
+    set_tests_properties(${K_NAME}.${shard} PROPERTIES LABELS ${K_LABEL}
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${shard}")
+  endforeach()
 endfunction()

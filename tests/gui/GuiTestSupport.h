@@ -9,6 +9,9 @@
 #include "kite/core/director/KTEGLViewProtocol.h"
 #include "kite/core/nodes/KTScene.h"
 #include "kite/gui/CheckBox.h"
+#include "kite/gui/ListView.h"
+#include "kite/gui/PageView.h"
+#include "kite/gui/ScrollView.h"
 #include "kite/gui/Slider.h"
 #include "kite/gui/TextField.h"
 #include "kite/gui/Widget.h"
@@ -34,6 +37,9 @@ public:
     void checked(KTObject* sender, ui::CheckBoxEventType type) { add("check", sender, int(type)); }
     void slid(KTObject* sender, ui::SliderEventType type) { add("slider", sender, int(type)); }
     void typed(KTObject* sender, ui::TextFiledEventType type) { add("text", sender, int(type)); }
+    void scrolled(KTObject* sender, ui::ScrollviewEventType type) { add("scroll", sender, int(type)); }
+    void listed(KTObject* sender, ui::ListViewEventType type) { add("list", sender, int(type)); }
+    void turned(KTObject* sender, ui::PageViewEventType type) { add("page", sender, int(type)); }
     void add(const std::string& kind, KTObject* sender, int type)
     {
         lines.push_back(kind + " " + std::to_string(static_cast<KTNode*>(sender)->getTag()) + " " +

@@ -34,6 +34,15 @@ TEST_F(ObjectFactoryTest, OldWidgetNamesMakeTodaysWidgetsAndWidgetGivesNull)
     EXPECT_EQ(factory->createGUI("Widget"), nullptr);
 }
 
+TEST_F(ObjectFactoryTest, TheScrollingContainersAreMadeByName)
+{
+    for (const char* name : {"ScrollView", "ListView", "PageView"}) {
+        auto* widget = dynamic_cast<ui::Widget*>(ObjectFactory::getInstance()->createObject(name));
+        ASSERT_NE(widget, nullptr) << name;
+        EXPECT_EQ(widget->getDescription(), name);
+    }
+}
+
 TEST_F(ObjectFactoryTest, TheFirstRegistrationOfANameStands)
 {
     ObjectFactory* factory = ObjectFactory::getInstance();

@@ -239,6 +239,44 @@ TEST(PlayerScreenshot, ShowsANineSliceSpriteWithItsCornersUnscaled)
     at(50, 35, 1); // the top edge
 }
 
+TEST(PlayerScreenshot, ShowsAGrayFilteredSpriteAndAGraySpriteInGrey)
+{
+    // An 8 x 8 image of (200, 100, 50) twice: through a gray filter at
+    // (kSpriteX, kSpriteY) and as a red-tinted gray sprite 20 points right.
+    ScratchFolder scratch;
+    const std::string game = scratch.file("game");
+    std::filesystem::create_directories(game + "/scripts");
+    std::filesystem::create_directories(game + "/images");
+    const std::string script = "local scene = KTScene:create()\n"
+                               "scene:addChild(KTLayerColor:create(ktc4(0, 0, 0, 255)))\n"
+                               "local one = KTFilteredSpriteWithOne:create('images/warm.png')\n"
+                               "one:setFilter(KTGrayFilter:create())\n"
+                               "local gray = KTGraySprite:create('images/warm.png')\n"
+                               "gray:setColor(ktc3(255, 0, 0))\n"
+                               "for i, sprite in ipairs({one, gray}) do\n"
+                               "  sprite:setAnchorPoint(0, 0)\n"
+                               "  sprite:setPosition("
+                               + std::to_string(kSpriteX) + " + (i - 1) * 20, " + std::to_string(kSpriteY)
+                               + ")\n"
+                                 "  scene:addChild(sprite)\n"
+                                 "end\n"
+                                 "KTDirector:sharedDirector():runWithScene(scene)\n";
+    writeFile(game + "/scripts/main.lua", Bytes(script.begin(), script.end()));
+    Pixels warm{kSide, kSide, 4, {}};
+    for (int i = 0; i < kSide * kSide; ++i)
+        warm.data.insert(warm.data.end(), {200, 100, 50, 255});
+    writeFile(game + "/images/warm.png", writePng(warm, PNG_FORMAT_RGBA));
+    const std::string shotPath = scratch.file("shot.png");
+
+    ASSERT_EQ(0, runPlayer(game, scratch.file("writable"), 2, shotPath));
+    const Pixels shot = readPngFile(shotPath);
+    ASSERT_GT(shot.width, kSpriteX + 20 + kSide);
+    const unsigned char grey[3] = {124, 124, 124};
+    const int row = shot.height - kSpriteY - kSide / 2;
+    expectColour(shot, kSpriteX + kSide / 2, row, grey);
+    expectColour(shot, kSpriteX + 20 + kSide / 2, row, grey);
+}
+
 TEST(PlayerScreenshot, DemoDrawsANonEmptyFrameAfterSixtyFrames)
 {
     ScratchFolder scratch;

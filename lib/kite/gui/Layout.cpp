@@ -355,7 +355,7 @@ void Layout::doLayout()
 
 void Layout::doLinearVertical()
 {
-    const KTSize L = getLayoutSize();
+    const KTSize L = getSize();
     float top = L.height;
     forEachWidget(m_widgetChildren, [&](Widget* child) {
         LinearLayoutParameter* parameter = linearParameterOf(child);
@@ -377,7 +377,7 @@ void Layout::doLinearVertical()
 
 void Layout::doLinearHorizontal()
 {
-    const KTSize L = getLayoutSize();
+    const KTSize L = getSize();
     float left = 0;
     forEachWidget(m_widgetChildren, [&](Widget* child) {
         LinearLayoutParameter* parameter = linearParameterOf(child);
@@ -399,7 +399,7 @@ void Layout::doLinearHorizontal()
 
 void Layout::doRelative()
 {
-    const KTSize L = getLayoutSize();
+    const KTSize L = getSize();
     unsigned int remaining = 0;
     forEachWidget(m_widgetChildren, [&](Widget* child) {
         if (RelativeLayoutParameter* parameter = relativeParameterOf(child)) {
@@ -749,7 +749,7 @@ void Layout::copySpecialProperties(Widget* widget)
     setBackGroundColor(model->m_startColor, model->m_endColor);
     setBackGroundColorOpacity(model->m_colorOpacity);
     setBackGroundColorVector(model->m_alongVector);
-    setLayoutType(model->m_layoutType);
+    setLayoutType(model->getLayoutType());
     setClippingEnabled(model->m_clippingEnabled);
     setClippingType(model->m_clippingType);
 }

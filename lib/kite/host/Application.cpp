@@ -77,6 +77,12 @@ bool Application::openURL(const std::string& url, const std::string& sourceAppli
     return isRunning() && m_pDelegate->openURL(*this, url, sourceApplication);
 }
 
+unsigned Application::supportedInterfaceOrientationsForWindow(Window* pWindow)
+{
+    return isRunning() ? m_pDelegate->supportedInterfaceOrientationsForWindow(*this, pWindow)
+                       : ApplicationDelegate::kAllOrientations;
+}
+
 void Application::registerDeviceToken(const std::string& deviceToken)
 {
     if (isRunning())

@@ -49,6 +49,8 @@ public:
     void registerDeviceToken(const std::string& deviceToken);
     void receiveRemoteNotification(const UserInfo& userInfo);
     void receiveLocalNotification(const UserInfo& userInfo);
+    /// The delegate's answer; all orientations without a delegate.
+    unsigned supportedInterfaceOrientationsForWindow(Window* pWindow);
     /// Stops the main run loop; main() then ends the application.
     void terminate();
     /// Back to not running without a delegate (tests).

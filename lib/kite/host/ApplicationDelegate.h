@@ -8,6 +8,7 @@
 namespace kite {
 
 class Application;
+class Window;
 
 /// A notification's user info or the launch options: text keys to text values.
 using UserInfo = std::map<std::string, std::string>;
@@ -15,6 +16,9 @@ using UserInfo = std::map<std::string, std::string>;
 class ApplicationDelegate
 {
 public:
+    /// Portrait, upside down and both landscapes.
+    static constexpr unsigned kAllOrientations = (1 << 1) | (1 << 2) | (1 << 3) | (1 << 4);
+
     virtual ~ApplicationDelegate() = default;
 
     virtual bool didFinishLaunching(Application& app, const UserInfo& launchOptions) = 0;
@@ -29,6 +33,10 @@ public:
     {
         return false;
     }
+    /// The orientations the application allows in the window (a mask of
+    /// 1 << orientation); the root controller's own are narrowed by it.
+    /// All four unless answered.
+    virtual unsigned supportedInterfaceOrientationsForWindow(Application&, Window*) { return kAllOrientations; }
     virtual void didRegisterForRemoteNotifications(Application&, const std::string& /*deviceToken*/) {}
     virtual void didReceiveRemoteNotification(Application&, const UserInfo&) {}
     virtual void didReceiveLocalNotification(Application&, const UserInfo&) {}

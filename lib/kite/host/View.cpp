@@ -1,24 +1,61 @@
 #include "kite/host/View.h"
 
-#include "kite/host/Window.h"
+#include <algorithm>
 
 namespace kite {
 
 View::~View()
 {
     removeFromSuperview();
+    for (View* pView : std::vector<View*>(m_subviews))
+        removeSubview(pView);
+}
+
+void View::addSubview(View* pView)
+{
+    if (pView == nullptr || pView->m_pSuperview == this || pView->isAncestorOf(this))
+        return;
+    // A view moving within its window does not leave the window on the way.
+    if (View* pOld = pView->m_pSuperview)
+        pOld->m_subviews.erase(std::find(pOld->m_subviews.begin(), pOld->m_subviews.end(), pView));
+    m_subviews.push_back(pView);
+    pView->m_pSuperview = this;
+    pView->moveToWindow(windowOfSubviews());
+}
+
+void View::removeSubview(View* pView)
+{
+    auto it = std::find(m_subviews.begin(), m_subviews.end(), pView);
+    if (it == m_subviews.end())
+        return;
+    m_subviews.erase(it);
+    pView->m_pSuperview = nullptr;
+    pView->moveToWindow(nullptr);
 }
 
 void View::removeFromSuperview()
 {
-    if (m_pWindow != nullptr)
-        m_pWindow->removeSubview(this);
+    if (m_pSuperview != nullptr)
+        m_pSuperview->removeSubview(this);
 }
 
-void View::setWindow(Window* pWindow)
+void View::moveToWindow(Window* pWindow)
 {
+    if (m_pWindow == pWindow)
+        return;
     m_pWindow = pWindow;
     didMoveToWindow();
+    for (View* pView : m_subviews)
+        pView->moveToWindow(windowOfSubviews());
+}
+
+bool View::isAncestorOf(const View* pView) const
+{
+    for (; pView != nullptr; pView = pView->m_pSuperview) {
+        if (pView == this)
+            return true;
+    }
+    return false;
 }
 
 bool View::becomeFirstResponder()

@@ -1,7 +1,11 @@
 #pragma once
 // Stands in for UIView as far as the engine's views use it: a frame in
-// points, the content scale factor (pixels per point), the window it is
-// shown in, first-responder status and layout.
+// points, the content scale factor (pixels per point), the subviews it shows
+// (not owned, in the order added, the last on top), the view that shows it,
+// the window it is shown in, background colour, user interaction,
+// first-responder status and layout.
+
+#include <vector>
 
 namespace kite {
 
@@ -16,10 +20,23 @@ struct Rect
     float height = 0;
 };
 
+/// A colour, components 0 to 1 (UIColor); the default is clear.
+struct Color
+{
+    float r = 0;
+    float g = 0;
+    float b = 0;
+    float a = 0;
+
+    static Color black() { return Color{0, 0, 0, 1}; }
+    static Color white() { return Color{1, 1, 1, 1}; }
+};
+
 class View
 {
 public:
     explicit View(const Rect& frame) : m_tFrame(frame) {}
+    /// Leaves its superview; its subviews are left without one.
     virtual ~View();
     View(const View&) = delete;
     View& operator=(const View&) = delete;
@@ -32,10 +49,22 @@ public:
     float getContentScaleFactor() const { return m_fContentScaleFactor; }
     virtual void setContentScaleFactor(float scale) { m_fContentScaleFactor = scale; }
 
-    /// The window showing the view, or null.
-    Window* getWindow() const { return m_pWindow; }
-    /// Takes the view off its window.
+    const Color& getBackgroundColor() const { return m_tBackgroundColor; }
+    void setBackgroundColor(const Color& color) { m_tBackgroundColor = color; }
+    /// Whether touches reach the view; true unless turned off.
+    bool isUserInteractionEnabled() const { return m_bUserInteractionEnabled; }
+    void setUserInteractionEnabled(bool bEnabled) { m_bUserInteractionEnabled = bEnabled; }
+
+    /// Shows pView on top of the others, taking it off its previous
+    /// superview. A view cannot hold itself or one of its ancestors.
+    void addSubview(View* pView);
+    void removeSubview(View* pView);
+    const std::vector<View*>& getSubviews() const { return m_subviews; }
+    View* getSuperview() const { return m_pSuperview; }
+    /// Takes the view off its superview.
     void removeFromSuperview();
+    /// The window showing the view (through its superviews), or null.
+    Window* getWindow() const { return m_pWindow; }
 
     /// Lays the view out at once (the platform would on its next turn).
     void setNeedsLayout() { layoutSubviews(); }
@@ -49,13 +78,21 @@ public:
     virtual bool resignFirstResponder();
     bool isFirstResponder() const { return m_bFirstResponder; }
 
+protected:
+    /// The window this view's subviews are shown in: the window itself for a window.
+    virtual Window* windowOfSubviews() { return m_pWindow; }
+
 private:
-    friend class Window;
-    void setWindow(Window* pWindow);
+    void moveToWindow(Window* pWindow);
+    bool isAncestorOf(const View* pView) const;
 
     Rect m_tFrame;
     float m_fContentScaleFactor = 1.0f;
+    Color m_tBackgroundColor;
+    std::vector<View*> m_subviews;
+    View* m_pSuperview = nullptr;
     Window* m_pWindow = nullptr;
+    bool m_bUserInteractionEnabled = true;
     bool m_bFirstResponder = false;
 };
 

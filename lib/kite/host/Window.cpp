@@ -3,17 +3,19 @@
 #include "kite/host/Application.h"
 #include "kite/host/ViewController.h"
 
-#include <algorithm>
+#include <vector>
 
 namespace kite {
 
 namespace {
 
-// The current orientation when the controller allows it, else the first it
-// allows, in the order of the orientation values.
-int orientationFor(ViewController* pController, int current)
+// The current orientation when the controller and the application allow
+// it, else the first both allow, in the order of the orientation values;
+// the current one when they share none.
+int orientationFor(Window* pWindow, ViewController* pController, int current)
 {
-    const unsigned mask = pController->supportedInterfaceOrientations();
+    const unsigned mask = pController->supportedInterfaceOrientations()
+                          & Application::sharedApplication().supportedInterfaceOrientationsForWindow(pWindow);
     if ((mask & (1u << current)) != 0)
         return current;
     for (int o = kInterfaceOrientationPortrait; o <= kInterfaceOrientationLandscapeLeft; ++o) {
@@ -27,7 +29,8 @@ int orientationFor(ViewController* pController, int current)
 
 Window::~Window()
 {
-    for (View* pView : std::vector<View*>(m_subviews))
+    // The subviews leave while this is still a window, which they hear.
+    for (View* pView : std::vector<View*>(getSubviews()))
         removeSubview(pView);
     if (Application::sharedApplication().getKeyWindow() == this)
         Application::sharedApplication().setKeyWindow(nullptr);
@@ -45,31 +48,13 @@ void Window::setRootViewController(ViewController* pController)
         addSubview(pView);
     }
     Application& app = Application::sharedApplication();
-    app.setStatusBarOrientation(orientationFor(pController, app.getStatusBarOrientation()));
+    app.setStatusBarOrientation(orientationFor(this, pController, app.getStatusBarOrientation()));
 }
 
 void Window::makeKeyAndVisible()
 {
     m_bVisible = true;
     Application::sharedApplication().setKeyWindow(this);
-}
-
-void Window::addSubview(View* pView)
-{
-    if (pView == nullptr || pView->getWindow() == this)
-        return;
-    pView->removeFromSuperview();
-    m_subviews.push_back(pView);
-    pView->setWindow(this);
-}
-
-void Window::removeSubview(View* pView)
-{
-    auto it = std::find(m_subviews.begin(), m_subviews.end(), pView);
-    if (it == m_subviews.end())
-        return;
-    m_subviews.erase(it);
-    pView->setWindow(nullptr);
 }
 
 } // namespace kite

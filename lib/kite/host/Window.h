@@ -1,12 +1,11 @@
 #pragma once
 // Stands in for UIWindow: the root view controller, whose view fills the
 // window, and the key-and-visible state. Setting a root controller turns the
-// interface to an orientation that controller supports (the status-bar
-// orientation of Application).
+// interface to an orientation that both the controller and the application
+// (Application::supportedInterfaceOrientationsForWindow) support: the
+// status-bar orientation of Application.
 
 #include "kite/host/View.h"
-
-#include <vector>
 
 namespace kite {
 
@@ -26,13 +25,11 @@ public:
     void makeKeyAndVisible();
     bool isVisible() const { return m_bVisible; }
 
-    void addSubview(View* pView);
-    void removeSubview(View* pView);
-    const std::vector<View*>& getSubviews() const { return m_subviews; }
+protected:
+    Window* windowOfSubviews() override { return this; }
 
 private:
     ViewController* m_pRootViewController = nullptr;
-    std::vector<View*> m_subviews;
     bool m_bVisible = false;
 };
 

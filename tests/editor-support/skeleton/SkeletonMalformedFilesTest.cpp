@@ -1,13 +1,17 @@
 // Truncated and bit-flipped copies of every fixture, loaded through the
 // factory under the sanitizers: each loads or is refused (a log line or
-// std::invalid_argument); nothing crashes, leaks or hangs.
+// std::invalid_argument); what loads builds and plays every clip for 120
+// frames. Nothing crashes, leaks or hangs.
 
 #include "kite/core/objects/KTPoolManager.h"
+#include "kite/editor-support/skeleton/Animation.h"
+#include "kite/editor-support/skeleton/Armature.h"
 #include "kite/editor-support/skeleton/KTDBFactory.h"
 #include "kite/editor-support/skeleton/Object.h"
 
 #include "SkeletonGLTest.h"
 
+#include <cmath>
 #include <memory>
 #include <random>
 #include <stdexcept>
@@ -73,6 +77,27 @@ TEST_F(SkeletonMalformedFilesTest, DamagedAtlasesLoadOrAreRefused)
         for (const char* region : {"arm", "body"})
             std::unique_ptr<Object>(factory.createTextureDisplay(region, "hero", 0, 0));
     });
+}
+
+TEST_F(SkeletonMalformedFilesTest, DamagedSkeletonsBuildAndPlay)
+{
+    writePngFile("hero.png", makePixels(32, 16, heroTexel));
+    writeTextFile("texture.xml", heroAtlas());
+    int played = 0;
+    loadEach(heroSkeleton(), [&](KTDBFactory& factory, const std::string& path) {
+        factory.loadTextureAtlasFile("texture.xml", "hero");
+        factory.loadSkeletonFile(path, "hero");
+        std::unique_ptr<Armature> armature(factory.buildArmature("hero", "", "hero"));
+        if (armature == nullptr)
+            return;
+        ++played;
+        for (const std::string& clip : std::vector<std::string>(armature->getAnimation()->getAnimationList())) {
+            armature->getAnimation()->gotoAndPlay(clip, -1, -1, NAN, 0, "", Animation::NONE);
+            for (int frame = 0; frame < 120; ++frame)
+                armature->advanceTime(1.0f / 60);
+        }
+    });
+    EXPECT_GT(played, 0);
 }
 
 } // namespace

@@ -581,8 +581,15 @@ void KTSprite::sortAllChildren()
 
 void KTSprite::draw()
 {
-    if (m_pShaderProgram == nullptr)
+    if (!prepareQuadDraw())
         return;
+    drawQuad();
+}
+
+bool KTSprite::prepareQuadDraw()
+{
+    if (m_pShaderProgram == nullptr)
+        return false;
     ktGLEnable(m_nGLServerState);
     m_pShaderProgram->use();
     m_pShaderProgram->setUniformsForBuiltins();
@@ -598,6 +605,11 @@ void KTSprite::draw()
                           pFirst + offsetof(ktV3F_C4B_T2F, texCoords));
     glVertexAttribPointer(kKTVertexAttrib_Color, 4, GL_UNSIGNED_BYTE, GL_TRUE, kStride,
                           pFirst + offsetof(ktV3F_C4B_T2F, colors));
+    return true;
+}
+
+void KTSprite::drawQuad()
+{
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     ++g_uNumberOfDraws;
 }

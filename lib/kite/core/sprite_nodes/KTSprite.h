@@ -165,6 +165,12 @@ public:
     void updateDisplayedOpacity(GLubyte parentOpacity) override;
 
 protected:
+    /// The standalone draw up to the draw call: GL state, program with its
+    /// built-in uniforms, blending, texture and the quad's attribute
+    /// pointers. False (nothing done) without a program.
+    bool prepareQuadDraw();
+    /// The quad's triangle strip, counted as one draw.
+    void drawQuad();
     /// Vertex colours from the displayed colour and opacity.
     void updateColor();
     /// Positions of the standalone quad from the offset position and the rect.

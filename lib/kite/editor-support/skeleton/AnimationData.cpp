@@ -1,6 +1,7 @@
 #include "kite/editor-support/skeleton/AnimationData.h"
 
 #include "kite/editor-support/skeleton/ConstValues.h"
+#include "kite/editor-support/skeleton/ObjectLifetime.h"
 #include "kite/editor-support/skeleton/TransformTimeline.h"
 
 namespace skeleton {
@@ -17,6 +18,7 @@ void deleteOwned(TransformTimeline* timeline)
 AnimationData::~AnimationData()
 {
     AnimationData::dispose();
+    ObjectLifetime::deleted(this);
 }
 
 void AnimationData::dispose()

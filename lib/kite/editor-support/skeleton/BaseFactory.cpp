@@ -1,10 +1,22 @@
 #include "kite/editor-support/skeleton/BaseFactory.h"
 
+#include "kite/core/platform/ios/KTCommon.h"
+#include "kite/editor-support/skeleton/Animation.h"
+#include "kite/editor-support/skeleton/ArmatureData.h"
+#include "kite/editor-support/skeleton/Armature.h"
+#include "kite/editor-support/skeleton/Bone.h"
+#include "kite/editor-support/skeleton/BoneData.h"
 #include "kite/editor-support/skeleton/ConstValues.h"
+#include "kite/editor-support/skeleton/DisplayData.h"
 #include "kite/editor-support/skeleton/ITextureAtlas.h"
 #include "kite/editor-support/skeleton/SkeletonData.h"
+#include "kite/editor-support/skeleton/SkinData.h"
+#include "kite/editor-support/skeleton/Slot.h"
+#include "kite/editor-support/skeleton/SlotData.h"
 
+#include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace skeleton {
 namespace {
@@ -150,6 +162,116 @@ Object* BaseFactory::createTextureDisplay(const std::string& textureName, const 
         }
     }
     return createDisplay(atlas, textureName, pivotX, pivotY);
+}
+
+Armature* BaseFactory::createArmature()
+{
+    return nullptr;
+}
+
+Slot* BaseFactory::createSlot()
+{
+    return nullptr;
+}
+
+Armature* BaseFactory::buildArmature(const std::string& armatureName, const std::string& animationName,
+                                     const std::string& skeletonName, const std::string& textureAtlasName,
+                                     const std::string& skinName)
+{
+    const SkeletonData* data = skeletonName.empty() ? nullptr : getSkeletonData(skeletonName);
+    const ArmatureData* armatureData = data != nullptr ? data->getArmatureData(armatureName) : nullptr;
+    if (armatureData == nullptr)
+        return nullptr;
+    const SkinData* skin = armatureData->getSkinData(skinName);
+    if (skin == nullptr)
+        return nullptr;
+    const std::string key = skeletonName + "/" + armatureName;
+    if (m_building.count(key) != 0 || m_building.size() >= static_cast<size_t>(kMaxArmatureNesting)) {
+        kite::KTLog("skeleton: armature \"%s\" is shown inside itself or nested too deep: left out", key.c_str());
+        return nullptr;
+    }
+    m_currentDataName = skeletonName;
+    m_currentTextureAtlasName = textureAtlasName.empty() ? skeletonName : textureAtlasName;
+    std::unique_ptr<Armature> armature(createArmature());
+    if (armature == nullptr)
+        return nullptr;
+    armature->name = armatureName;
+    for (const BoneData* boneData : armatureData->bones) {
+        auto* bone = new Bone();
+        bone->name = boneData->name;
+        bone->fixedRotation = boneData->fixedRotation;
+        bone->scaleMode = boneData->scaleMode;
+        bone->origin = boneData->transform;
+        const bool hasParent = armatureData->getBoneData(boneData->parent) != nullptr;
+        // Parents come first in the data, so the parent bone exists already.
+        armature->addBone(bone, hasParent && armature->getBone(boneData->parent) != nullptr ? boneData->parent : "");
+    }
+    const ArmatureData* animationArmature = !animationName.empty() && animationName != armatureName
+                                                ? data->getArmatureData(animationName)
+                                                : nullptr;
+    const SkinData* animationSkin = animationArmature != nullptr && !animationArmature->skins.empty()
+                                        ? animationArmature->skins.front()
+                                        : nullptr;
+    armature->getAnimation()->setAnimationDataList(armatureData->animations);
+
+    m_building.insert(key);
+    for (const SlotData* slotData : skin->slots) {
+        Bone* bone = armature->getBone(slotData->parent);
+        if (bone == nullptr)
+            continue;
+        if (Slot* slot = buildSlot(*slotData, animationSkin))
+            bone->addChild(slot);
+    }
+    m_building.erase(key);
+
+    const std::vector<Bone*> bones = armature->getBoneList();
+    for (auto bone = bones.rbegin(); bone != bones.rend(); ++bone)
+        (*bone)->update();
+    const std::vector<Slot*> slots = armature->getSlotList();
+    for (auto slot = slots.rbegin(); slot != slots.rend(); ++slot)
+        (*slot)->update();
+    armature->updateSlotsZOrder();
+    return armature.release();
+}
+
+Slot* BaseFactory::buildSlot(const SlotData& slotData, const SkinData* animationSkin)
+{
+    Slot* slot = createSlot();
+    if (slot == nullptr)
+        return nullptr;
+    slot->name = slotData.name;
+    slot->setBlendMode(slotData.blendMode);
+    slot->originZOrder = slotData.zOrder;
+    slot->displayDataList = slotData.displays;
+    std::vector<Object*> displays(slotData.displays.size(), nullptr);
+    for (size_t index = displays.size(); index-- > 0;)
+        displays[index] = buildDisplay(slotData, index, animationSkin);
+    slot->setDisplayList(displays);
+    slot->changeDisplay(0);
+    return slot;
+}
+
+Object* BaseFactory::buildDisplay(const SlotData& slotData, size_t index, const SkinData* animationSkin)
+{
+    const DisplayData& display = *slotData.displays[index];
+    if (display.type != ConstValues::DISPLAY_TYPE_ARMATURE)
+        return createDisplay(getTextureAtlas(m_currentTextureAtlasName), display.name, display.pivot.x,
+                             display.pivot.y);
+    std::string childAnimation;
+    if (animationSkin != nullptr)
+        for (const SlotData* animationSlot : animationSkin->slots)
+            if (animationSlot->name == slotData.name) {
+                if (index < animationSlot->displays.size())
+                    childAnimation = animationSlot->displays[index]->name;
+                break;
+            }
+    // The nested build changes the current names to the same values.
+    const std::string dataName = m_currentDataName;
+    const std::string atlasName = m_currentTextureAtlasName;
+    Armature* child = buildArmature(display.name, childAnimation, dataName, atlasName);
+    m_currentDataName = dataName;
+    m_currentTextureAtlasName = atlasName;
+    return child;
 }
 
 } // namespace skeleton

@@ -10,12 +10,18 @@
 #include "kite/editor-support/skeleton/Object.h"
 
 #include <map>
+#include <set>
 #include <string>
 
 namespace skeleton {
 
+class Armature;
+class ArmatureData;
 class ITextureAtlas;
 class SkeletonData;
+class Slot;
+class SlotData;
+class SkinData;
 
 class BaseFactory
 {
@@ -39,6 +45,22 @@ public:
     /// y downwards from the region's top); null here.
     virtual Object* createDisplay(ITextureAtlas* atlas, const std::string& textureName, float pivotX,
                                   float pivotY);
+    /// A new armature with its display object; null here.
+    virtual Armature* createArmature();
+    /// A new slot with its display bridge; null here.
+    virtual Slot* createSlot();
+
+    /// A new armature (owned by the caller) of the skeleton's armature with
+    /// the skin's slots (empty: the first skin); null when the skeleton,
+    /// armature or skin is missing, or when no armature can be made. An
+    /// image display takes its texture from atlasName (skeletonName when
+    /// empty); animationName names an armature whose first skin tells child
+    /// armatures which animation to show. A child armature that is being
+    /// built already (an armature shown inside itself) or lies too deep is
+    /// left out (logged).
+    Armature* buildArmature(const std::string& armatureName, const std::string& animationName,
+                            const std::string& skeletonName, const std::string& textureAtlasName = "",
+                            const std::string& skinName = "");
 
     bool hasSkeletonData(const std::string& name) const;
     bool hasTextureAtlas(const std::string& name) const;
@@ -72,6 +94,13 @@ protected:
     std::string m_currentTextureAtlasName;
 
 private:
+    /// The slot of slotData with its displays, or null.
+    Slot* buildSlot(const SlotData& slotData, const SkinData* animationSkin);
+    /// The display of index i of slotData (a child armature or an image), or null.
+    Object* buildDisplay(const SlotData& slotData, size_t index, const SkinData* animationSkin);
+
+    /// "skeleton/armature" of the armatures being built, outermost first.
+    std::set<std::string> m_building;
     std::map<std::string, SkeletonData*> m_dataDic;
     std::map<std::string, ITextureAtlas*> m_textureAtlasDic;
 };

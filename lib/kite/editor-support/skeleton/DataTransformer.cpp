@@ -6,6 +6,7 @@
 #include "kite/editor-support/skeleton/ConstValues.h"
 #include "kite/editor-support/skeleton/SkinData.h"
 #include "kite/editor-support/skeleton/SlotData.h"
+#include "kite/editor-support/skeleton/TimelineState.h"
 #include "kite/editor-support/skeleton/TransformFrame.h"
 #include "kite/editor-support/skeleton/TransformMath.h"
 #include "kite/editor-support/skeleton/TransformTimeline.h"
@@ -15,22 +16,10 @@
 namespace skeleton {
 namespace {
 
-constexpr float kPi = 3.1415927f;
 constexpr float kDoublePi = 6.2831855f;
 
 DBTransform helpTransform1;
 DBTransform helpTransform2;
-
-/// Progress p (0..1) eased by e: e > 1 eases in and out, 0 < e <= 1 eases
-/// out, e < 0 eases in.
-float easeValue(float p, float e)
-{
-    if (e > 1)
-        return p + (e - 1) * ((1 - std::cos(kPi * p)) * 0.5f - p);
-    if (e > 0)
-        return p + e * (std::sin(p * kPi / 2) - p);
-    return p + (-e) * (1 - std::cos(p * kPi / 2) - p);
-}
 
 // Frames of transform timelines are TransformFrames: the reader makes no others.
 TransformFrame* frameAt(const TransformTimeline& timeline, size_t index)
@@ -172,7 +161,7 @@ bool DataTransformer::sampleTimeline(const TransformTimeline& timeline, DBTransf
         if (i + 1 < timeline.frames.size() && !isNotNumber(frame.tweenEasing) && time != frame.position) {
             float p = (time - frame.position) / frame.duration;
             if (frame.tweenEasing != 0)
-                p = easeValue(p, frame.tweenEasing);
+                p = TimelineState::getEaseValue(p, frame.tweenEasing);
             const DBTransform& from = frame.global;
             const DBTransform& to = frameAt(timeline, i + 1)->global;
             out.x = from.x + p * (to.x - from.x);

@@ -2,11 +2,14 @@
 
 #include "kite/core/data/KTFileUtils.h"
 #include "kite/core/platform/ios/KTCommon.h"
+#include "kite/editor-support/skeleton/Armature.h"
 #include "kite/editor-support/skeleton/KTDBAtlasNode.h"
+#include "kite/editor-support/skeleton/KTDBDisplayBridge.h"
 #include "kite/editor-support/skeleton/KTDBNode.h"
 #include "kite/editor-support/skeleton/KTDBTextureAtlas.h"
 #include "kite/editor-support/skeleton/SkeletonData.h"
 #include "kite/editor-support/skeleton/SkeletonXmlParser.h"
+#include "kite/editor-support/skeleton/Slot.h"
 #include "kite/editor-support/skeleton/TextureAtlasData.h"
 
 #include <tinyxml2.h>
@@ -97,6 +100,20 @@ Object* KTDBFactory::createDisplay(ITextureAtlas* atlas, const std::string& text
     node->setAnchorPoint(kite::KTPoint(pivotX / width, (height - pivotY) / height));
     node->setContentSize(kite::KTSize(width, height));
     return new KTDBNode(node);
+}
+
+Armature* KTDBFactory::createArmature()
+{
+    kite::KTNode* node = kite::KTNode::create();
+    if (node == nullptr)
+        return nullptr;
+    node->setCascadeOpacityEnabled(true);
+    return new Armature(new KTDBNode(node));
+}
+
+Slot* KTDBFactory::createSlot()
+{
+    return new Slot(new KTDBDisplayBridge());
 }
 
 } // namespace skeleton

@@ -21,6 +21,11 @@ public:
     /// region is empty.
     Object* createDisplay(ITextureAtlas* atlas, const std::string& textureName, float pivotX,
                           float pivotY) override;
+    /// An armature whose display is a KTDBNode over a new KTNode (cascading
+    /// opacity on).
+    Armature* createArmature() override;
+    /// A slot over a KTDBDisplayBridge.
+    Slot* createSlot() override;
 
     /// A new atlas data of the file, owned by the caller, with its image
     /// path made relative to the file's folder; null (logged) when the file

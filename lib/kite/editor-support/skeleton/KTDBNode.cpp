@@ -1,6 +1,7 @@
 #include "kite/editor-support/skeleton/KTDBNode.h"
 
 #include "kite/core/nodes/KTNode.h"
+#include "kite/editor-support/skeleton/ObjectLifetime.h"
 
 namespace skeleton {
 
@@ -14,6 +15,7 @@ KTDBNode::~KTDBNode()
 {
     if (m_pNode != nullptr)
         m_pNode->release();
+    ObjectLifetime::deleted(this);
 }
 
 } // namespace skeleton

@@ -15,7 +15,7 @@ class KTDBNode : public Object
 public:
     /// Retains node (may be null).
     explicit KTDBNode(kite::KTNode* node);
-    /// Releases the node.
+    /// Releases the node; tells the script side the wrapper is gone.
     ~KTDBNode() override;
     KTDBNode(const KTDBNode&) = delete;
     KTDBNode& operator=(const KTDBNode&) = delete;

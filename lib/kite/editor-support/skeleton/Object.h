@@ -1,14 +1,30 @@
 #pragma once
 // Root of the skeleton runtime's polymorphic objects (display objects,
-// texture atlases): a virtual destructor, so an owner deletes any of them
-// through this type.
+// texture atlases, armatures): a virtual destructor, so an owner deletes any
+// of them through this type, and a mark of the one runtime container (a
+// slot, a skeleton node) that owns it, so none is deleted twice.
 
 namespace skeleton {
 
 class Object
 {
 public:
+    Object() = default;
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
     virtual ~Object() = default;
+
+    /// Marks the object owned; false (nothing changed) when it is owned already.
+    bool takeOwnership()
+    {
+        if (m_owned)
+            return false;
+        m_owned = true;
+        return true;
+    }
+
+private:
+    bool m_owned = false;
 };
 
 } // namespace skeleton

@@ -3,10 +3,14 @@
 #include "kite/game_client/AMRClient.h"
 #include "kite/game_client/GSClient.h"
 #include "kite/game_client/IPay.h"
+#include "kite/game_client/PNChooseHeadImage.h"
 #include "kite/game_client/ShareSDKUtils.h"
 #include "kite/game_client/TalkingDataUtils.h"
+#include "kite/game_client/UIWebViewBridge.h"
+#include "kite/game_client/UIWebViewBridgeOld.h"
 #include "kite/game_client/UMengStat.h"
 #include "kite/game_client/Utils.h"
+#include "kite/game_client/WebViewDlg.h"
 #include "kite/scripting/lua/KTLuaObjcBridge.h"
 
 #include <initializer_list>
@@ -128,6 +132,17 @@ void registerTableMethods(const char* className,
     }
 }
 
+// Registers class methods that take no argument.
+void registerPlainMethods(const char* className, std::initializer_list<std::pair<const char*, void (*)()>> methods)
+{
+    for (const auto& [selector, method] : methods) {
+        KTLuaObjcBridge::registerStaticMethod(className, selector, [method = method](const Arguments&) -> Result {
+            method();
+            return std::nullopt;
+        });
+    }
+}
+
 void registerServices()
 {
     registerTableMethods("IPay", {{"pay:", IPay::pay}});
@@ -144,12 +159,20 @@ void registerServices()
                                        {"beginLogPageView:", UMengStat::beginLogPageView},
                                        {"endLogPageView:", UMengStat::endLogPageView},
                                        {"setCrashReportEnabled:", UMengStat::setCrashReportEnabled}});
-    KTLuaObjcBridge::registerStaticMethod("UMengStat", "profileSignOff", [](const Arguments&) -> Result {
-        UMengStat::profileSignOff();
-        return std::nullopt;
-    });
+    registerPlainMethods("UMengStat", {{"profileSignOff", UMengStat::profileSignOff}});
     for (const char* const* name = TalkingDataUtils::methodNames(); *name != nullptr; ++name)
         KTLuaObjcBridge::registerStaticMethod("TalkingDataUtils", *name, [](const Arguments&) -> Result { return std::nullopt; });
+}
+
+void registerScreens()
+{
+    registerTableMethods("WebViewDlg", {{"showDlg:", WebViewDlg::showDlg}});
+    registerTableMethods("UIWebViewBridge", {{"openWebView:", UIWebViewBridge::openWebView}});
+    registerPlainMethods("UIWebViewBridge", {{"closeWebView", UIWebViewBridge::closeWebView}});
+    registerTableMethods("UIWebViewBridgeOld", {{"openWebView:", UIWebViewBridgeOld::openWebView}});
+    registerPlainMethods("UIWebViewBridgeOld", {{"closeWebView", UIWebViewBridgeOld::closeWebView}});
+    registerTableMethods("PNChooseHeadImage", {{"showChooseHeadImage:", PNChooseHeadImage::showChooseHeadImage}});
+    registerPlainMethods("PNChooseHeadImage", {{"showChooseHeadImage", PNChooseHeadImage::showChooseHeadImage}});
 }
 
 } // namespace
@@ -160,6 +183,7 @@ void registerGameClientMethods()
     registerGSClient();
     registerAMRClient();
     registerServices();
+    registerScreens();
 }
 
 } // namespace kite

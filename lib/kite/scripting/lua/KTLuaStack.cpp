@@ -12,6 +12,7 @@
 #include "kite/scripting/lua/KTLuaObjcBridge.h"
 #include "kite/scripting/lua/LuaWebSocket.h"
 #include "kite/scripting/lua/bindings/LuaKite.h"
+#include "kite/scripting/lua/bindings/LuaKiteManual.h"
 #include "kite/scripting/lua/bindings/LuaProxy.h"
 #include "kite/scripting/lua/bindings/LuaServices.h"
 #include "kite/scripting/lua/kite_lua_loader.h"
@@ -236,9 +237,13 @@ void KTLuaStack::openModules()
 {
     lua_State* L = m_luaState;
     tolua_Kite_open(L);
-    // The builder, manual and studio modules open here.
+    // The builder module opens here.
+    tolua_KiteManual_open(L);
+    // The studio modules open here.
     tolua_LuaProxy_open(L);
-    // The filter and skeleton modules open here.
+    luaopen_Filters_luabinding(L);
+    lua_settop(L, 0);
+    // The skeleton module opens here.
     KTLuaObjcBridge::luaopen_luaoc(L);
 
     lua_register(L, "print", lua_print);

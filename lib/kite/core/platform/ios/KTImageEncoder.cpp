@@ -216,11 +216,22 @@ bool KTImageEncoder::writePNG(const char* path, const unsigned char* pixels, uns
 bool KTImageEncoder::writeJPEG(const char* path, const unsigned char* rgb, unsigned width,
                                unsigned height, int quality)
 {
-    if (!checkArguments(path, rgb, width, height))
+    std::vector<unsigned char> file;
+    return checkArguments(path, rgb, width, height) && encodeJPEG(rgb, width, height, quality, file)
+           && writeFileAtomically(path, file.data(), file.size());
+}
+
+bool KTImageEncoder::encodeJPEG(const unsigned char* rgb, unsigned width, unsigned height, int quality,
+                                std::vector<unsigned char>& out)
+{
+    out.clear();
+    if (rgb == nullptr || width == 0 || height == 0)
         return false;
     JpegWriteJob job;
-    return runJpegWrite(job, rgb, width, height, quality)
-           && writeFileAtomically(path, job.file.data(), job.file.size());
+    if (!runJpegWrite(job, rgb, width, height, quality))
+        return false;
+    out = std::move(job.file);
+    return true;
 }
 
 } // namespace kite

@@ -3,6 +3,8 @@
 // Files are written atomically (a temporary file renamed over the target), so
 // a failed save never leaves half a file behind.
 
+#include <vector>
+
 namespace kite {
 
 class KTImageEncoder
@@ -18,6 +20,10 @@ public:
     /// quality (1 to 100). True only when the whole file was written.
     static bool writeJPEG(const char* path, const unsigned char* rgb, unsigned width,
                           unsigned height, int quality);
+    /// The same JPEG data in memory: out holds the whole file; false (out
+    /// empty) when encoding failed.
+    static bool encodeJPEG(const unsigned char* rgb, unsigned width, unsigned height, int quality,
+                           std::vector<unsigned char>& out);
 };
 
 } // namespace kite

@@ -1,5 +1,11 @@
 #include "kite/scripting/lua/bindings/LuaServices.h"
 
+int luaopen_Filters_luabinding(lua_State* L)
+{
+    tolua_Filters_luabinding_open(L);
+    return 1;
+}
+
 int luaopen_KTPhysics_luabinding(lua_State* L)
 {
     tolua_KTPhysics_luabinding_open(L);

@@ -5,6 +5,11 @@
 
 struct lua_State;
 
+/// The filtered sprites and the sprite filters (opened among the binding
+/// modules of the engine's classes, after the script proxies).
+int tolua_Filters_luabinding_open(lua_State* tolua_S);
+int luaopen_Filters_luabinding(lua_State* L);
+
 /// The physics classes and the joint-type constants.
 int tolua_KTPhysics_luabinding_open(lua_State* tolua_S);
 int luaopen_KTPhysics_luabinding(lua_State* L);
