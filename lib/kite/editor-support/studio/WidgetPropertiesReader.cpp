@@ -1,0 +1,81 @@
+#include "kite/editor-support/studio/WidgetPropertiesReader.h"
+
+#include "kite/editor-support/studio/WidgetReaderProtocol.h"
+#include "kite/gui/Button.h"
+#include "kite/gui/CheckBox.h"
+#include "kite/gui/ImageView.h"
+#include "kite/gui/Label.h"
+#include "kite/gui/LabelAtlas.h"
+#include "kite/gui/LabelBMFont.h"
+#include "kite/gui/Layout.h"
+#include "kite/gui/LoadingBar.h"
+#include "kite/gui/ObjectFactory.h"
+#include "kite/gui/Slider.h"
+#include "kite/gui/TextField.h"
+
+namespace kite::extension {
+
+using kite::ui::Widget;
+
+std::string WidgetPropertiesReader::getGUIClassName(const std::string& name)
+{
+    if (name == "Panel")
+        return "Layout";
+    if (name == "TextArea")
+        return "Label";
+    if (name == "TextButton")
+        return "Button";
+    return name;
+}
+
+Widget* WidgetPropertiesReader::createGUI(const std::string& className)
+{
+    return dynamic_cast<Widget*>(ObjectFactory::getInstance()->createObject(getGUIClassName(className)));
+}
+
+WidgetReaderProtocol* WidgetPropertiesReader::createWidgetReaderProtocol(const std::string& readerName)
+{
+    return dynamic_cast<WidgetReaderProtocol*>(ObjectFactory::getInstance()->createObject(readerName));
+}
+
+std::string WidgetPropertiesReader::getWidgetReaderClassName(const std::string& className)
+{
+    std::string name = className;
+    if (name == "Panel")
+        name = "Layout";
+    else if (name == "LabelArea")
+        name = "Label";
+    else if (name == "TextButton")
+        name = "Button";
+    return name + "Reader";
+}
+
+std::string WidgetPropertiesReader::getWidgetReaderClassName(Widget* widget)
+{
+    if (widget == nullptr)
+        return {};
+    // Derived classes first: the first match names the reader.
+    if (dynamic_cast<kite::ui::Button*>(widget) != nullptr)
+        return "ButtonReader";
+    if (dynamic_cast<kite::ui::CheckBox*>(widget) != nullptr)
+        return "CheckBoxReader";
+    if (dynamic_cast<kite::ui::ImageView*>(widget) != nullptr)
+        return "ImageViewReader";
+    if (dynamic_cast<kite::ui::LabelAtlas*>(widget) != nullptr)
+        return "LabelAtlasReader";
+    if (dynamic_cast<kite::ui::LabelBMFont*>(widget) != nullptr)
+        return "LabelBMFontReader";
+    if (dynamic_cast<kite::ui::Label*>(widget) != nullptr)
+        return "LabelReader";
+    if (dynamic_cast<kite::ui::LoadingBar*>(widget) != nullptr)
+        return "LoadingBarReader";
+    if (dynamic_cast<kite::ui::Slider*>(widget) != nullptr)
+        return "SliderReader";
+    if (dynamic_cast<kite::ui::TextField*>(widget) != nullptr)
+        return "TextFieldReader";
+    if (dynamic_cast<kite::ui::Layout*>(widget) != nullptr)
+        return "LayoutReader";
+    return "WidgetReader";
+}
+
+} // namespace kite::extension
