@@ -1,7 +1,9 @@
 #pragma once
 // Stands in for UIView as far as the engine's views use it: a frame in
 // points, the content scale factor (pixels per point), the window it is
-// shown in, first-responder status and layout.
+// shown in, subviews (not owned), first-responder status and layout.
+
+#include <vector>
 
 namespace kite {
 
@@ -15,6 +17,9 @@ struct Rect
     float width = 0;
     float height = 0;
 };
+
+/// The smallest rectangle with integral edges that holds r (CGRectIntegral).
+Rect integralRect(const Rect& r);
 
 class View
 {
@@ -34,8 +39,17 @@ public:
 
     /// The window showing the view, or null.
     Window* getWindow() const { return m_pWindow; }
-    /// Takes the view off its window.
+    /// Takes the view off its window or superview.
     void removeFromSuperview();
+    /// Puts the view on top of the subviews (off its earlier superview).
+    /// Subviews are not owned: a subview that dies leaves by itself.
+    virtual void addSubview(View* pView);
+    virtual void removeSubview(View* pView);
+    const std::vector<View*>& getSubviews() const { return m_subviews; }
+    /// The view this one is a subview of (a window's views: the window).
+    View* getSuperview() const { return m_pSuperview; }
+    /// The platform class name, for code that looks views up by class.
+    virtual const char* getClassName() const { return "UIView"; }
 
     /// Lays the view out at once (the platform would on its next turn).
     void setNeedsLayout() { layoutSubviews(); }
@@ -56,6 +70,8 @@ private:
     Rect m_tFrame;
     float m_fContentScaleFactor = 1.0f;
     Window* m_pWindow = nullptr;
+    View* m_pSuperview = nullptr;
+    std::vector<View*> m_subviews;
     bool m_bFirstResponder = false;
 };
 

@@ -3,7 +3,7 @@
 #include "kite/host/Application.h"
 #include "kite/host/ViewController.h"
 
-#include <algorithm>
+#include <vector>
 
 namespace kite {
 
@@ -27,7 +27,7 @@ int orientationFor(ViewController* pController, int current)
 
 Window::~Window()
 {
-    for (View* pView : std::vector<View*>(m_subviews))
+    for (View* pView : std::vector<View*>(getSubviews()))
         removeSubview(pView);
     if (Application::sharedApplication().getKeyWindow() == this)
         Application::sharedApplication().setKeyWindow(nullptr);
@@ -56,19 +56,17 @@ void Window::makeKeyAndVisible()
 
 void Window::addSubview(View* pView)
 {
-    if (pView == nullptr || pView->getWindow() == this)
+    if (pView == nullptr || pView->getSuperview() == this)
         return;
-    pView->removeFromSuperview();
-    m_subviews.push_back(pView);
+    View::addSubview(pView);
     pView->setWindow(this);
 }
 
 void Window::removeSubview(View* pView)
 {
-    auto it = std::find(m_subviews.begin(), m_subviews.end(), pView);
-    if (it == m_subviews.end())
+    if (pView == nullptr || pView->getSuperview() != this)
         return;
-    m_subviews.erase(it);
+    View::removeSubview(pView);
     pView->setWindow(nullptr);
 }
 

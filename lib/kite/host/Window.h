@@ -6,8 +6,6 @@
 
 #include "kite/host/View.h"
 
-#include <vector>
-
 namespace kite {
 
 class ViewController;
@@ -26,13 +24,12 @@ public:
     void makeKeyAndVisible();
     bool isVisible() const { return m_bVisible; }
 
-    void addSubview(View* pView);
-    void removeSubview(View* pView);
-    const std::vector<View*>& getSubviews() const { return m_subviews; }
+    /// The view also learns it is shown in this window.
+    void addSubview(View* pView) override;
+    void removeSubview(View* pView) override;
 
 private:
     ViewController* m_pRootViewController = nullptr;
-    std::vector<View*> m_subviews;
     bool m_bVisible = false;
 };
 
