@@ -37,6 +37,16 @@ KTPoint centreOf(const KTSize& size)
     return KTPoint(size.width / 2, size.height / 2);
 }
 
+/// A node the button would hold in a cycle: the button or an ancestor.
+bool holdsButton(KTNode* node, KTNode* button)
+{
+    for (KTNode* n = button; n != nullptr; n = n->getParent()) {
+        if (n == node)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 // ---- Factories and initialisers ---------------------------------------------
@@ -298,7 +308,7 @@ KTNode* KTControlButton::getTitleLabelForState(KTControlState state)
 
 void KTControlButton::setTitleLabelForState(KTNode* label, KTControlState state)
 {
-    if (m_pTitleLabelDispatchTable == nullptr)
+    if (m_pTitleLabelDispatchTable == nullptr || holdsButton(label, this))
         return;
     // The new label may be the one being replaced.
     KTObjectHold holdLabel(label != nullptr ? static_cast<KTObject*>(label) : this);
@@ -358,7 +368,7 @@ KTScale9Sprite* KTControlButton::getBackgroundSpriteForState(KTControlState stat
 
 void KTControlButton::setBackgroundSpriteForState(KTScale9Sprite* sprite, KTControlState state)
 {
-    if (m_pBackgroundSpriteDispatchTable == nullptr)
+    if (m_pBackgroundSpriteDispatchTable == nullptr || holdsButton(sprite, this))
         return;
     KTObjectHold holdSprite(sprite != nullptr ? static_cast<KTObject*>(sprite) : this);
     if (auto* previous =

@@ -7,6 +7,7 @@
 #include "kite/game_client/TalkingDataUtils.h"
 #include "kite/game_client/UMengStat.h"
 #include "kite/game_client/Utils.h"
+#include "kite/gui/EditBoxImplIOS.h"
 #include "kite/scripting/lua/KTLuaObjcBridge.h"
 
 #include <initializer_list>
@@ -152,6 +153,14 @@ void registerServices()
         KTLuaObjcBridge::registerStaticMethod("TalkingDataUtils", *name, [](const Arguments&) -> Result { return std::nullopt; });
 }
 
+// The edit boxes' keyboard height, for scripts that move their own scene.
+void registerEditBox()
+{
+    KTLuaObjcBridge::registerStaticMethod("EditBoxImplIOS", "getKeboardHeight", [](const Arguments&) -> Result {
+        return KTLuaValue::intValue(extension::EditBoxImplIOS::getKeboardHeight());
+    });
+}
+
 } // namespace
 
 void registerGameClientMethods()
@@ -160,6 +169,7 @@ void registerGameClientMethods()
     registerGSClient();
     registerAMRClient();
     registerServices();
+    registerEditBox();
 }
 
 } // namespace kite
