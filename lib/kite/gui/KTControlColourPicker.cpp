@@ -49,6 +49,9 @@ bool KTControlColourPicker::init()
         return false;
     setTouchMode(kKTTouchesOneByOne);
     setTouchEnabled(true);
+    // The picker and its two parts overlap: a touch one of them refuses
+    // goes on to the others.
+    setTouchSwallowEnabled(false);
     KTSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFramesWithFile(kSpriteSheet);
     KTSpriteBatchNode* sheet = KTSpriteBatchNode::create(kSpriteSheetImage, kBatchCapacity);
     if (sheet != nullptr)

@@ -43,6 +43,9 @@ bool KTControlHuePicker::initWithTargetAndPos(KTNode* target, KTPoint pos)
         return false;
     setTouchMode(kKTTouchesOneByOne);
     setTouchEnabled(true);
+    // The picker and its two parts overlap: a touch one of them refuses
+    // goes on to the others.
+    setTouchSwallowEnabled(false);
     setBackground(KTControlUtils::addFrameSpriteToTarget("huePickerBackground.png", target, pos, KTPoint(0, 0)));
     setSlider(KTControlUtils::addFrameSpriteToTarget("colourPicker.png", target, pos, KTPoint(0.5f, 0.5f)));
     if (m_pSlider != nullptr && m_pBackground != nullptr)

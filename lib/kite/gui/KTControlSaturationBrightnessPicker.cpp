@@ -31,6 +31,9 @@ bool KTControlSaturationBrightnessPicker::initWithTargetAndPos(KTNode* target, K
         return false;
     setTouchMode(kKTTouchesOneByOne);
     setTouchEnabled(true);
+    // The picker and its two parts overlap: a touch one of them refuses
+    // goes on to the others.
+    setTouchSwallowEnabled(false);
     const KTPoint corner(0, 0);
     m_pBackground = KTControlUtils::addFrameSpriteToTarget("colourPickerBackground.png", target, pos, corner);
     m_pOverlay = KTControlUtils::addFrameSpriteToTarget("colourPickerOverlay.png", target, pos, corner);
