@@ -269,12 +269,14 @@ int EAGLView::keyboardOrientation() const
 
 void EAGLView::onUIKeyboardNotification(const KeyboardNotification& notification)
 {
-    // Window points to the view's points (the view may be shifted).
+    // Window points to the view's points, measured where the view stands
+    // unshifted: the edit boxes work their shift out from there, also while
+    // an earlier shift is in place.
     Rect begin = notification.frameBegin;
     Rect end = notification.frameEnd;
     for (Rect* r : {&begin, &end}) {
-        r->x -= getFrame().x;
-        r->y -= getFrame().y;
+        r->x -= m_tOriginalRect.x;
+        r->y -= m_tOriginalRect.y;
     }
     Rect viewSize = getFrame();
     // To the GL's orientation: origin bottom left of the interface.
