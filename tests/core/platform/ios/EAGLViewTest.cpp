@@ -308,3 +308,29 @@ TEST_F(EAGLViewKeyboardTest, ClosingTheEngineKeyboardLetsAFocusedTextFieldGo)
     view->handleTouchesAfterKeyboardShow();
     EXPECT_FALSE(field.isFirstResponder());
 }
+
+TEST_F(EAGLViewKeyboardTest, AWindowsKeysReachAFocusedTextField)
+{
+    class NamedField : public TextField, public TextFieldDelegate
+    {
+    public:
+        using TextField::TextField;
+        const char* getClassName() const override { return "CustomUITextField"; }
+        bool textFieldShouldReturn(TextField*) override
+        {
+            ++returns;
+            return false;
+        }
+        int returns = 0;
+    };
+    NamedField field(Rect{0, 0, 10, 10});
+    field.setDelegate(&field);
+    view->addSubview(&field);
+    ASSERT_TRUE(field.becomeFirstResponder());
+    view->textTyped("ab\r\xE9");
+    view->backspacePressed();
+    view->textTyped("c");
+    EXPECT_EQ(field.getText(), "abc");
+    EXPECT_EQ(field.returns, 1);
+    field.setDelegate(nullptr);
+}

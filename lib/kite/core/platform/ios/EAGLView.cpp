@@ -8,6 +8,7 @@
 #include "kite/core/label_nodes/KTIMEDelegate.h"
 #include "kite/host/Application.h"
 #include "kite/host/Device.h"
+#include "kite/host/TextField.h"
 #include "kite/host/ViewController.h"
 
 #include <algorithm>
@@ -235,7 +236,8 @@ void EAGLView::deleteBackward()
 
 void EAGLView::textTyped(const std::string& text)
 {
-    if (!isFirstResponder())
+    auto* field = dynamic_cast<TextField*>(firstResponderTextField());
+    if (!isFirstResponder() && field == nullptr)
         return;
     // The window's key text is Latin-1: made UTF-8, control keys (Escape,
     // Tab...) dropped, Return made "\n".
@@ -250,13 +252,28 @@ void EAGLView::textTyped(const std::string& text)
             typed += static_cast<char>(c);
         }
     }
-    if (!typed.empty())
+    if (typed.empty())
+        return;
+    if (field == nullptr) {
         insertText(typed);
+        return;
+    }
+    // An edit box's text field has the keys: Return is its return key.
+    size_t start = 0;
+    for (size_t end = typed.find('\n'); start <= typed.size(); end = typed.find('\n', start)) {
+        field->type(typed.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos)
+            break;
+        field->pressReturn();
+        start = end + 1;
+    }
 }
 
 void EAGLView::backspacePressed()
 {
-    if (isFirstResponder())
+    if (auto* field = dynamic_cast<TextField*>(firstResponderTextField()))
+        field->deleteBackward();
+    else if (isFirstResponder())
         deleteBackward();
 }
 

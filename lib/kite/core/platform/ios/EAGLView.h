@@ -82,7 +82,8 @@ public:
     void deleteBackward();
 
     // A window's input: the pointer is one finger (id 1); keys reach the
-    // text input while the view has the keyboard focus.
+    // text input while the view has the keyboard focus, or an edit box's
+    // text field while that one has it.
     void pointerPressed(float x, float y) override;
     void pointerMoved(float x, float y) override;
     void pointerReleased(float x, float y) override;
@@ -118,7 +119,7 @@ public:
     /// A text-field subview of class "CustomUITextField" that has the focus
     /// gives it up (the first one found).
     void handleTouchesAfterKeyboardShow();
-    /// That text field, or null.
+    /// That text field (a TextField), or null.
     View* firstResponderTextField() const;
 
 private:
