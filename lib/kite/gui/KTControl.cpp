@@ -11,6 +11,19 @@
 
 namespace kite::extension {
 
+namespace {
+
+/// Calls fn with each event bit set in the mask, lowest first.
+template <typename Fn> void forEachEvent(KTControlEvent controlEvents, Fn fn)
+{
+    for (int i = 0; i < kControlEventTotalNumber; ++i) {
+        if ((controlEvents & (1u << i)) != 0)
+            fn(1u << i);
+    }
+}
+
+} // namespace
+
 KTControl* KTControl::create()
 {
     KTControl* control = new KTControl();
@@ -67,10 +80,7 @@ void KTControl::sendActionsForControlEvents(KTControlEvent controlEvents)
     // A binding or handler may release the control or change its bindings:
     // the control and the invocations being run stay alive until the send ends.
     KTObjectHold holdSelf(this);
-    for (int i = 0; i < kControlEventTotalNumber; ++i) {
-        const KTControlEvent event = 1u << i;
-        if ((controlEvents & event) == 0)
-            continue;
+    forEachEvent(controlEvents, [this](KTControlEvent event) {
         KTArray* list = dispatchListforControlEvent(event);
         std::vector<KTInvocation*> invocations;
         invocations.reserve(list->count());
@@ -85,19 +95,16 @@ void KTControl::sendActionsForControlEvents(KTControlEvent controlEvents)
         }
         const int handler = getHandleOfControlEvent(event);
         if (handler == -1)
-            continue;
+            return;
         if (KTScriptEngineProtocol* engine = KTScriptEngineManager::sharedManager()->getScriptEngine())
             engine->executeEvent(handler, "", this, "KTObject");
-    }
+    });
 }
 
 void KTControl::addTargetWithActionForControlEvents(KTObject* target, SEL_KTControlHandler action,
                                                     KTControlEvent controlEvents)
 {
-    for (int i = 0; i < kControlEventTotalNumber; ++i) {
-        if ((controlEvents & (1u << i)) != 0)
-            addTargetWithActionForControlEvent(target, action, 1u << i);
-    }
+    forEachEvent(controlEvents, [&](KTControlEvent event) { addTargetWithActionForControlEvent(target, action, event); });
 }
 
 void KTControl::addTargetWithActionForControlEvent(KTObject* target, SEL_KTControlHandler action,
@@ -109,10 +116,8 @@ void KTControl::addTargetWithActionForControlEvent(KTObject* target, SEL_KTContr
 void KTControl::removeTargetWithActionForControlEvents(KTObject* target, SEL_KTControlHandler action,
                                                        KTControlEvent controlEvents)
 {
-    for (int i = 0; i < kControlEventTotalNumber; ++i) {
-        if ((controlEvents & (1u << i)) != 0)
-            removeTargetWithActionForControlEvent(target, action, 1u << i);
-    }
+    forEachEvent(controlEvents,
+                 [&](KTControlEvent event) { removeTargetWithActionForControlEvent(target, action, event); });
 }
 
 void KTControl::removeTargetWithActionForControlEvent(KTObject* target, SEL_KTControlHandler action,
