@@ -12,38 +12,11 @@
 #include "kite/core/nodes/KTNode.h"
 #include "kite/core/objects/KTPoolManager.h"
 
+#include "AllocationCounter.h"
+
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
-
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-void* operator new(std::size_t size)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-
-// The pair below frees what the counting operator new took from malloc; GCC
-// cannot see that the two belong together.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
 
 using namespace kite;
 
@@ -98,10 +71,10 @@ void BM_ActionManagerFrame(benchmark::State& state)
     KTPoolManager::sharedPoolManager()->finalize();
     manager->update(0);  // the first steps, which count no time
 
-    const long before = g_allocations.load();
+    const long before = kite::bench::allocationCount();
     for (auto _ : state)
         manager->update(kFrame);
-    reportPerNode(state, g_allocations.load() - before);
+    reportPerNode(state, kite::bench::allocationCount() - before);
     manager->release();
 }
 BENCHMARK(BM_ActionManagerFrame)->Unit(benchmark::kMicrosecond);
@@ -124,7 +97,7 @@ void BM_HandWrittenFrame(benchmark::State& state)
     for (int i = 0; i < kNodes; ++i)
         runs[i].start = runs[i].previous = nodes.all()[i]->getPosition();
 
-    const long before = g_allocations.load();
+    const long before = kite::bench::allocationCount();
     for (auto _ : state) {
         for (int i = 0; i < kNodes; ++i) {
             KTNode* n = nodes.all()[i];
@@ -153,7 +126,7 @@ void BM_HandWrittenFrame(benchmark::State& state)
         }
         benchmark::ClobberMemory();
     }
-    reportPerNode(state, g_allocations.load() - before);
+    reportPerNode(state, kite::bench::allocationCount() - before);
 }
 BENCHMARK(BM_HandWrittenFrame)->Unit(benchmark::kMicrosecond);
 

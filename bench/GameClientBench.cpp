@@ -14,6 +14,8 @@
 #include "kite/game_client/GameServerClientDelegate.h"
 #include "support/GameServerPeer.h"
 
+#include "AllocationCounter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>
@@ -22,31 +24,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <new>
 #include <thread>
 
 using namespace kite;
-
-namespace {
-
-std::atomic<size_t> s_allocations{0};
-
-} // namespace
-
-// Counts every allocation of the process (the benchmark reads the count
-// around one round trip, outside the timed loop).
-void* operator new(size_t size)
-{
-    s_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -98,9 +80,9 @@ void BM_CodecRoundTrip(benchmark::State& state)
     bytes.reserve(64 * 1024);
     for (auto _ : state)
         benchmark::DoNotOptimize(roundTrip(object, bytes));
-    const size_t before = s_allocations.load();
+    const long before = kite::bench::allocationCount();
     roundTrip(object, bytes);
-    state.counters["allocs_per_round_trip"] = static_cast<double>(s_allocations.load() - before);
+    state.counters["allocs_per_round_trip"] = static_cast<double>(kite::bench::allocationCount() - before);
     state.counters["bytes"] = static_cast<double>(bytes.size());
     state.counters["ns_per_value"] = benchmark::Counter(kValues * 1e-9, benchmark::Counter::kIsIterationInvariantRate
                                                                              | benchmark::Counter::kInvert);

@@ -3,7 +3,7 @@
 // 5.15 kbit/s) and of the player's decoding of 10 frames per buffer from an
 // AMR file, each against the bare opencore-amrnb calls on the same audio
 // (the floor), and the heap allocations per frame inside those paths
-// (counted by replacing operator new; 0 expected).
+// (counted by AllocationCounter; 0 expected).
 
 #include "kite/game_client/AQPlayer.h"
 #include "kite/game_client/AQRecorder.h"
@@ -11,42 +11,16 @@
 #include <opencore-amrnb/interf_dec.h>
 #include <opencore-amrnb/interf_enc.h>
 
+#include "AllocationCounter.h"
+
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <new>
 #include <string>
 #include <vector>
-
-namespace {
-
-std::atomic<long> s_allocations{0};
-std::atomic<bool> s_counting{false};
-
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    if (s_counting.load(std::memory_order_relaxed))
-        s_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
 
 using namespace kite;
 
@@ -102,11 +76,9 @@ void BM_RecorderEncodeBuffer(benchmark::State& state)
     long allocations = 0;
     for (auto _ : state) {
         buffer = source; // the recorder amplifies in place
-        s_allocations = 0;
-        s_counting = true;
+        const long before = kite::bench::allocationCount();
         frames += long(recorder.encodeBuffer(buffer.data(), uint32_t(buffer.size() * sizeof(int16_t))));
-        s_counting = false;
-        allocations += s_allocations.load();
+        allocations += kite::bench::allocationCount() - before;
     }
     report(state, frames, allocations);
 }
@@ -134,11 +106,9 @@ void BM_PlayerDecode10Frames(benchmark::State& state)
     long allocations = 0;
     player.initFile(amrFile());
     for (auto _ : state) {
-        s_allocations = 0;
-        s_counting = true;
+        const long before = kite::bench::allocationCount();
         int n = player.readFrames(pcm);
-        s_counting = false;
-        allocations += s_allocations.load();
+        allocations += kite::bench::allocationCount() - before;
         if (n == 0) {
             state.PauseTiming();
             player.initFile(amrFile());

@@ -3,30 +3,17 @@
 // packages written by the test, and a count of what was fetched.
 
 #include "network/NetworkTestSupport.h"
-#include "player/PlayerProcess.h"
+#include "player/ScriptGame.h"
 #include "support/DataEncoders.h"
-#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <mutex>
-#include <sstream>
 #include <string>
 
 namespace kite::test {
 namespace {
-
-std::string readText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 TEST(AssetsManagerScript, UpdatesFromAScript)
 {
@@ -51,22 +38,15 @@ TEST(AssetsManagerScript, UpdatesFromAScript)
     route("/bad.zip", "<html>an error page</html>");
     server.start();
 
-    ScratchFolder scratch;
-    const std::string game = scratch.file("game");
-    const std::string writable = scratch.file("writable");
-    std::filesystem::create_directories(game + "/scripts");
-    std::filesystem::create_directories(writable);
-    std::filesystem::copy_file(std::string(KITE_PLAYER_TESTS) + "/assets_manager.lua", game + "/scripts/main.lua");
-    std::ofstream(game + "/scripts/servers.lua") << "return { http = '" << server.url("") << "' }\n";
-    std::ofstream(game + "/probe.txt") << "bundle";
-    std::ofstream(game + "/settings.plist")
-        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
-           "<key>AllowPlainHTTPPackages</key><true/></dict></plist>\n";
+    ScriptGame game("assets_manager.lua");
+    game.write("scripts/servers.lua", "return { http = '" + server.url("") + "' }\n");
+    game.write("probe.txt", "bundle");
+    game.write("settings.plist", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                                 "<key>AllowPlainHTTPPackages</key><true/></dict></plist>\n");
 
-    const PlayerResult result =
-        runPlayer({"--root", game, "--writable", writable, "--headless", "--frames", "4000"}, scratch.file("output.txt"));
+    const PlayerResult result = game.run();
     EXPECT_EQ(0, result.status) << result.output;
-    EXPECT_EQ("PASSED", readText(writable + "/result.txt")) << result.output;
+    EXPECT_EQ("PASSED", game.verdict()) << result.output;
     std::lock_guard<std::mutex> lock(mutex);
     EXPECT_EQ(1, fetched["/pkg.zip"]);
     EXPECT_EQ(0, fetched["/pkg.tar"]) << "a package URL without .zip is not fetched";

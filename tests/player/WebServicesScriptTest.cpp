@@ -4,27 +4,15 @@
 // show what reached them.
 
 #include "network/NetworkTestSupport.h"
-#include "player/PlayerProcess.h"
-#include "support/ScratchFolder.h"
+#include "player/ScriptGame.h"
 #include "support/WebSocketTestServer.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace kite::test {
 namespace {
-
-std::string readText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 TEST(WebServicesScript, WebSocketAndHTTPFromLua)
 {
@@ -35,20 +23,13 @@ TEST(WebServicesScript, WebSocketAndHTTPFromLua)
     });
     httpServer.start();
 
-    ScratchFolder scratch;
-    const std::string game = scratch.file("game");
-    const std::string writable = scratch.file("writable");
-    std::filesystem::create_directories(game + "/scripts");
-    std::filesystem::create_directories(writable);
-    std::filesystem::copy_file(std::string(KITE_PLAYER_TESTS) + "/web_services.lua", game + "/scripts/main.lua");
-    std::ofstream(game + "/scripts/servers.lua") << "return { ws = '" << wsServer.url("/chat") << "', http = '"
-                                                 << httpServer.url("") << "' }\n";
+    ScriptGame game("web_services.lua");
+    game.write("scripts/servers.lua",
+               "return { ws = '" + wsServer.url("/chat") + "', http = '" + httpServer.url("") + "' }\n");
 
-    const PlayerResult result = runPlayer({"--root", game, "--writable", writable, "--headless", "--frames", "4000",
-                                           "--screenshot", scratch.file("shot.png")},
-                                          scratch.file("output.txt"));
+    const PlayerResult result = game.run();
     EXPECT_EQ(0, result.status) << result.output;
-    EXPECT_EQ(readText(writable + "/result.txt"), "PASSED") << result.output;
+    EXPECT_EQ("PASSED", game.verdict()) << result.output;
 
     const auto frames = wsServer.frames();
     ASSERT_GE(frames.size(), 3u);

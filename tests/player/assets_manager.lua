@@ -5,42 +5,16 @@
 -- writes "PASSED" to result.txt in the writable folder; any failure writes
 -- the reason there and exits 1.
 
+local checks = require("checks")
 local servers = require("servers")
 local lfs = require("lfs")
 local socket = require("socket")
+local fail, check, equal = checks.fail, checks.check, checks.equal
 
 local FRAME_LIMIT = 3000
 local writable = KTFileUtils:sharedFileUtils():getWritablePath()
 local storage = writable .. "update/"
 local defaults = KTUserDefault:sharedUserDefault()
-
-local function report(text)
-    local file = io.open(writable .. "/result.txt", "w")
-    file:write(text)
-    file:close()
-end
-
-local function fail(message)
-    report("FAILED: " .. message)
-    print("FAILED: " .. message)
-    os.exit(1)
-end
-
-function __G__TRACKBACK__(message)
-    fail(debug.traceback(tostring(message), 2))
-end
-
-local function check(condition, message)
-    if not condition then
-        fail(message)
-    end
-end
-
-local function equal(expected, actual, what)
-    if expected ~= actual then
-        fail(string.format("%s: expected %q, got %q", what, tostring(expected), tostring(actual)))
-    end
-end
 
 local function readAll(path)
     local file = io.open(path, "rb")
@@ -169,7 +143,7 @@ entry = director:getScheduler():scheduleScriptFunc(function()
     end
     if not steps[step] then
         director:getScheduler():unscheduleScriptEntry(entry)
-        report("PASSED")
+        checks.pass()
     end
     socket.sleep(0.002)
 end, 0, false)

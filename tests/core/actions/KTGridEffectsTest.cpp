@@ -62,6 +62,9 @@ TEST_F(GridActionTest, FlipsUseOneCellAndStartUnchanged)
         });
     }
     // Half way the flip shows the node edge-on: both sides meet at the middle.
+    runAt(KTFlipX3D::create(1), 1);
+    EXPECT_NEAR(vertexAt(0, 0).x, 64, 1e-3f);
+    EXPECT_NEAR(vertexAt(1, 0).x, 0, 1e-3f);
     runAt(KTFlipY3D::create(1), 1);
     EXPECT_NEAR(vertexAt(0, 0).y, 64, 1e-3f);
     EXPECT_NEAR(vertexAt(0, 1).y, 0, 1e-3f);

@@ -36,31 +36,32 @@ KTFlipX3D::Fold KTFlipX3D::foldAt(float time, float edge)
     return Fold{edge - edge * my, fabsf(floorf(mz * edge * 0.25f))};
 }
 
-void KTFlipX3D::update(float time)
+void KTFlipX3D::flipAlong(float time, float ktVertex3F::*axis, float KTPoint::*gridAxis)
 {
     if (grid3D() == nullptr)
         return;
-    const float x0 = originalVertex(KTPoint(1, 1)).x;
-    const float x1 = originalVertex(KTPoint(0, 0)).x;
-    // A mirrored grid has its columns the other way round.
-    const bool normal = x0 > x1;
-    const KTPoint a = normal ? KTPoint(0, 0) : KTPoint(1, 0);
-    const KTPoint b = normal ? KTPoint(0, 1) : KTPoint(1, 1);
-    const KTPoint c = normal ? KTPoint(1, 0) : KTPoint(0, 0);
-    const KTPoint d = normal ? KTPoint(1, 1) : KTPoint(0, 1);
-    const Fold fold = foldAt(time, normal ? x0 : x1);
-    for (const KTPoint& near : {a, b}) {
-        ktVertex3F v = originalVertex(near);
-        v.x = fold.in;
-        v.z += fold.depth;
-        setVertex(near, v);
+    const float end = originalVertex(KTPoint(1, 1)).*axis;
+    const float start = originalVertex(KTPoint(0, 0)).*axis;
+    // A mirrored grid has its cells the other way round along the axis: the
+    // edge that folds in is then the one at grid coordinate 1.
+    const bool normal = end > start;
+    const Fold fold = foldAt(time, normal ? end : start);
+    for (const KTPoint& corner : {KTPoint(0, 0), KTPoint(0, 1), KTPoint(1, 0), KTPoint(1, 1)}) {
+        ktVertex3F v = originalVertex(corner);
+        if ((corner.*gridAxis == 0) == normal) {
+            v.*axis = fold.in;
+            v.z += fold.depth;
+        } else {
+            v.*axis -= fold.in;
+            v.z -= fold.depth;
+        }
+        setVertex(corner, v);
     }
-    for (const KTPoint& far : {c, d}) {
-        ktVertex3F v = originalVertex(far);
-        v.x -= fold.in;
-        v.z -= fold.depth;
-        setVertex(far, v);
-    }
+}
+
+void KTFlipX3D::update(float time)
+{
+    flipAlong(time, &ktVertex3F::x, &KTPoint::x);
 }
 
 } // namespace kite

@@ -32,6 +32,9 @@ protected:
         float depth;
     };
     static Fold foldAt(float time, float edge);
+    /// Folds the grid at t along one axis: `axis` picks the vertex coordinate
+    /// that moves, `gridAxis` the same axis in grid coordinates.
+    void flipAlong(float time, float ktVertex3F::*axis, float KTPoint::*gridAxis);
 };
 
 } // namespace kite
