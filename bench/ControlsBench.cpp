@@ -6,6 +6,7 @@
 
 #include "Bunnymark.h"
 
+#include "kite/core/director/KTDirector.h"
 #include "kite/core/director/KTScriptEngineManager.h"
 #include "kite/core/objects/KTPoolManager.h"
 #include "kite/gui/KTControl.h"
@@ -14,12 +15,14 @@
 #include "kite/scripting/lua/KTLuaEngine.h"
 #include "kite/scripting/lua/KTLuaStack.h"
 #include "kite/scripting/lua/tolua_fix.h"
+#include "support/FakeGLView.h"
 
 #include <benchmark/benchmark.h>
 #include <lua.hpp>
 
 using namespace kite;
 using namespace kite::extension;
+using namespace kite::bench;
 
 namespace {
 
@@ -93,6 +96,9 @@ void BM_SwitchDragMove(benchmark::State& state)
         state.SkipWithError("no headless GL ES 2.0");
         return;
     }
+    // The render textures take the director's window for their projection.
+    test::FakeGLView view(kViewW, kViewH);
+    KTDirector::sharedDirector()->setOpenGLView(&view);
     KTTexture2D* texture = newBunnyTexture();
     KTControlSwitch* control = KTControlSwitch::create(spriteOf(texture), spriteOf(texture), spriteOf(texture),
                                                        spriteOf(texture));
@@ -109,6 +115,8 @@ void BM_SwitchDragMove(benchmark::State& state)
     glFinish();
     control->release();
     texture->release();
+    KTDirector::sharedDirector()->end();
+    KTDirector::sharedDirector()->mainLoop();
 }
 BENCHMARK(BM_SwitchDragMove)->Unit(benchmark::kMicrosecond);
 
