@@ -1,8 +1,16 @@
 #include "kite/host/View.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace kite {
+
+Rect integralRect(const Rect& r)
+{
+    const float x = std::floor(r.x);
+    const float y = std::floor(r.y);
+    return Rect{x, y, std::ceil(r.x + r.width) - x, std::ceil(r.y + r.height) - y};
+}
 
 View::~View()
 {

@@ -32,6 +32,9 @@ struct Color
     static Color white() { return Color{1, 1, 1, 1}; }
 };
 
+/// The smallest rectangle with integral edges that holds r (CGRectIntegral).
+Rect integralRect(const Rect& r);
+
 class View
 {
 public:
@@ -65,6 +68,8 @@ public:
     void removeFromSuperview();
     /// The window showing the view (through its superviews), or null.
     Window* getWindow() const { return m_pWindow; }
+    /// The platform class name, for code that looks views up by class.
+    virtual const char* getClassName() const { return "UIView"; }
 
     /// Lays the view out at once (the platform would on its next turn).
     void setNeedsLayout() { layoutSubviews(); }

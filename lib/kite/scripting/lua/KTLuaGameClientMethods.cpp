@@ -11,6 +11,7 @@
 #include "kite/game_client/UMengStat.h"
 #include "kite/game_client/Utils.h"
 #include "kite/game_client/WebViewDlg.h"
+#include "kite/gui/EditBoxImplIOS.h"
 #include "kite/scripting/lua/KTLuaObjcBridge.h"
 
 #include <initializer_list>
@@ -175,6 +176,14 @@ void registerScreens()
     registerPlainMethods("PNChooseHeadImage", {{"showChooseHeadImage", PNChooseHeadImage::showChooseHeadImage}});
 }
 
+// The edit boxes' keyboard height, for scripts that move their own scene.
+void registerEditBox()
+{
+    KTLuaObjcBridge::registerStaticMethod("EditBoxImplIOS", "getKeboardHeight", [](const Arguments&) -> Result {
+        return KTLuaValue::intValue(extension::EditBoxImplIOS::getKeboardHeight());
+    });
+}
+
 } // namespace
 
 void registerGameClientMethods()
@@ -184,6 +193,7 @@ void registerGameClientMethods()
     registerAMRClient();
     registerServices();
     registerScreens();
+    registerEditBox();
 }
 
 } // namespace kite

@@ -1,7 +1,8 @@
 #pragma once
 // Enters the class methods of the game client layer ("Utils", "GSClient",
-// "AMRClient") into the native bridge's registry: each entry checks and converts the
-// bridge's arguments, calls the class and converts the result back.
+// "AMRClient"...) and of the edit boxes ("EditBoxImplIOS") into the native
+// bridge's registry: each entry checks and converts the bridge's arguments,
+// calls the class and converts the result back.
 
 namespace kite {
 

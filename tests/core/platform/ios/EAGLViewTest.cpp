@@ -7,11 +7,16 @@
 #include "kite/core/platform/ios/KTEGLView.h"
 #include "kite/core/platform/ios/KTES2Renderer.h"
 #include "kite/host/Application.h"
+#include "kite/host/Device.h"
+#include "kite/host/Keyboard.h"
 #include "kite/host/RunLoop.h"
+#include "kite/host/TextField.h"
+#include "kite/host/ViewController.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 using namespace kite;
@@ -201,3 +206,131 @@ TEST_F(EAGLViewTest, KeysReachTheAttachedDelegateWhileTheViewHasTheKeyboard)
 }
 
 } // namespace
+
+/// Records the keyboard notifications the dispatcher hands to delegates.
+class KeyboardListener : public KTIMEDelegate
+{
+public:
+    struct Heard
+    {
+        std::string what;
+        KTRect end;
+    };
+    std::vector<Heard> heard;
+    void keyboardWillShow(KTIMEKeyboardNotificationInfo& i) override { heard.push_back({"willShow", i.end}); }
+    void keyboardDidShow(KTIMEKeyboardNotificationInfo& i) override { heard.push_back({"didShow", i.end}); }
+    void keyboardWillHide(KTIMEKeyboardNotificationInfo& i) override { heard.push_back({"willHide", i.end}); }
+    void keyboardDidHide(KTIMEKeyboardNotificationInfo& i) override { heard.push_back({"didHide", i.end}); }
+};
+
+class EAGLViewKeyboardTest : public EAGLViewTest
+{
+protected:
+    void TearDown() override
+    {
+        Keyboard::sharedKeyboard().hide();
+        Keyboard::sharedKeyboard().resetFrame();
+        Device::currentDevice().setSystemVersion("8.0");
+        Application::sharedApplication().setStatusBarOrientation(kInterfaceOrientationPortrait);
+        EAGLViewTest::TearDown();
+    }
+};
+
+TEST_F(EAGLViewKeyboardTest, TheFourNotificationsReachTheDispatcherInDesignPoints)
+{
+    KeyboardListener listener;
+    Keyboard::sharedKeyboard().setFrame(Rect{0, 44, 96, 20});
+    EXPECT_FALSE(view->isKeyboardShown());
+    Keyboard::sharedKeyboard().show();
+    EXPECT_TRUE(view->isKeyboardShown());
+    ASSERT_TRUE(view->getKeyboardShowNotification().has_value());
+    Keyboard::sharedKeyboard().hide();
+    EXPECT_FALSE(view->isKeyboardShown());
+    ASSERT_EQ(listener.heard.size(), 4u);
+    const char* order[] = {"willShow", "didShow", "willHide", "didHide"};
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(listener.heard[i].what, order[i]);
+    EXPECT_TRUE(listener.heard[0].end.equals(KTRect(0, 0, 96, 20))) << "origin bottom left";
+    EXPECT_LE(listener.heard[2].end.getMaxY(), 0) << "slides out below";
+}
+
+TEST_F(EAGLViewKeyboardTest, BeforeSystemVersion8TheRectsFollowTheInterfacesOrientation)
+{
+    KeyboardListener listener;
+    Device::currentDevice().setSystemVersion("7.1");
+    Application::sharedApplication().setStatusBarOrientation(kInterfaceOrientationLandscapeRight);
+    Keyboard::sharedKeyboard().setFrame(Rect{10, 0, 20, 64});
+    Keyboard::sharedKeyboard().show();
+    ASSERT_FALSE(listener.heard.empty());
+    EXPECT_TRUE(listener.heard[0].end.equals(KTRect(0, 10, 64, 20))) << "x and y, width and height swap";
+}
+
+TEST_F(EAGLViewKeyboardTest, TheShiftMovesTheFrameFromWhereItWasMade)
+{
+    view->doAnimationWhenKeyboardMoveWithDuration(0.25f, 30);
+    EXPECT_FLOAT_EQ(view->getFrame().y, -30);
+    view->doAnimationWhenKeyboardMoveWithDuration(0.25f, 10);
+    EXPECT_FLOAT_EQ(view->getFrame().y, -10) << "not added to the earlier shift";
+    view->doAnimationWhenKeyboardMoveWithDuration(0.25f, -10);
+    EXPECT_FLOAT_EQ(view->getFrame().y, 0);
+    Application::sharedApplication().setStatusBarOrientation(kInterfaceOrientationLandscapeLeft);
+    Device::currentDevice().setSystemVersion("7.0");
+    view->doAnimationWhenKeyboardMoveWithDuration(0.25f, 5);
+    EXPECT_FLOAT_EQ(view->getFrame().x, -5);
+}
+
+TEST_F(EAGLViewKeyboardTest, AnotherEditBoxReplaysTheKeptShowNotification)
+{
+    KeyboardListener listener;
+    view->doAnimationWhenAnotherEditBeClicked();
+    EXPECT_TRUE(listener.heard.empty()) << "nothing kept yet";
+    Keyboard::sharedKeyboard().show();
+    listener.heard.clear();
+    view->doAnimationWhenAnotherEditBeClicked();
+    ASSERT_EQ(listener.heard.size(), 1u);
+    EXPECT_EQ(listener.heard[0].what, "willShow");
+}
+
+TEST_F(EAGLViewKeyboardTest, ClosingTheEngineKeyboardLetsAFocusedTextFieldGo)
+{
+    class NamedField : public TextField
+    {
+    public:
+        using TextField::TextField;
+        const char* getClassName() const override { return "CustomUITextField"; }
+    };
+    NamedField field(Rect{0, 0, 10, 10});
+    view->addSubview(&field);
+    ASSERT_TRUE(field.becomeFirstResponder());
+    KTEGLView::sharedOpenGLView()->setIMEKeyboardState(false);
+    EXPECT_FALSE(field.isFirstResponder());
+    ASSERT_TRUE(field.becomeFirstResponder());
+    view->handleTouchesAfterKeyboardShow();
+    EXPECT_FALSE(field.isFirstResponder());
+}
+
+TEST_F(EAGLViewKeyboardTest, AWindowsKeysReachAFocusedTextField)
+{
+    class NamedField : public TextField, public TextFieldDelegate
+    {
+    public:
+        using TextField::TextField;
+        const char* getClassName() const override { return "CustomUITextField"; }
+        bool textFieldShouldReturn(TextField*) override
+        {
+            ++returns;
+            return false;
+        }
+        int returns = 0;
+    };
+    NamedField field(Rect{0, 0, 10, 10});
+    field.setDelegate(&field);
+    view->addSubview(&field);
+    ASSERT_TRUE(field.becomeFirstResponder());
+    view->textTyped("ab\r\xE9");
+    view->backspacePressed();
+    view->textTyped("c");
+    EXPECT_EQ(field.getText(), "abc");
+    EXPECT_EQ(field.returns, 1);
+    field.setDelegate(nullptr);
+}

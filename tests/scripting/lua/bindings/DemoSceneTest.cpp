@@ -1,6 +1,7 @@
 // The demo game's script run as the player runs it, against the real
 // bindings: it builds its scene, flies its kites from the scheduled function
-// and moves the ring to touches injected through the GL view.
+// and moves the ring to touches injected through the GL view; its sprite
+// sheet makes the colour picker whole.
 
 #include "DirectorBindingTest.h"
 
@@ -78,6 +79,14 @@ TEST_F(DemoSceneTest, TheRingFollowsTheTouch)
     touch(&KTEGLViewProtocol::handleTouchesEnd, 300, 200);
     touch(&KTEGLViewProtocol::handleTouchesMove, 10, 10);
     EXPECT_EQ("300,120", positionOf("ring"));
+}
+
+TEST_F(DemoSceneTest, TheDemosSpriteSheetMakesAWholeColourPicker)
+{
+    run("picker = KTControlColourPicker:create() picker:setColor(ktc3(0, 255, 0))");
+    EXPECT_EQ("170x150", eval("picker:getContentSize().width .. 'x' .. picker:getContentSize().height"));
+    EXPECT_EQ("120", eval("string.format('%.0f', KTControlHuePicker.getHue(picker:getChildren():objectAtIndex(1)))"))
+        << "the ring's dragger follows a green colour";
 }
 
 } // namespace kite::test

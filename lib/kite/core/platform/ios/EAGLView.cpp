@@ -5,7 +5,11 @@
 #include "kite/core/platform/ios/KTCommon.h"
 #include "kite/core/platform/ios/KTEGLView.h"
 #include "kite/core/platform/ios/KTES2Renderer.h"
+#include "kite/core/label_nodes/KTIMEDelegate.h"
 #include "kite/host/Application.h"
+#include "kite/host/Device.h"
+#include "kite/host/TextField.h"
+#include "kite/host/ViewController.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -16,7 +20,19 @@ namespace {
 
 constexpr size_t kMaxTouchesPerEvent = 10;
 constexpr intptr_t kPointerTouchId = 1;
+/// The platform's small system font size, points: the caret's clearance.
+constexpr float kSmallSystemFontSize = 12;
 EAGLView* s_pSharedView = nullptr;
+
+KTRect toKTRect(const Rect& r)
+{
+    return KTRect(r.x, r.y, r.width, r.height);
+}
+
+void swapSize(Rect& r)
+{
+    std::swap(r.width, r.height);
+}
 
 } // namespace
 
@@ -29,6 +45,15 @@ std::unique_ptr<EAGLView> EAGLView::viewWithFrame(const Rect& frame, const std::
     if (!view->setupSurface())
         return nullptr;
     s_pSharedView = view.get();
+    view->m_tOriginalRect = frame;
+    // The platform starts this when the view reaches a window; the engine's
+    // view follows the keyboard from the start, windowed or not.
+    EAGLView* pView = view.get();
+    for (const char* name : {Keyboard::kWillShowNotification, Keyboard::kDidShowNotification,
+                             Keyboard::kWillHideNotification, Keyboard::kDidHideNotification}) {
+        Keyboard::sharedKeyboard().addObserver(
+            pView, name, [pView](const KeyboardNotification& n) { pView->onUIKeyboardNotification(n); });
+    }
     return view;
 }
 
@@ -50,6 +75,7 @@ EAGLView::EAGLView(const Rect& frame, const std::string& pixelFormat, GLenum dep
 
 EAGLView::~EAGLView()
 {
+    Keyboard::sharedKeyboard().removeObserver(this);
     if (s_pSharedView == this)
         s_pSharedView = nullptr;
     m_pRenderer.reset();
@@ -210,7 +236,8 @@ void EAGLView::deleteBackward()
 
 void EAGLView::textTyped(const std::string& text)
 {
-    if (!isFirstResponder())
+    auto* field = dynamic_cast<TextField*>(firstResponderTextField());
+    if (!isFirstResponder() && field == nullptr)
         return;
     // The window's key text is Latin-1: made UTF-8, control keys (Escape,
     // Tab...) dropped, Return made "\n".
@@ -225,14 +252,174 @@ void EAGLView::textTyped(const std::string& text)
             typed += static_cast<char>(c);
         }
     }
-    if (!typed.empty())
+    if (typed.empty())
+        return;
+    if (field == nullptr) {
         insertText(typed);
+        return;
+    }
+    // An edit box's text field has the keys: Return is its return key.
+    size_t start = 0;
+    for (size_t end = typed.find('\n'); start <= typed.size(); end = typed.find('\n', start)) {
+        field->type(typed.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos)
+            break;
+        field->pressReturn();
+        start = end + 1;
+    }
 }
 
 void EAGLView::backspacePressed()
 {
-    if (isFirstResponder())
+    if (auto* field = dynamic_cast<TextField*>(firstResponderTextField()))
+        field->deleteBackward();
+    else if (isFirstResponder())
         deleteBackward();
+}
+
+int EAGLView::keyboardOrientation() const
+{
+    if (!Device::currentDevice().isSystemVersionBelow(8.0))
+        return kInterfaceOrientationPortrait;
+    return Application::sharedApplication().getStatusBarOrientation();
+}
+
+void EAGLView::onUIKeyboardNotification(const KeyboardNotification& notification)
+{
+    // Window points to the view's points, measured where the view stands
+    // unshifted: the edit boxes work their shift out from there, also while
+    // an earlier shift is in place.
+    Rect begin = notification.frameBegin;
+    Rect end = notification.frameEnd;
+    for (Rect* r : {&begin, &end}) {
+        r->x -= m_tOriginalRect.x;
+        r->y -= m_tOriginalRect.y;
+    }
+    Rect viewSize = getFrame();
+    // To the GL's orientation: origin bottom left of the interface.
+    switch (keyboardOrientation()) {
+    case kInterfaceOrientationPortrait:
+        for (Rect* r : {&begin, &end})
+            r->y = viewSize.height - r->y - r->height;
+        break;
+    case kInterfaceOrientationPortraitUpsideDown:
+        for (Rect* r : {&begin, &end})
+            r->x = viewSize.width - (r->x + r->width);
+        break;
+    case kInterfaceOrientationLandscapeRight:
+        swapSize(viewSize);
+        for (Rect* r : {&begin, &end}) {
+            swapSize(*r);
+            std::swap(r->x, r->y);
+        }
+        break;
+    case kInterfaceOrientationLandscapeLeft:
+        swapSize(viewSize);
+        for (Rect* r : {&begin, &end}) {
+            swapSize(*r);
+            const float oldX = r->x;
+            r->x = r->y;
+            r->y = viewSize.height - oldX - r->height;
+        }
+        break;
+    default:
+        break;
+    }
+    // Points to pixels, then to design points.
+    const float scale = getContentScaleFactor();
+    for (Rect* r : {&begin, &end}) {
+        r->x *= scale;
+        r->y *= scale;
+        r->width *= scale;
+        r->height *= scale;
+    }
+    KTEGLView* glView = KTEGLView::sharedOpenGLView();
+    const float offset = glView->getViewPortRect().origin.y;
+    if (offset < 0) {
+        begin.y += offset;
+        begin.height -= offset;
+        end.height -= offset;
+    }
+    const float scaleX = glView->getScaleX();
+    const float scaleY = glView->getScaleY();
+    for (Rect* r : {&begin, &end}) {
+        if (scaleX != 0) {
+            r->x /= scaleX;
+            r->width /= scaleX;
+        }
+        if (scaleY != 0) {
+            r->y /= scaleY;
+            r->height /= scaleY;
+        }
+    }
+    KTIMEKeyboardNotificationInfo info;
+    info.begin = toKTRect(begin);
+    info.end = toKTRect(end);
+    info.duration = static_cast<float>(notification.duration);
+
+    KTIMEDispatcher* dispatcher = KTIMEDispatcher::sharedDispatcher();
+    if (notification.name == Keyboard::kWillShowNotification) {
+        m_keyboardShowNotification = notification;
+        dispatcher->dispatchKeyboardWillShow(info);
+    } else if (notification.name == Keyboard::kDidShowNotification) {
+        dispatcher->dispatchKeyboardDidShow(info);
+        m_tCaretRect = end;
+        m_tCaretRect.y = viewSize.height - (end.y + end.height + kSmallSystemFontSize);
+        m_tCaretRect.height = 0;
+        m_bKeyboardShown = true;
+    } else if (notification.name == Keyboard::kWillHideNotification) {
+        dispatcher->dispatchKeyboardWillHide(info);
+    } else if (notification.name == Keyboard::kDidHideNotification) {
+        m_tCaretRect = Rect{};
+        dispatcher->dispatchKeyboardDidHide(info);
+        m_bKeyboardShown = false;
+    }
+}
+
+void EAGLView::doAnimationWhenKeyboardMoveWithDuration(float /*duration*/, float distance)
+{
+    float d = std::max(distance, 0.0f) * KTEGLView::sharedOpenGLView()->getScaleY();
+    if (getContentScaleFactor() != 0)
+        d /= getContentScaleFactor();
+    Rect frame = m_tOriginalRect;
+    switch (keyboardOrientation()) {
+    case kInterfaceOrientationPortrait:
+        frame.y -= d;
+        break;
+    case kInterfaceOrientationPortraitUpsideDown:
+        frame.y += d;
+        break;
+    case kInterfaceOrientationLandscapeRight:
+        frame.x += d;
+        break;
+    case kInterfaceOrientationLandscapeLeft:
+        frame.x -= d;
+        break;
+    default:
+        return;
+    }
+    setFrame(frame);
+}
+
+void EAGLView::doAnimationWhenAnotherEditBeClicked()
+{
+    if (m_keyboardShowNotification)
+        Keyboard::sharedKeyboard().postNotification(*m_keyboardShowNotification);
+}
+
+View* EAGLView::firstResponderTextField() const
+{
+    for (View* pView : getSubviews()) {
+        if (std::string(pView->getClassName()) == "CustomUITextField" && pView->isFirstResponder())
+            return pView;
+    }
+    return nullptr;
+}
+
+void EAGLView::handleTouchesAfterKeyboardShow()
+{
+    if (View* pField = firstResponderTextField())
+        pField->resignFirstResponder();
 }
 
 void EAGLView::closeRequested()

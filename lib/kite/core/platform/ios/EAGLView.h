@@ -2,16 +2,19 @@
 // The view the game draws into: it owns the layer (the drawable), the
 // renderer and its GL context, presents each frame, and turns the platform's
 // touches (a window's pointer, or touches injected by tests) into the GL
-// view's raw touches in pixels. The last view initialised is the shared one,
-// which KTEGLView forwards to. Main thread only.
+// view's raw touches in pixels, and follows the on-screen keyboard for the
+// input-method dispatcher and the edit boxes. The last view initialised is
+// the shared one, which KTEGLView forwards to. Main thread only.
 
 #include "kite/host/EAGLLayer.h"
+#include "kite/host/Keyboard.h"
 #include "kite/host/OpenGLES.h"
 #include "kite/host/Touch.h"
 #include "kite/host/View.h"
 #include "kite/host/X11WindowContext.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -79,7 +82,8 @@ public:
     void deleteBackward();
 
     // A window's input: the pointer is one finger (id 1); keys reach the
-    // text input while the view has the keyboard focus.
+    // text input while the view has the keyboard focus, or an edit box's
+    // text field while that one has it.
     void pointerPressed(float x, float y) override;
     void pointerMoved(float x, float y) override;
     void pointerReleased(float x, float y) override;
@@ -89,6 +93,34 @@ public:
     void backspacePressed() override;
     /// Closing the window ends the application.
     void closeRequested() override;
+
+    // The on-screen keyboard. Its will/did show and hide notifications reach
+    // the input-method dispatcher with the frames in design points (origin
+    // bottom left).
+    /// Between a did-show and the next did-hide.
+    bool isKeyboardShown() const { return m_bKeyboardShown; }
+    /// Where a caret would sit above the keyboard (zero while hidden).
+    const Rect& getCaretRect() const { return m_tCaretRect; }
+    /// The frame the view was made with; the keyboard shifts start from it.
+    const Rect& getOriginalRect() const { return m_tOriginalRect; }
+    /// Moves the view by `distance` design points (negative: back to where
+    /// it was) in the direction of the interface's top, so the keyboard
+    /// leaves an edit box uncovered. The platform animates over duration
+    /// seconds; here the frame takes its end value at once.
+    void doAnimationWhenKeyboardMoveWithDuration(float duration, float distance);
+    /// Posts the kept keyboard-will-show notification again, so that the
+    /// shift is worked out anew for the edit box that now edits.
+    void doAnimationWhenAnotherEditBeClicked();
+    /// The last will-show notification, until the view goes.
+    const std::optional<KeyboardNotification>& getKeyboardShowNotification() const
+    {
+        return m_keyboardShowNotification;
+    }
+    /// A text-field subview of class "CustomUITextField" that has the focus
+    /// gives it up (the first one found).
+    void handleTouchesAfterKeyboardShow();
+    /// That text field (a TextField), or null.
+    View* firstResponderTextField() const;
 
 private:
     EAGLView(const Rect& frame, const std::string& pixelFormat, GLenum depthFormat,
@@ -100,6 +132,10 @@ private:
     using Handler = void (KTEGLViewProtocol::*)(int num, int ids[], float xs[], float ys[]);
     void forward(const std::vector<Touch>& touches, Handler handler);
     std::vector<Touch> pointerTouch(float x, float y) const;
+    void onUIKeyboardNotification(const KeyboardNotification& notification);
+    /// The status-bar orientation the keyboard's rectangles follow (always
+    /// portrait from system version 8.0 on).
+    int keyboardOrientation() const;
 
     std::string m_sPixelFormat;
     GLenum m_eDepthFormat;
@@ -112,6 +148,10 @@ private:
     int m_nSurfaceHeight = 0;
     /// True while a platform text field (not this view) takes the keyboard.
     bool m_bIsUseUITextField = true;
+    Rect m_tOriginalRect;
+    Rect m_tCaretRect;
+    bool m_bKeyboardShown = false;
+    std::optional<KeyboardNotification> m_keyboardShowNotification;
 };
 
 } // namespace kite

@@ -40,10 +40,14 @@ void KTEGLView::setIMEKeyboardState(bool bOpen)
     EAGLView* pView = EAGLView::sharedEGLView();
     if (pView == nullptr)
         return;
-    if (bOpen)
+    if (bOpen) {
         pView->becomeFirstResponder();
-    else
+    } else if (View* pField = pView->firstResponderTextField()) {
+        // An edit box's text field has the keyboard: only it lets go.
+        pField->resignFirstResponder();
+    } else {
         pView->resignFirstResponder();
+    }
 }
 
 bool KTEGLView::setContentScaleFactor(float contentScaleFactor)
