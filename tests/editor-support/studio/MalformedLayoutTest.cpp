@@ -28,7 +28,10 @@ std::string everyWidget()
         widgetJson("LoadingBar", R"("percent": 40, "scale9Enable": true, "textureData": )" + texture) + "," +
         widgetJson("Slider", R"("percent": 40, "scale9Enable": true, "length": 50, "barFileNameData": )" + texture) +
         "," + widgetJson("TextField", R"("placeHolder": "p", "maxLengthEnable": true, "maxLength": 3)") + "," +
-        widgetJson("TextArea", R"("customProperty": "{\"a\": 1}")");
+        widgetJson("TextArea", R"("customProperty": "{\"a\": 1}")") + "," +
+        widgetJson("ScrollView", R"("innerWidth": 90, "direction": 3, "bounceEnable": true)") + "," +
+        widgetJson("ListView", R"("direction": 1, "gravity": 2, "itemMargin": 4)", widgetJson("Label")) + "," +
+        widgetJson("PageView", R"("width": 20, "height": 20)", widgetJson("Panel"));
     return test::layoutJson(widgetJson("Panel", R"("width": 60, "height": 60, "adaptScreen": false,
                                        "backGroundImageData": )" + texture + R"(, "layoutType": 1)", children));
 }

@@ -9,7 +9,10 @@
 #include "kite/gui/LabelAtlas.h"
 #include "kite/gui/LabelBMFont.h"
 #include "kite/gui/Layout.h"
+#include "kite/gui/ListView.h"
 #include "kite/gui/LoadingBar.h"
+#include "kite/gui/PageView.h"
+#include "kite/gui/ScrollView.h"
 #include "kite/gui/Slider.h"
 #include "kite/gui/TextField.h"
 
@@ -185,6 +188,60 @@ std::vector<Row> rows()
              EXPECT_EQ(panel->getOpacity(), 128);
              EXPECT_TRUE(panel->getBackGroundImageCapInsets().equals(binary ? KTRectZero : KTRect(0, 0, 1, 1)));
              EXPECT_EQ(panel->getLayoutType(), ui::LAYOUT_LINEAR_HORIZONTAL);
+         }},
+        {"scroll view defaults", widgetJson("ScrollView", R"("tag": 1, "width": 100, "height": 60)"),
+         [](ui::Widget* w, bool binary) {
+             auto* view = as<ui::ScrollView>(w);
+             // Binary inner sizes default to 0, which the view raises to its own size.
+             EXPECT_TRUE(view->getInnerContainerSize().equals(binary ? KTSize(100, 60) : KTSize(200, 200)));
+             EXPECT_EQ(view->getDirection(), ui::SCROLLVIEW_DIR_VERTICAL);
+             EXPECT_FALSE(view->isBounceEnabled());
+             EXPECT_EQ(view->getBackGroundColorType(), binary ? ui::LAYOUT_COLOR_NONE : ui::LAYOUT_COLOR_SOLID);
+             if (!binary) {
+                 EXPECT_TRUE(sameColour(view->getBackGroundColor(), {255, 150, 100}));
+             }
+         }},
+        {"scroll view options", widgetJson("ScrollView", R"("tag": 1, "width": 100, "height": 60, "innerWidth": 300,
+             "innerHeight": 40, "direction": 2.7, "bounceEnable": true, "colorType": 2)"),
+         [](ui::Widget* w, bool) {
+             auto* view = as<ui::ScrollView>(w);
+             EXPECT_TRUE(view->getInnerContainerSize().equals(KTSize(300, 60)));
+             EXPECT_EQ(view->getDirection(), ui::SCROLLVIEW_DIR_HORIZONTAL);
+             EXPECT_TRUE(view->isBounceEnabled());
+             EXPECT_EQ(view->getBackGroundColorType(), ui::LAYOUT_COLOR_GRADIENT);
+         }},
+        {"list view defaults", widgetJson("ListView", R"("tag": 1, "width": 100, "height": 60)"),
+         [](ui::Widget* w, bool binary) {
+             auto* list = as<ui::ListView>(w);
+             if (binary)
+                 return;
+             EXPECT_EQ(list->getDirection(), ui::SCROLLVIEW_DIR_HORIZONTAL);
+             EXPECT_EQ(list->getGravity(), ui::LISTVIEW_GRAVITY_TOP);
+             EXPECT_FLOAT_EQ(list->getItemsMargin(), 0);
+             EXPECT_TRUE(list->getInnerContainerSize().equals(KTSize(200, 200)));
+             EXPECT_TRUE(sameColour(list->getBackGroundColor(), {150, 150, 255}));
+         }},
+        {"list view options", widgetJson("ListView", R"("tag": 1, "width": 100, "height": 60, "direction": 1,
+             "gravity": 5, "itemMargin": 6.5, "innerWidth": 120)"),
+         [](ui::Widget* w, bool) {
+             auto* list = as<ui::ListView>(w);
+             EXPECT_EQ(list->getDirection(), ui::SCROLLVIEW_DIR_VERTICAL);
+             EXPECT_EQ(list->getGravity(), ui::LISTVIEW_GRAVITY_CENTER_VERTICAL);
+             EXPECT_FLOAT_EQ(list->getItemsMargin(), 6.5f);
+             EXPECT_FLOAT_EQ(list->getInnerContainerSize().width, 120);
+         }},
+        {"page view read as a layout", widgetJson("PageView", R"("tag": 1, "width": 100, "height": 60, "opacity": 128,
+             "backGroundScale9Enable": true, "bgColorOpacity": 40)"),
+         [](ui::Widget* w, bool binary) {
+             auto* pages = as<ui::PageView>(w);
+             EXPECT_TRUE(pages->getSize().equals(KTSize(100, 60)));
+             EXPECT_EQ(pages->getOpacity(), 128);
+             EXPECT_EQ(pages->getBackGroundColorOpacity(), 40);
+             EXPECT_TRUE(pages->isBackGroundImageScale9Enabled());
+             EXPECT_EQ(pages->getBackGroundColorType(), binary ? ui::LAYOUT_COLOR_NONE : ui::LAYOUT_COLOR_SOLID);
+             if (!binary) {
+                 EXPECT_TRUE(sameColour(pages->getBackGroundColor(), {150, 150, 100}));
+             }
          }},
         {"bitmap-font label", widgetJson("LabelBMFont", R"("tag": 1, "fileNameData": )" + resourceJson("red.png", 1)),
          [](ui::Widget* w, bool binary) {

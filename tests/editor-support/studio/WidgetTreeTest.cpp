@@ -1,12 +1,24 @@
 // Widget trees of the current layout format, JSON and .csb alike: class
-// names and the readers they pick, custom classes, children, the design
+// names and the readers they pick, custom classes, children (pages and list
+// items among them), the design
 // size's place in a .csb file and the nesting limit.
 
 #include "kite/core/objects/KTArray.h"
 #include "kite/editor-support/studio/WidgetPropertiesReader0300.h"
 #include "kite/gui/Button.h"
+#include "kite/gui/CheckBox.h"
+#include "kite/gui/ImageView.h"
 #include "kite/gui/Label.h"
+#include "kite/gui/LabelAtlas.h"
+#include "kite/gui/LabelBMFont.h"
 #include "kite/gui/Layout.h"
+#include "kite/gui/ListView.h"
+#include "kite/gui/LoadingBar.h"
+#include "kite/gui/ObjectFactory.h"
+#include "kite/gui/PageView.h"
+#include "kite/gui/ScrollView.h"
+#include "kite/gui/Slider.h"
+#include "kite/gui/TextField.h"
 
 #include "editor-support/studio/StudioTestSupport.h"
 
@@ -16,6 +28,18 @@ namespace {
 using StudioWidgetTreeTest = test::StudioTest;
 using test::layoutJson;
 using test::widgetJson;
+
+/// A game's own scroll view class, known to the object factory but without a reader.
+class Scroller : public ui::ScrollView
+{
+public:
+    static KTObject* make()
+    {
+        auto* scroller = new Scroller();
+        return ktAutoreleasedIf(scroller, scroller->init());
+    }
+};
+const extension::ObjectFactory::TInfo s_scrollerType("TreeTestScroller", &Scroller::make);
 
 TEST_F(StudioWidgetTreeTest, ClassNamesPickWidgetsAndReaders)
 {
@@ -47,6 +71,61 @@ TEST_F(StudioWidgetTreeTest, ClassNamesPickWidgetsAndReaders)
             EXPECT_STREQ(textArea->getStringValue(), "Text Label");
             EXPECT_EQ(root->getBackGroundColorType(), ui::LAYOUT_COLOR_SOLID);
         }
+    }
+}
+
+TEST_F(StudioWidgetTreeTest, ReaderNamesByTheWidgetsType)
+{
+    // Derived classes before their bases: a list view is also a scroll view.
+    const struct {
+        ui::Widget* widget;
+        const char* reader;
+    } cases[] = {
+        {ui::Button::create(), "ButtonReader"},          {ui::CheckBox::create(), "CheckBoxReader"},
+        {ui::ImageView::create(), "ImageViewReader"},    {ui::LabelAtlas::create(), "LabelAtlasReader"},
+        {ui::LabelBMFont::create(), "LabelBMFontReader"}, {ui::Label::create(), "LabelReader"},
+        {ui::LoadingBar::create(), "LoadingBarReader"},  {ui::Slider::create(), "SliderReader"},
+        {ui::TextField::create(), "TextFieldReader"},    {ui::ListView::create(), "ListViewReader"},
+        {ui::ScrollView::create(), "ScrollViewReader"},  {ui::PageView::create(), "PageViewReader"},
+        {ui::Layout::create(), "LayoutReader"},          {ui::Widget::create(), "WidgetReader"},
+        {nullptr, ""},
+    };
+    extension::WidgetPropertiesReader0300 reader;
+    for (const auto& c : cases)
+        EXPECT_EQ(reader.getWidgetReaderClassName(c.widget), c.reader);
+}
+
+TEST_F(StudioWidgetTreeTest, PagesItemsAndScrollViewsOfCustomClasses)
+{
+    const std::string tree = widgetJson(
+        "Panel", R"("width": 200, "height": 100)",
+        widgetJson("PageView", R"("tag": 1, "width": 50, "height": 40)",
+                   widgetJson("Panel", R"("tag": 10)") + "," + widgetJson("Button", R"("tag": 11)") + "," +
+                       widgetJson("Panel", R"("tag": 12)")) +
+            "," +
+            widgetJson("ListView", R"("tag": 2, "width": 50, "height": 40, "direction": 1)",
+                       widgetJson("Button", R"("tag": 20)") + "," + widgetJson("Label", R"("tag": 21)")) +
+            "," + widgetJson("TreeTestScroller", R"("tag": 3, "width": 50, "height": 40, "innerWidth": 250)"));
+    writeLayout("views.json", layoutJson(tree));
+    for (bool binary : {false, true}) {
+        SCOPED_TRACE(binary ? "csb" : "json");
+        ui::Widget* root = read("views.json", binary);
+        ASSERT_NE(root, nullptr);
+        auto* pageView = dynamic_cast<ui::PageView*>(root->getChildByTag(1));
+        ASSERT_NE(pageView, nullptr);
+        // Only layouts become pages; the button is dropped.
+        ASSERT_EQ(pageView->getPages()->count(), 2u);
+        EXPECT_EQ(pageView->getPage(0)->getTag(), 10);
+        EXPECT_EQ(pageView->getPage(1)->getTag(), 12);
+        EXPECT_TRUE(pageView->getPage(1)->getSize().equals(KTSize(50, 40)));
+        auto* listView = dynamic_cast<ui::ListView*>(root->getChildByTag(2));
+        ASSERT_NE(listView, nullptr);
+        ASSERT_EQ(listView->getItems()->count(), 2u);
+        EXPECT_EQ(listView->getItem(0)->getTag(), 20);
+        EXPECT_EQ(listView->getItem(1)->getTag(), 21);
+        auto* scroller = dynamic_cast<Scroller*>(root->getChildByTag(3));
+        ASSERT_NE(scroller, nullptr);
+        EXPECT_FLOAT_EQ(scroller->getInnerContainerSize().width, 250);
     }
 }
 

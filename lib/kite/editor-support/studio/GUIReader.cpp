@@ -13,7 +13,10 @@
 #include "kite/editor-support/studio/LabelBMFontReader.h"
 #include "kite/editor-support/studio/LabelReader.h"
 #include "kite/editor-support/studio/LayoutReader.h"
+#include "kite/editor-support/studio/ListViewReader.h"
 #include "kite/editor-support/studio/LoadingBarReader.h"
+#include "kite/editor-support/studio/PageViewReader.h"
+#include "kite/editor-support/studio/ScrollViewReader.h"
 #include "kite/editor-support/studio/SliderReader.h"
 #include "kite/editor-support/studio/TextFieldReader.h"
 #include "kite/editor-support/studio/WidgetPropertiesReader0300.h"
@@ -24,8 +27,11 @@
 #include "kite/gui/LabelAtlas.h"
 #include "kite/gui/LabelBMFont.h"
 #include "kite/gui/Layout.h"
+#include "kite/gui/ListView.h"
 #include "kite/gui/LoadingBar.h"
 #include "kite/gui/ObjectFactory.h"
+#include "kite/gui/PageView.h"
+#include "kite/gui/ScrollView.h"
 #include "kite/gui/Slider.h"
 #include "kite/gui/TextField.h"
 
@@ -89,6 +95,9 @@ GUIReader::GUIReader() : m_fileDesignSizes(kite::KTDictionary::create())
         {"LabelBMFontReader", &LabelBMFontReader::createInstance},
         {"TextFieldReader", &TextFieldReader::createInstance},
         {"LayoutReader", &LayoutReader::createInstance},
+        {"PageViewReader", &PageViewReader::createInstance},
+        {"ScrollViewReader", &ScrollViewReader::createInstance},
+        {"ListViewReader", &ListViewReader::createInstance},
         {"Button", &createWidget<kite::ui::Button>},
         {"CheckBox", &createWidget<kite::ui::CheckBox>},
         {"ImageView", &createWidget<kite::ui::ImageView>},
@@ -99,6 +108,9 @@ GUIReader::GUIReader() : m_fileDesignSizes(kite::KTDictionary::create())
         {"Slider", &createWidget<kite::ui::Slider>},
         {"TextField", &createWidget<kite::ui::TextField>},
         {"Layout", &createWidget<kite::ui::Layout>},
+        {"ListView", &createWidget<kite::ui::ListView>},
+        {"PageView", &createWidget<kite::ui::PageView>},
+        {"ScrollView", &createWidget<kite::ui::ScrollView>},
     };
     (void)types;
 }

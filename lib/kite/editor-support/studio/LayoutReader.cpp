@@ -3,7 +3,10 @@
 #include "kite/core/director/KTDirector.h"
 #include "kite/editor-support/studio/DictionaryHelper.h"
 #include "kite/gui/Layout.h"
+#include "kite/gui/ListView.h"
 #include "kite/gui/ObjectFactory.h"
+#include "kite/gui/PageView.h"
+#include "kite/gui/ScrollView.h"
 
 #include <rapidjson/document.h>
 
@@ -19,8 +22,15 @@ struct BackgroundDefaults {
     kite::ktColor3B end;
 };
 
-BackgroundDefaults backgroundDefaults(const kite::ui::Layout*)
+/// By the layout's class, the most derived first (a list view is also a scroll view).
+BackgroundDefaults backgroundDefaults(const kite::ui::Layout* layout)
 {
+    if (dynamic_cast<const kite::ui::PageView*>(layout) != nullptr)
+        return {{150, 150, 100}, {255, 255, 255}, {255, 150, 100}};
+    if (dynamic_cast<const kite::ui::ListView*>(layout) != nullptr)
+        return {{150, 150, 255}, {255, 255, 255}, {150, 150, 255}};
+    if (dynamic_cast<const kite::ui::ScrollView*>(layout) != nullptr)
+        return {{255, 150, 100}, {255, 255, 255}, {255, 150, 100}};
     return {{150, 200, 255}, {255, 255, 255}, {150, 200, 255}};
 }
 

@@ -8,8 +8,10 @@
 #include "kite/gui/LabelAtlas.h"
 #include "kite/gui/LabelBMFont.h"
 #include "kite/gui/Layout.h"
+#include "kite/gui/ListView.h"
 #include "kite/gui/LoadingBar.h"
 #include "kite/gui/ObjectFactory.h"
+#include "kite/gui/PageView.h"
 #include "kite/gui/Slider.h"
 #include "kite/gui/TextField.h"
 
@@ -73,6 +75,12 @@ std::string WidgetPropertiesReader::getWidgetReaderClassName(Widget* widget)
         return "SliderReader";
     if (dynamic_cast<kite::ui::TextField*>(widget) != nullptr)
         return "TextFieldReader";
+    if (dynamic_cast<kite::ui::ListView*>(widget) != nullptr)
+        return "ListViewReader";
+    if (dynamic_cast<kite::ui::ScrollView*>(widget) != nullptr)
+        return "ScrollViewReader";
+    if (dynamic_cast<kite::ui::PageView*>(widget) != nullptr)
+        return "PageViewReader";
     if (dynamic_cast<kite::ui::Layout*>(widget) != nullptr)
         return "LayoutReader";
     return "WidgetReader";

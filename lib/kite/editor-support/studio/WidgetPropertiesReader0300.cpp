@@ -7,7 +7,9 @@
 #include "kite/editor-support/studio/DictionaryHelper.h"
 #include "kite/editor-support/studio/GUIReader.h"
 #include "kite/editor-support/studio/WidgetReaderProtocol.h"
+#include "kite/gui/ListView.h"
 #include "kite/gui/ObjectFactory.h"
+#include "kite/gui/PageView.h"
 #include "kite/gui/Widget.h"
 
 #include <rapidjson/document.h>
@@ -223,7 +225,15 @@ void WidgetPropertiesReader0300::setPropsForAllWidgetFromBinary(WidgetReaderProt
 
 void WidgetPropertiesReader0300::attachChild(Widget* widget, Widget* child)
 {
-    widget->addChild(child);
+    if (auto* pageView = dynamic_cast<kite::ui::PageView*>(widget)) {
+        if (auto* page = dynamic_cast<kite::ui::Layout*>(child))
+            pageView->addPage(page);
+        else
+            KTLog("UI layout: a page view's child \"%s\" is no layout; dropped", child->getName());
+    } else if (auto* listView = dynamic_cast<kite::ui::ListView*>(widget))
+        listView->pushBackCustomItem(child);
+    else
+        widget->addChild(child);
 }
 
 } // namespace kite::extension

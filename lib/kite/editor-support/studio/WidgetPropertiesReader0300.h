@@ -37,7 +37,8 @@ private:
     bool enterLevel();
     /// Custom options are a JSON document in a string.
     void applyCustomProperty(const std::string& className, kite::ui::Widget* widget, const char* text);
-    /// A page view takes the child as a page, a list view as an item, others as a child.
+    /// A page view takes the child as a page (a child that is no layout is
+    /// dropped with a log line), a list view as an item, others as a child.
     void attachChild(kite::ui::Widget* widget, kite::ui::Widget* child);
 
     int m_depth = 0;
