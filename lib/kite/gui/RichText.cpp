@@ -2,6 +2,7 @@
 
 #include "kite/core/label_nodes/KTLabelTTF.h"
 #include "kite/core/objects/KTArray.h"
+#include "kite/core/objects/KTUTF8.h"
 #include "kite/core/platform/ios/KTCommon.h"
 #include "kite/core/sprite_nodes/KTSprite.h"
 #include "kite/gui/RichElementCustomNode.h"
@@ -15,18 +16,13 @@ namespace kite::ui {
 
 namespace {
 
-bool isContinuationByte(char c)
-{
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
-
 /// Where the character at offset ends: after its lead byte and the
 /// continuation bytes that follow, so a split never falls inside a
 /// character and malformed bytes still advance.
 size_t characterEnd(const std::string& text, size_t offset)
 {
     ++offset;
-    while (offset < text.size() && isContinuationByte(text[offset]))
+    while (offset < text.size() && kt_utf8_is_continuation(text[offset]))
         ++offset;
     return offset;
 }

@@ -1,21 +1,14 @@
 #include "kite/gui/UIKTTextField.h"
 
+#include "kite/core/objects/KTUTF8.h"
+
 namespace kite::ui {
-
-namespace {
-
-bool isContinuation(char c)
-{
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
-
-} // namespace
 
 int UIKTTextField::characterCount(const std::string& text)
 {
     int count = 0;
     for (char c : text)
-        count += isContinuation(c) ? 0 : 1;
+        count += kt_utf8_is_continuation(c) ? 0 : 1;
     return count;
 }
 
@@ -23,7 +16,7 @@ std::string UIKTTextField::firstCharacters(const std::string& text, int n)
 {
     int seen = 0;
     for (size_t i = 0; i < text.size(); ++i) {
-        if (!isContinuation(text[i]) && seen++ == n)
+        if (!kt_utf8_is_continuation(text[i]) && seen++ == n)
             return text.substr(0, i);
     }
     return text;

@@ -3,6 +3,7 @@
 #include "kite/core/director/KTDirector.h"
 #include "kite/core/director/KTEGLViewProtocol.h"
 #include "kite/core/label_nodes/KTTextFieldDelegate.h"
+#include "kite/core/objects/KTUTF8.h"
 
 #include <cstring>
 
@@ -11,11 +12,6 @@ namespace {
 
 /// The bullet "•" shown for each byte of a secure text.
 constexpr const char* kBullet = "\xE2\x80\xA2";
-
-bool isContinuationByte(char c)
-{
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
 
 void setKeyboardOpen(bool open)
 {
@@ -112,7 +108,7 @@ void KTTextFieldTTF::deleteBackward()
     if (length == 0)
         return;
     size_t n = 1;
-    while (n < length && isContinuationByte(m_sInputText[length - n]))
+    while (n < length && kt_utf8_is_continuation(m_sInputText[length - n]))
         ++n;
     if (m_pDelegate != nullptr &&
         m_pDelegate->onTextFieldDeleteBackward(this, m_sInputText.c_str() + length - n, static_cast<int>(n)))
@@ -125,7 +121,7 @@ void KTTextFieldTTF::setInputText(const char* text)
     m_sInputText = text != nullptr ? text : "";
     m_nCharCount = 0;
     for (char c : m_sInputText)
-        m_nCharCount += isContinuationByte(c) ? 0 : 1;
+        m_nCharCount += kt_utf8_is_continuation(c) ? 0 : 1;
 }
 
 void KTTextFieldTTF::setString(const char* text)

@@ -1,10 +1,18 @@
 #pragma once
 // UTF-16 text as the labels handle it: conversion from UTF-8 and the helpers
-// the bitmap-font label uses for line breaking and trimming.
+// the bitmap-font label uses for line breaking and trimming; and the one test
+// the text fields and rich text use to step over whole UTF-8 characters.
 
 #include <vector>
 
 namespace kite {
+
+/// Whether the UTF-8 byte continues a character (10xxxxxx) rather than
+/// starting one.
+inline bool kt_utf8_is_continuation(char c)
+{
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
 
 /// A new 0-terminated UTF-16 copy of the UTF-8 text, owned by the caller (free
 /// it with delete[]); size (when not null) receives the number of units before
