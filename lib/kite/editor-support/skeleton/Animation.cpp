@@ -1,5 +1,6 @@
 #include "kite/editor-support/skeleton/Animation.h"
 
+#include "kite/core/objects/KTSaturate.h"
 #include "kite/core/platform/ios/KTCommon.h"
 #include "kite/editor-support/skeleton/AnimationData.h"
 #include "kite/editor-support/skeleton/AnimationState.h"
@@ -92,7 +93,7 @@ AnimationState* Animation::gotoAndPlay(const std::string& animationName, float f
         durationScale = duration / clip->duration;
     // A zero length makes the largest speed: the state starts at its end.
     const float timeScale = durationScale > 1 / FLT_MAX ? 1 / durationScale : (durationScale >= 0 ? FLT_MAX : 1);
-    const int32_t times = truncateToInt(isNotNumber(playTimes) ? clip->loop : playTimes);
+    const int32_t times = kite::ktSaturate<int32_t>(isNotNumber(playTimes) ? clip->loop : playTimes);
     layer = addLayer(layer);
     fadeOutOthers(fadeOutMode, layer, group, fadeInTime, pauseFadeOut);
 

@@ -1,5 +1,6 @@
 #include "kite/editor-support/skeleton/AnimationState.h"
 
+#include "kite/core/objects/KTSaturate.h"
 #include "kite/editor-support/skeleton/Animation.h"
 #include "kite/editor-support/skeleton/AnimationData.h"
 #include "kite/editor-support/skeleton/AnimationEvent.h"
@@ -159,7 +160,7 @@ bool AnimationState::advanceTime(float passedTime)
         } else {
             // A clip without length counts as played through.
             progress = totalTime > 0 ? static_cast<double>(currentTime) / totalTime : 1;
-            loops = truncateToInt(progress);
+            loops = kite::ktSaturate<int>(progress);
             if (loops != loopCount) {
                 if (loopCount == -1) {
                     setActive(true);

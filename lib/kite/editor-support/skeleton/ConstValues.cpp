@@ -80,15 +80,4 @@ float roundToNearest(float value)
     return std::trunc(value + 0.5f);
 }
 
-int truncateToInt(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value >= 2147483647.0)
-        return 2147483647;
-    if (value <= -2147483648.0)
-        return -2147483647 - 1;
-    return static_cast<int>(value);
-}
-
 } // namespace skeleton

@@ -87,8 +87,6 @@ struct ConstValues
 bool isNotNumber(float value);
 /// The float of the integer part of value + 0.5 (truncating towards zero).
 float roundToNearest(float value);
-/// The integer part of value kept within int32 (NaN: 0).
-int truncateToInt(double value);
 /// How deep armatures shown inside armatures are built, stepped and started:
 /// deeper ones (an armature shown inside itself) are left out.
 constexpr int kMaxArmatureNesting = 16;
