@@ -7,7 +7,7 @@
 #include "kite/core/director/KTKeypadDispatcher.h"
 #include "kite/core/director/KTScheduler.h"
 #include "kite/core/nodes/KTComponent.h"
-#include "kite/core/platform/ios/KTAccelerometer.h"
+#include "kite/core/platform/ios/AccelerometerDispatcher.h"
 #include "kite/editor-support/studio/KTComController.h"
 
 #include <gtest/gtest.h>
@@ -116,10 +116,19 @@ TEST_F(KTComControllerTest, AccelerometerAndKeypad)
     controller->setKeypadEnabled(false);
     KTDirector::sharedDirector()->getKeypadDispatcher()->dispatchKeypadMSG(kTypeBackClicked);
     EXPECT_EQ(controller->back, 1);
+    AccelerometerDispatcher* accelerometer = AccelerometerDispatcher::sharedAccelerometerDispather();
     controller->setAccelerometerEnabled(true);
     EXPECT_TRUE(controller->isAccelerometerEnabled());
+    EXPECT_EQ(accelerometer->getDelegate(), controller);
     controller->setAccelerometerEnabled(false);
     EXPECT_FALSE(controller->isAccelerometerEnabled());
+    EXPECT_EQ(accelerometer->getDelegate(), nullptr);
+    // One that goes while enabled leaves no delegate behind.
+    CountingController* gone = new CountingController();
+    gone->setAccelerometerEnabled(true);
+    EXPECT_EQ(accelerometer->getDelegate(), gone);
+    gone->release();
+    EXPECT_EQ(accelerometer->getDelegate(), nullptr);
 }
 
 TEST_F(KTComControllerTest, ItsNodeUpdatesEveryFrame)

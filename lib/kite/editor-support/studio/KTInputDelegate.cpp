@@ -3,9 +3,17 @@
 #include "kite/core/director/KTDirector.h"
 #include "kite/core/director/KTKeypadDispatcher.h"
 #include "kite/core/director/KTTouchDispatcher.h"
+#include "kite/core/platform/ios/AccelerometerDispatcher.h"
 #include "kite/core/platform/ios/KTAccelerometer.h"
 
 namespace kite::extension {
+
+KTInputDelegate::~KTInputDelegate()
+{
+    if (m_bAccelerometerEnabled &&
+        kite::AccelerometerDispatcher::sharedAccelerometerDispather()->getDelegate() == this)
+        kite::KTDirector::sharedDirector()->getAccelerometer()->setDelegate(nullptr);
+}
 
 bool KTInputDelegate::ktTouchBegan(kite::KTTouch*, kite::KTEvent*)
 {

@@ -17,7 +17,9 @@ class KTInputDelegate : public kite::KTTouchDelegate,
                         public kite::KTKeypadDelegate
 {
 public:
-    ~KTInputDelegate() override = default;
+    /// The accelerometer keeps a plain pointer to its delegate: one that
+    /// goes while enabled leaves it without one.
+    ~KTInputDelegate() override;
 
     /// Claims the touch (true).
     bool ktTouchBegan(kite::KTTouch* pTouch, kite::KTEvent* pEvent) override;
