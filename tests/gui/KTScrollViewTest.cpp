@@ -156,12 +156,12 @@ TEST_F(ExtScrollViewTest, PinchKeepsScaleOneButTellsTheDelegate)
 TEST_F(ExtScrollViewTest, ScriptHandlersReplaceAndUnregisterByKind)
 {
     KTScrollView* view = KTScrollView::create();
-    view->registerScriptHandler(11, extension::kScrollViewScroll);
-    view->registerScriptHandler(12, extension::kScrollViewScroll);
-    EXPECT_EQ(view->getScriptHandler(extension::kScrollViewScroll), 12);
-    view->unregisterScriptHandler(extension::kScrollViewScroll);
-    EXPECT_EQ(view->getScriptHandler(extension::kScrollViewScroll), 0);
-    EXPECT_EQ(view->getScriptHandler(extension::kScrollViewStop), 0);
+    view->registerScriptHandler(11, KTScrollView::kScrollViewScroll);
+    view->registerScriptHandler(12, KTScrollView::kScrollViewScroll);
+    EXPECT_EQ(view->getScriptHandler(KTScrollView::kScrollViewScroll), 12);
+    view->unregisterScriptHandler(KTScrollView::kScrollViewScroll);
+    EXPECT_EQ(view->getScriptHandler(KTScrollView::kScrollViewScroll), 0);
+    EXPECT_EQ(view->getScriptHandler(KTScrollView::kScrollViewStop), 0);
 }
 
 TEST_F(ExtScrollViewTest, DrawsOnlyInsideTheView)

@@ -9,6 +9,7 @@
 #include "kite/core/director/KTTouch.h"
 #include "kite/core/gl/kmGL.h"
 #include "kite/core/objects/KTArray.h"
+#include "kite/core/objects/KTDictionary.h"
 #include "kite/core/objects/KTObjectHold.h"
 #include "kite/core/objects/KTPointExtension.h"
 #include "kite/core/platform/ios/KTDevice.h"
@@ -586,6 +587,41 @@ void KTScrollView::visit()
     afterDraw();
     endGridDraw(grid);
     kmGLPopMatrix();
+}
+
+void KTScrollView::setUserObject(KTObject* pUserObject)
+{
+    KTObject* old = getUserObject();
+    if (old == pUserObject) {
+        KTLayer::setUserObject(pUserObject);
+        return;
+    }
+    if (old != nullptr)
+        old->retain();
+    KTLayer::setUserObject(pUserObject);
+    if (old != nullptr) {
+        forgetDelegatesHeldBy(old);
+        old->release();
+    }
+}
+
+bool KTScrollView::heldBy(KTObject* holder, KTObject* object)
+{
+    if (holder == nullptr || object == nullptr)
+        return false;
+    if (holder == object)
+        return true;
+    auto* dictionary = dynamic_cast<KTDictionary*>(holder);
+    KTArray* keys = dictionary != nullptr ? dictionary->allKeysForObject(object) : nullptr;
+    return keys != nullptr && keys->count() > 0;
+}
+
+void KTScrollView::forgetDelegatesHeldBy(KTObject* holder)
+{
+    // A table is its own delegate, whatever its user object.
+    auto* delegate = dynamic_cast<KTObject*>(m_pDelegate);
+    if (delegate != this && heldBy(holder, delegate))
+        m_pDelegate = nullptr;
 }
 
 void KTScrollView::registerScriptHandler(int nFunID, int nScriptEventType)

@@ -27,14 +27,6 @@ enum
 };
 using KTScrollViewDirection = int;
 
-/// Script handler kinds of a scroll view.
-enum
-{
-    kScrollViewScroll = 0,
-    kScrollViewZoom = 1,
-    kScrollViewStop = 2,
-};
-
 /// Told about scrolling, zooming and the end of each tracked touch.
 class KTScrollViewDelegate
 {
@@ -49,6 +41,14 @@ public:
 class KTScrollView : public KTLayer, public KTActionTweenDelegate
 {
 public:
+    /// Script handler kinds.
+    enum
+    {
+        kScrollViewScroll = 0,
+        kScrollViewZoom = 1,
+        kScrollViewStop = 2,
+    };
+
     /// A 200 x 200 view over a container of its own; null when init fails.
     static KTScrollView* create();
     /// A null container gives one of the view's own making.
@@ -130,6 +130,11 @@ public:
     /// Turning touches off also forgets the tracked touches.
     void setTouchEnabled(bool e) override;
 
+    /// A delegate (or table data source) that the old user object holds,
+    /// itself or as a dictionary value, is forgotten with it: the view never
+    /// calls an adapter that its holder released.
+    void setUserObject(KTObject* pUserObject) override;
+
     /// The "zoomScale" tween.
     void updateTweenAction(float value, const char* key) override;
 
@@ -141,6 +146,12 @@ public:
     int getScriptHandler(int nScriptEventType);
 
 protected:
+    /// Clears the delegate pointers whose object is the holder or one of its
+    /// dictionary values.
+    virtual void forgetDelegatesHeldBy(KTObject* holder);
+    /// True when object is the holder or a value of the holder (a dictionary).
+    static bool heldBy(KTObject* holder, KTObject* object);
+
     /// The view rectangle in world space (scales of every ancestor applied).
     KTRect getViewRect();
     /// The touch through the container's space and back to world space.

@@ -58,6 +58,12 @@ unsigned int KTTableView::rowCount()
     return m_pDataSource != nullptr ? m_pDataSource->numberOfCellsInTableView(this) : 0;
 }
 
+KTSize KTTableView::cellSize(unsigned int idx)
+{
+    // A script handler may clear the data source in the middle of a walk.
+    return m_pDataSource != nullptr ? m_pDataSource->tableCellSizeForIndex(this, idx) : KTSize(0, 0);
+}
+
 KTTableViewCell* KTTableView::usedCellAt(unsigned int i)
 {
     return static_cast<KTTableViewCell*>(m_pCellsUsed->objectAtIndex(i));
@@ -119,7 +125,7 @@ void KTTableView::updateCellAtIndex(unsigned int idx)
 
 void KTTableView::placeSourceCell(unsigned int idx)
 {
-    KTTableViewCell* cell = m_pDataSource->tableCellAtIndex(this, idx);
+    KTTableViewCell* cell = m_pDataSource != nullptr ? m_pDataSource->tableCellAtIndex(this, idx) : nullptr;
     if (cell == nullptr)
         return;
     // A data source may hand back a cell that is still queued or in use for
@@ -228,7 +234,7 @@ void KTTableView::_updateCellPositions()
     float current = 0.0f;
     for (unsigned int i = 0; i < n; ++i) {
         m_vCellsPositions[i] = current;
-        const KTSize size = m_pDataSource->tableCellSizeForIndex(this, i);
+        const KTSize size = cellSize(i);
         current += horizontal() ? size.width : size.height;
     }
     m_vCellsPositions[n] = current;
@@ -266,8 +272,7 @@ KTPoint KTTableView::_offsetFromIndex(unsigned int index)
 {
     KTPoint offset = __offsetFromIndex(index);
     if (m_eVordering == kKTTableViewFillTopDown) {
-        const KTSize cellSize = m_pDataSource->tableCellSizeForIndex(this, index);
-        offset.y = getContainer()->getContentSize().height - offset.y - cellSize.height;
+        offset.y = getContainer()->getContentSize().height - offset.y - cellSize(index).height;
     }
     return offset;
 }
@@ -410,6 +415,15 @@ void KTTableView::ktTouchCancelled(KTTouch* pTouch, KTEvent* pEvent)
         if (m_pTableViewDelegate != nullptr)
             m_pTableViewDelegate->tableCellUnhighlight(this, cell);
     }
+}
+
+void KTTableView::forgetDelegatesHeldBy(KTObject* holder)
+{
+    KTScrollView::forgetDelegatesHeldBy(holder);
+    if (heldBy(holder, dynamic_cast<KTObject*>(m_pDataSource)))
+        m_pDataSource = nullptr;
+    if (heldBy(holder, dynamic_cast<KTObject*>(m_pTableViewDelegate)))
+        m_pTableViewDelegate = nullptr;
 }
 
 void KTTableView::unregisterAllScriptHandler()

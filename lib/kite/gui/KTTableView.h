@@ -24,20 +24,6 @@ enum
 };
 using KTTableViewVerticalFillOrder = int;
 
-/// Script handler kinds of a table view.
-enum
-{
-    kTableViewScroll = 0,
-    kTableViewZoom = 1,
-    kTableCellTouched = 2,
-    kTableCellHighLight = 3,
-    kTableCellUnhighLight = 4,
-    kTableCellWillRecycle = 5,
-    kTableCellSizeForIndex = 6,
-    kTableCellSizeAtIndex = 7,
-    kNumberOfCellsInTableView = 8,
-};
-
 /// Hears about touches on cells and about cells leaving the view.
 class KTTableViewDelegate : public KTScrollViewDelegate
 {
@@ -72,6 +58,20 @@ public:
 class KTTableView : public KTScrollView, public KTScrollViewDelegate
 {
 public:
+    /// Script handler kinds (kind 7 asks for a cell, whatever its name says).
+    enum
+    {
+        kTableViewScroll = 0,
+        kTableViewZoom = 1,
+        kTableCellTouched = 2,
+        kTableCellHighLight = 3,
+        kTableCellUnhighLight = 4,
+        kTableCellWillRecycle = 5,
+        kTableCellSizeForIndex = 6,
+        kTableCellSizeAtIndex = 7,
+        kNumberOfCellsInTableView = 8,
+    };
+
     /// A table over a container of its own.
     static KTTableView* create(KTTableViewDataSource* dataSource, KTSize size);
     /// Not retained: the data source must outlive the table's use of it.
@@ -134,6 +134,8 @@ protected:
     void _updateCellPositions();
 
     /// The cell under the single finger; not retained.
+    void forgetDelegatesHeldBy(KTObject* holder) override;
+
     KTTableViewCell* m_pTouchedCell = nullptr;
     KTTableViewVerticalFillOrder m_eVordering = kKTTableViewFillBottomUp;
     std::set<unsigned int> m_pIndices;
@@ -153,6 +155,8 @@ private:
     /// Horizontal tables scroll along x, all others along y.
     bool horizontal() const { return m_eDirection == kKTScrollViewDirectionHorizontal; }
     KTTableViewCell* usedCellAt(unsigned int i);
+    /// The row's size from the data source; zero without one.
+    KTSize cellSize(unsigned int idx);
     /// Asks the data source for the row's cell and puts it in use; nothing
     /// for no cell.
     void placeSourceCell(unsigned int idx);
