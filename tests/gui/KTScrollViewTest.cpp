@@ -164,6 +164,24 @@ TEST_F(ExtScrollViewTest, ScriptHandlersReplaceAndUnregisterByKind)
     EXPECT_EQ(view->getScriptHandler(KTScrollView::kScrollViewStop), 0);
 }
 
+TEST_F(ExtScrollViewTest, RemovedContainerAndUninitialisedViewStaySafe)
+{
+    KTScrollView* view = KTScrollView::create(KTSize(100, 100));
+    KTNode* container = view->getContainer();
+    view->removeAllChildren();
+    view->setContentOffset(KTPoint(3, 4));
+    EXPECT_EQ(view->getContainer(), container);
+    EXPECT_TRUE(samePoint(view->getContentOffset(), KTPoint(3, 4)));
+
+    auto* bare = new KTScrollView();
+    EXPECT_EQ(bare->getContainer(), nullptr);
+    bare->setContentOffset(KTPoint(1, 1));
+    bare->setZoomScale(2.0f);
+    bare->addChild(KTNode::create());
+    EXPECT_TRUE(samePoint(bare->getContentOffset(), KTPoint(0, 0)));
+    bare->release();
+}
+
 TEST_F(ExtScrollViewTest, DrawsOnlyInsideTheView)
 {
     KTScrollView* view = KTScrollView::create(KTSize(20, 30));

@@ -61,12 +61,15 @@ KTScrollView* KTScrollView::create(KTSize size, KTNode* container)
     return ktAutoreleasedIf(view, view->initWithViewSize(size, container));
 }
 
-KTScrollView::KTScrollView() = default;
+KTScrollView::KTScrollView() : m_pTouches(new KTArray())
+{
+}
 
 KTScrollView::~KTScrollView()
 {
-    if (m_pTouches != nullptr)
-        m_pTouches->release();
+    m_pTouches->release();
+    if (m_pContainer != nullptr)
+        m_pContainer->release();
     for (int kind : {kScrollViewScroll, kScrollViewZoom, kScrollViewStop})
         unregisterScriptHandler(kind);
 }
@@ -85,14 +88,11 @@ bool KTScrollView::initWithViewSize(KTSize size, KTNode* container)
         container->ignoreAnchorPointForPosition(false);
         container->setAnchorPoint(KTPoint(0, 0));
     }
-    m_pContainer = container;
+    ktAssignRetained(m_pContainer, container);
     setViewSize(size);
     setTouchEnabled(true);
     setTouchSwallowEnabled(false);
-    if (m_pTouches != nullptr)
-        m_pTouches->release();
-    m_pTouches = new KTArray();
-    m_pTouches->init();
+    m_pTouches->removeAllObjects();
     m_pDelegate = nullptr;
     m_bBounceable = true;
     m_bClippingToBounds = true;
@@ -118,6 +118,8 @@ bool KTScrollView::isNodeVisible(KTNode* node)
 
 void KTScrollView::pause(KTObject* /*sender*/)
 {
+    if (m_pContainer == nullptr)
+        return;
     m_pContainer->pauseSchedulerAndActions();
     if (KTArray* children = m_pContainer->getChildren()) {
         for (unsigned int i = 0; i < children->count(); ++i)
@@ -127,6 +129,8 @@ void KTScrollView::pause(KTObject* /*sender*/)
 
 void KTScrollView::resume(KTObject* /*sender*/)
 {
+    if (m_pContainer == nullptr)
+        return;
     if (KTArray* children = m_pContainer->getChildren()) {
         for (unsigned int i = 0; i < children->count(); ++i)
             static_cast<KTNode*>(children->objectAtIndex(i))->resumeSchedulerAndActions();
@@ -145,13 +149,12 @@ void KTScrollView::forgetTouches()
 {
     m_bDragging = false;
     m_bTouchMoved = false;
-    if (m_pTouches != nullptr)
-        m_pTouches->removeAllObjects();
+    m_pTouches->removeAllObjects();
 }
 
 KTPoint KTScrollView::getContentOffset()
 {
-    return m_pContainer->getPosition();
+    return m_pContainer != nullptr ? m_pContainer->getPosition() : KTPoint(0, 0);
 }
 
 void KTScrollView::setContentOffset(KTPoint offset, bool animated)
@@ -160,6 +163,8 @@ void KTScrollView::setContentOffset(KTPoint offset, bool animated)
         setContentOffsetInDuration(offset, kBounceDuration);
         return;
     }
+    if (m_pContainer == nullptr)
+        return;
     if (!m_bBounceable) {
         const KTPoint minOffset = minContainerOffset();
         const KTPoint maxOffset = maxContainerOffset();
@@ -173,6 +178,8 @@ void KTScrollView::setContentOffset(KTPoint offset, bool animated)
 
 void KTScrollView::setContentOffsetInDuration(KTPoint offset, float dt)
 {
+    if (m_pContainer == nullptr)
+        return;
     KTFiniteTimeAction* scroll = KTMoveTo::create(dt, offset);
     KTFiniteTimeAction* expire =
         KTCallFunc::create(this, static_cast<SEL_CallFunc>(&KTScrollView::stoppedAnimatedScroll));
@@ -199,12 +206,12 @@ void KTScrollView::performedAnimatedScroll(float /*dt*/)
 
 float KTScrollView::getZoomScale()
 {
-    return m_pContainer->getScale();
+    return m_pContainer != nullptr ? m_pContainer->getScale() : 1.0f;
 }
 
 void KTScrollView::setZoomScale(float s)
 {
-    if (m_pContainer->getScale() == s)
+    if (m_pContainer == nullptr || m_pContainer->getScale() == s)
         return;
     KTPoint center;
     if (m_fTouchLength == 0.0f) {
@@ -233,7 +240,7 @@ void KTScrollView::setZoomScale(float s, bool animated)
 void KTScrollView::setZoomScaleInDuration(float s, float dt)
 {
     if (dt > 0) {
-        if (m_pContainer->getScale() != s)
+        if (getZoomScale() != s)
             runAction(KTActionTween::create(dt, "zoomScale", m_pContainer->getScale(), s));
     } else {
         setZoomScale(s);
@@ -248,6 +255,8 @@ void KTScrollView::updateTweenAction(float value, const char* key)
 
 KTPoint KTScrollView::minContainerOffset()
 {
+    if (m_pContainer == nullptr)
+        return KTPoint(m_tViewSize.width, m_tViewSize.height);
     return KTPoint(m_tViewSize.width - m_pContainer->getContentSize().width * m_pContainer->getScaleX(),
                    m_tViewSize.height - m_pContainer->getContentSize().height * m_pContainer->getScaleY());
 }
@@ -265,12 +274,12 @@ void KTScrollView::setViewSize(KTSize size)
 
 void KTScrollView::setContainer(KTNode* pContainer)
 {
-    if (pContainer == nullptr)
+    if (pContainer == nullptr || pContainer == this)
         return;
     // The new container may be a child of this view already.
     KTObjectHold hold(pContainer);
     removeAllChildrenWithCleanup(true);
-    m_pContainer = pContainer;
+    ktAssignRetained(m_pContainer, pContainer);
     m_pContainer->ignoreAnchorPointForPosition(false);
     m_pContainer->setAnchorPoint(KTPoint(0, 0));
     addChild(m_pContainer);
@@ -305,6 +314,8 @@ void KTScrollView::updateInset()
 
 void KTScrollView::relocateContainer(bool animated)
 {
+    if (m_pContainer == nullptr)
+        return;
     const KTPoint minOffset = minContainerOffset();
     const KTPoint maxOffset = maxContainerOffset();
     const KTPoint oldPoint = m_pContainer->getPosition();
@@ -322,7 +333,7 @@ void KTScrollView::relocateContainer(bool animated)
 
 void KTScrollView::deaccelerateScrolling(float /*dt*/)
 {
-    if (m_bDragging) {
+    if (m_bDragging || m_pContainer == nullptr) {
         unschedule(static_cast<SEL_SCHEDULE>(&KTScrollView::deaccelerateScrolling));
         return;
     }
@@ -372,7 +383,7 @@ KTPoint KTScrollView::touchInWorldThroughContainer(KTTouch* touch)
 
 bool KTScrollView::ktTouchBegan(KTTouch* touch, KTEvent* /*event*/)
 {
-    if (!isVisible())
+    if (!isVisible() || m_pContainer == nullptr || touch == nullptr)
         return false;
     const KTRect frame = getViewRect();
     if (m_pTouches->count() > 2 || m_bTouchMoved || !frame.containsPoint(touchInWorldThroughContainer(touch)))
@@ -400,7 +411,7 @@ bool KTScrollView::ktTouchBegan(KTTouch* touch, KTEvent* /*event*/)
 
 void KTScrollView::ktTouchMoved(KTTouch* touch, KTEvent* /*event*/)
 {
-    if (!isVisible() || !m_pTouches->containsObject(touch))
+    if (!isVisible() || m_pContainer == nullptr || !m_pTouches->containsObject(touch))
         return;
     if (m_pTouches->count() == 1 && m_bDragging) {
         const KTRect frame = getViewRect();
@@ -500,7 +511,7 @@ void KTScrollView::addChild(KTNode* child, int zOrder, int tag)
         return;
     child->ignoreAnchorPointForPosition(false);
     child->setAnchorPoint(KTPoint(0.0f, 0.0f));
-    if (m_pContainer != child)
+    if (m_pContainer != nullptr && m_pContainer != child)
         m_pContainer->addChild(child, zOrder, tag);
     else
         KTLayer::addChild(child, zOrder, tag);

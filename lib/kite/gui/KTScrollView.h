@@ -54,8 +54,10 @@ public:
     /// A null container gives one of the view's own making.
     static KTScrollView* create(KTSize size, KTNode* container = nullptr);
 
+    /// Not initialised: every operation is safe, but only init shows anything.
     KTScrollView();
-    /// Releases the tracked touches and forgets the handlers of kinds 0-2.
+    /// Releases the tracked touches and the container and forgets the
+    /// handlers of kinds 0-2.
     ~KTScrollView() override;
 
     bool init() override;
@@ -96,6 +98,7 @@ public:
     /// Also the node's own content size.
     void setViewSize(KTSize size);
 
+    /// Null before init.
     KTNode* getContainer() { return m_pContainer; }
     /// Null is ignored; the other children are removed with cleanup.
     void setContainer(KTNode* pContainer);
@@ -160,7 +163,8 @@ protected:
     KTScrollViewDelegate* m_pDelegate = nullptr;
     KTScrollViewDirection m_eDirection = kKTScrollViewDirectionBoth;
     bool m_bDragging = false;
-    /// Held only as this node's child.
+    /// Retained (as well as being this node's child), so a script that
+    /// removes it from the view cannot leave the view pointing at nothing.
     KTNode* m_pContainer = nullptr;
     bool m_bTouchMoved = false;
     KTPoint m_fMaxInset;
@@ -174,8 +178,8 @@ protected:
     KTPoint m_tTouchPoint;
     /// The distance between two fingers at the start of a pinch; 0 otherwise.
     float m_fTouchLength = 0.0f;
-    /// The tracked touches; owned.
-    KTArray* m_pTouches = nullptr;
+    /// The tracked touches; owned, made by the constructor.
+    KTArray* m_pTouches;
     KTSize m_tViewSize;
     float m_fMinScale = 1.0f;
     float m_fMaxScale = 1.0f;

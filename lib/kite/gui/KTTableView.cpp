@@ -25,14 +25,15 @@ KTTableView* KTTableView::create(KTTableViewDataSource* dataSource, KTSize size,
     return table;
 }
 
-KTTableView::KTTableView() = default;
+KTTableView::KTTableView()
+    : m_pCellsUsed(new KTArrayForObjectSorting()), m_pCellsFreed(new KTArrayForObjectSorting())
+{
+}
 
 KTTableView::~KTTableView()
 {
-    if (m_pCellsUsed != nullptr)
-        m_pCellsUsed->release();
-    if (m_pCellsFreed != nullptr)
-        m_pCellsFreed->release();
+    m_pCellsUsed->release();
+    m_pCellsFreed->release();
     unregisterAllScriptHandler();
 }
 
@@ -40,12 +41,8 @@ bool KTTableView::initWithViewSize(KTSize size, KTNode* container)
 {
     if (!KTScrollView::initWithViewSize(size, container))
         return false;
-    if (m_pCellsUsed != nullptr)
-        m_pCellsUsed->release();
-    if (m_pCellsFreed != nullptr)
-        m_pCellsFreed->release();
-    m_pCellsUsed = new KTArrayForObjectSorting();
-    m_pCellsFreed = new KTArrayForObjectSorting();
+    m_pCellsUsed->removeAllObjects();
+    m_pCellsFreed->removeAllObjects();
     m_pIndices.clear();
     m_eVordering = kKTTableViewFillBottomUp;
     setDirection(kKTScrollViewDirectionVertical);
@@ -92,7 +89,7 @@ void KTTableView::reloadData()
             m_pTableViewDelegate->tableCellWillRecycle(this, cell);
         m_pCellsFreed->addObject(cell);
         cell->reset();
-        if (cell->getParent() == m_pContainer)
+        if (m_pContainer != nullptr && cell->getParent() == m_pContainer)
             m_pContainer->removeChild(cell, true);
     }
     oldCells->release();
@@ -196,7 +193,7 @@ KTTableViewCell* KTTableView::dequeueCell()
 
 void KTTableView::_addCellIfNecessary(KTTableViewCell* cell)
 {
-    if (cell->getParent() != m_pContainer)
+    if (m_pContainer != nullptr && cell->getParent() != m_pContainer)
         m_pContainer->addChild(cell);
     m_pCellsUsed->insertSortedObject(cell);
     m_pIndices.insert(cell->getIdx());
@@ -221,7 +218,7 @@ void KTTableView::_moveCellOutOfSight(KTTableViewCell* cell)
     m_pCellsUsed->removeSortedObject(cell);
     m_pIndices.erase(cell->getIdx());
     cell->reset();
-    if (cell->getParent() == m_pContainer)
+    if (m_pContainer != nullptr && cell->getParent() == m_pContainer)
         m_pContainer->removeChild(cell, true);
 }
 
@@ -272,7 +269,7 @@ KTPoint KTTableView::_offsetFromIndex(unsigned int index)
 {
     KTPoint offset = __offsetFromIndex(index);
     if (m_eVordering == kKTTableViewFillTopDown) {
-        offset.y = getContainer()->getContentSize().height - offset.y - cellSize(index).height;
+        offset.y = getContentSize().height - offset.y - cellSize(index).height;
     }
     return offset;
 }
@@ -300,7 +297,7 @@ unsigned int KTTableView::_indexFromOffset(KTPoint offset)
 {
     const long maxIdx = static_cast<long>(rowCount()) - 1;
     if (m_eVordering == kKTTableViewFillTopDown)
-        offset.y = getContainer()->getContentSize().height - offset.y;
+        offset.y = getContentSize().height - offset.y;
     long index = __indexFromOffset(offset);
     if (index == -1)
         return KT_INVALID_INDEX;
@@ -311,7 +308,7 @@ unsigned int KTTableView::_indexFromOffset(KTPoint offset)
 void KTTableView::scrollViewDidScroll(KTScrollView* /*view*/)
 {
     const unsigned int n = rowCount();
-    if (n == 0)
+    if (n == 0 || m_pContainer == nullptr)
         return;
     KTObjectHold hold(this);
     if (m_pTableViewDelegate != nullptr)
@@ -362,7 +359,7 @@ bool KTTableView::ktTouchBegan(KTTouch* pTouch, KTEvent* pEvent)
     if (!isVisible())
         return false;
     const bool touchResult = KTScrollView::ktTouchBegan(pTouch, pEvent);
-    if (m_pTouches->count() == 1) {
+    if (m_pTouches->count() == 1 && m_pContainer != nullptr) {
         const KTPoint point = getContainer()->convertTouchToNodeSpace(pTouch);
         const unsigned int index = _indexFromOffset(point);
         m_pTouchedCell = index == KT_INVALID_INDEX ? nullptr : cellAtIndex(index);

@@ -141,10 +141,10 @@ protected:
     std::set<unsigned int> m_pIndices;
     /// Start of each row along the scroll axis, plus the end of the last.
     std::vector<float> m_vCellsPositions;
-    /// Owned.
-    KTArrayForObjectSorting* m_pCellsUsed = nullptr;
-    /// Owned.
-    KTArrayForObjectSorting* m_pCellsFreed = nullptr;
+    /// Owned, made by the constructor.
+    KTArrayForObjectSorting* m_pCellsUsed;
+    /// Owned, made by the constructor.
+    KTArrayForObjectSorting* m_pCellsFreed;
     KTTableViewDataSource* m_pDataSource = nullptr;
     KTTableViewDelegate* m_pTableViewDelegate = nullptr;
     KTScrollViewDirection m_eOldDirection = kKTScrollViewDirectionNone;
