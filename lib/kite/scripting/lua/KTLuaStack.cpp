@@ -582,6 +582,30 @@ bool KTLuaStack::executeFunctionReturnArray(int nHandler, int numArgs, int numRe
     return true;
 }
 
+bool KTLuaStack::executeFunctionKeepingResult(int nHandler, int numArgs)
+{
+    lua_State* L = m_luaState;
+    if (!pushFunctionByHandler(nHandler)) {
+        KTLog("[LUA ERROR] function refid '%d' does not reference a Lua function", nHandler);
+        lua_pop(L, numArgs);
+        return false;
+    }
+    moveFunctionBelowArguments(numArgs);
+    const int functionIndex = lua_gettop(L) - numArgs;
+    bool ours = false;
+    insertMessageHandler(L, functionIndex, ours);
+    ++m_callDepth;
+    const int status = lua_pcall(L, numArgs, 1, functionIndex);
+    --m_callDepth;
+    if (status != 0) {
+        reportError(ours);
+        lua_pop(L, 2);
+        return false;
+    }
+    lua_remove(L, -2);
+    return true;
+}
+
 bool KTLuaStack::loadChunksFromZIP(const char* zipFilePath)
 {
     if (zipFilePath == nullptr)
