@@ -45,6 +45,12 @@ void Timeline::gotoFrame(int frameIndex)
 
 void Timeline::stepToFrame(int frameIndex)
 {
+    // Most steps stay inside the current span, where only the fraction
+    // moves (a current key frame means the array holds key frames).
+    if (m_currentKeyFrame != nullptr && insideSpan(frameIndex)) {
+        apply(frameIndex);
+        return;
+    }
     moveTo(frameIndex, &Timeline::advanceKeyFrame);
 }
 
@@ -141,8 +147,7 @@ void Timeline::searchKeyFrame(int frameIndex)
 
 void Timeline::advanceKeyFrame(int frameIndex)
 {
-    const long long spanStart = m_currentKeyFrameIndex;
-    if (spanStart <= frameIndex && frameIndex < spanStart + m_betweenDuration)
+    if (insideSpan(frameIndex))
         return;
     const auto n = static_cast<unsigned int>(frameIndex);
     const unsigned int count = m_frames->count();
@@ -187,9 +192,17 @@ void Timeline::moveTo(int frameIndex, void (Timeline::*search)(int))
     apply(frameIndex);
 }
 
+bool Timeline::insideSpan(int frameIndex) const
+{
+    // In 64 bits: the span's end may lie past the int range.
+    const long long spanStart = m_currentKeyFrameIndex;
+    return spanStart <= frameIndex && frameIndex < spanStart + m_betweenDuration;
+}
+
 Frame* Timeline::frameAt(unsigned int position) const
 {
-    return static_cast<Frame*>(m_frames->objectAtIndex(position));
+    // Callers pass positions below the count.
+    return static_cast<Frame*>(m_frames->data->arr[position]);
 }
 
 unsigned int Timeline::spanAt(unsigned int frameIndex) const

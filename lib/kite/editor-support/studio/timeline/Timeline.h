@@ -75,6 +75,8 @@ protected:
 private:
     /// The search, then apply; nothing without key frames.
     void moveTo(int frameIndex, void (Timeline::*search)(int));
+    /// Whether the frame number lies in the current span.
+    bool insideSpan(int frameIndex) const;
     Frame* frameAt(unsigned int position) const;
     /// The position m with frame m ≤ frameIndex < frame m + 1, for a frame
     /// index inside the first and last key frames.
