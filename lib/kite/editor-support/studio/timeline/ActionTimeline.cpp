@@ -101,7 +101,10 @@ void ActionTimeline::removeTimeline(Timeline* timeline)
     if (position == tagged.end())
         return;
     tagged.erase(position);
-    m_timelineList.erase(std::find(m_timelineList.begin(), m_timelineList.end(), timeline));
+    // Listed once per tag it was added under.
+    const auto listed = std::find(m_timelineList.begin(), m_timelineList.end(), timeline);
+    if (listed != m_timelineList.end())
+        m_timelineList.erase(listed);
     timeline->setActionTimeline(nullptr);
     timeline->release();
 }
