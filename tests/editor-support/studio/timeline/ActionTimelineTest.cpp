@@ -150,7 +150,21 @@ TEST_F(StudioActionTimelineTest, TimelinesAreAddedOnceAndRemovedWithTheirOwner)
     action->removeTimeline(timeline);
     action->removeTimeline(nullptr);
     action->addTimeline(nullptr);
+    // Timelines are found by the tag they were added under.
+    action->addTimeline(timeline);
+    timeline->setActionTag(8);
+    action->removeTimeline(timeline);
+    EXPECT_EQ(timeline->getActionTimeline(), action);
+    timeline->setActionTag(0);
+    action->removeTimeline(timeline);
+    EXPECT_EQ(timeline->getActionTimeline(), nullptr);
     timeline->release();
+    // Made without init, an action plays nothing and copies to nothing.
+    ActionTimeline bare;
+    bare.gotoFrameAndPlay(0, 5, true);
+    bare.step(kStep);
+    bare.gotoFrame(3);
+    EXPECT_EQ(bare.clone()->getEndFrame(), 0);
 }
 
 TEST_F(StudioActionTimelineTest, StartingBindsTheTimelinesToTheTaggedNodesOfTheTree)
