@@ -118,28 +118,20 @@ void Timeline::apply(int frameIndex)
 void Timeline::searchKeyFrame(int frameIndex)
 {
     const auto n = static_cast<unsigned int>(frameIndex);
-    Frame* first = frameAt(0);
-    Frame* last = frameAt(m_frames->count() - 1);
-    Frame* from = nullptr;
-    Frame* to = nullptr;
+    const auto oldStart = static_cast<unsigned int>(m_currentKeyFrameIndex);
+    Frame* from = endKeyFrame(n);
+    Frame* to = from;
     bool enterAnew = false;
-    if (n < first->getFrameIndex()) {
-        from = to = first;
-        enterAnew = static_cast<unsigned int>(m_currentKeyFrameIndex) >= first->getFrameIndex();
-        m_currentKeyFrameIndex = 0;
-        m_betweenDuration = static_cast<int>(first->getFrameIndex());
-    } else if (n >= last->getFrameIndex()) {
-        from = to = last;
-        m_currentKeyFrameIndex = static_cast<int>(last->getFrameIndex());
-        m_betweenDuration = 0;
+    if (from != nullptr) {
+        // Before the first key frame after its span: entered with itself as next.
+        enterAnew = n < from->getFrameIndex() && oldStart >= from->getFrameIndex();
     } else {
         const unsigned int m = spanAt(n);
         from = frameAt(m);
         to = frameAt(m + 1);
         // Before the first key frame it was entered as its own next frame.
-        enterAnew = m == 0 && static_cast<unsigned int>(m_currentKeyFrameIndex) < from->getFrameIndex();
-        m_currentKeyFrameIndex = static_cast<int>(from->getFrameIndex());
-        m_betweenDuration = static_cast<int>(to->getFrameIndex() - from->getFrameIndex());
+        enterAnew = m == 0 && oldStart < from->getFrameIndex();
+        setSpan(from, to);
     }
     if (enterAnew || from != m_currentKeyFrame)
         enter(from, to);
@@ -150,24 +142,14 @@ void Timeline::advanceKeyFrame(int frameIndex)
     if (insideSpan(frameIndex))
         return;
     const auto n = static_cast<unsigned int>(frameIndex);
-    const unsigned int count = m_frames->count();
-    Frame* first = frameAt(0);
-    Frame* last = frameAt(count - 1);
-    Frame* from = nullptr;
-    Frame* to = nullptr;
-    if (n < first->getFrameIndex()) {
-        from = to = first;
-        m_currentKeyFrameIndex = 0;
-        m_betweenDuration = static_cast<int>(first->getFrameIndex());
-    } else if (n >= last->getFrameIndex()) {
-        from = to = last;
-        m_currentKeyFrameIndex = static_cast<int>(last->getFrameIndex());
-        m_betweenDuration = 0;
-    } else {
+    Frame* from = endKeyFrame(n);
+    Frame* to = from;
+    if (from == nullptr) {
         // Onwards from the last position, wrapping at the end. The first key
         // frame lies at or below n and the last one above, so some position
         // and its successor hold n between them: one round finds them, even
         // out of order.
+        const unsigned int count = m_frames->count();
         for (unsigned int tried = 0; tried < count; ++tried) {
             m_fromIndex = m_toIndex < count ? m_toIndex : 0;
             from = frameAt(m_fromIndex);
@@ -176,10 +158,31 @@ void Timeline::advanceKeyFrame(int frameIndex)
             if (n == from->getFrameIndex() || (from->getFrameIndex() <= n && n < to->getFrameIndex()))
                 break;
         }
-        m_currentKeyFrameIndex = static_cast<int>(from->getFrameIndex());
-        m_betweenDuration = static_cast<int>(to->getFrameIndex() - from->getFrameIndex());
+        setSpan(from, to);
     }
     enter(from, to);
+}
+
+Frame* Timeline::endKeyFrame(unsigned int frameIndex)
+{
+    Frame* first = frameAt(0);
+    if (frameIndex < first->getFrameIndex()) {
+        m_currentKeyFrameIndex = 0;
+        m_betweenDuration = static_cast<int>(first->getFrameIndex());
+        return first;
+    }
+    Frame* last = frameAt(m_frames->count() - 1);
+    if (frameIndex >= last->getFrameIndex()) {
+        setSpan(last, last);
+        return last;
+    }
+    return nullptr;
+}
+
+void Timeline::setSpan(const Frame* from, const Frame* to)
+{
+    m_currentKeyFrameIndex = static_cast<int>(from->getFrameIndex());
+    m_betweenDuration = static_cast<int>(to->getFrameIndex() - from->getFrameIndex());
 }
 
 void Timeline::moveTo(int frameIndex, void (Timeline::*search)(int))

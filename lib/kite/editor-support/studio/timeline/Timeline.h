@@ -77,6 +77,11 @@ private:
     void moveTo(int frameIndex, void (Timeline::*search)(int));
     /// Whether the frame number lies in the current span.
     bool insideSpan(int frameIndex) const;
+    /// The end key frame in force before the first key frame or from the
+    /// last one on, with its span set; null between them.
+    Frame* endKeyFrame(unsigned int frameIndex);
+    /// The span from one key frame to the next.
+    void setSpan(const Frame* from, const Frame* to);
     Frame* frameAt(unsigned int position) const;
     /// The position m with frame m ≤ frameIndex < frame m + 1, for a frame
     /// index inside the first and last key frames.

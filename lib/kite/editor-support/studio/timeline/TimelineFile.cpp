@@ -2,27 +2,21 @@
 
 #include "kite/core/data/KTFileUtils.h"
 #include "kite/core/platform/ios/KTCommon.h"
+#include "kite/editor-support/studio/EditorFile.h"
 
 #include <rapidjson/document.h>
-
-#include <cstdlib>
-#include <memory>
 
 namespace studio::timeline {
 
 bool TimelineFile::read(const std::string& fileName, std::string& text)
 {
-    kite::KTFileUtils* files = kite::KTFileUtils::sharedFileUtils();
-    const std::string fullPath = files->fullPathForFilename(fileName.c_str());
-    unsigned long size = 0;
-    // getFileData's buffer comes from malloc.
-    const std::unique_ptr<unsigned char, decltype(&std::free)> bytes(
-        files->getFileData(fullPath.c_str(), "r", &size), &std::free);
-    if (bytes == nullptr) {
+    const kite::extension::EditorFile file(
+        kite::KTFileUtils::sharedFileUtils()->fullPathForFilename(fileName.c_str()), "r");
+    if (file.bytes() == nullptr) {
         kite::KTLog("The node file %s cannot be read", fileName.c_str());
         return false;
     }
-    text.assign(reinterpret_cast<const char*>(bytes.get()), size);
+    text.assign(reinterpret_cast<const char*>(file.bytes()), file.size());
     return true;
 }
 
