@@ -16,6 +16,7 @@
 #include "kite/scripting/lua/bindings/LuaKiteManual.h"
 #include "kite/scripting/lua/bindings/LuaProxy.h"
 #include "kite/scripting/lua/bindings/LuaServices.h"
+#include "kite/scripting/lua/bindings/LuaSkeletonGlue.h"
 #include "kite/scripting/lua/kite_lua_loader.h"
 #include "kite/scripting/lua/lua_extensions/KTLuaExtensions.h"
 #include "kite/scripting/lua/lua_extensions/KTLuaStackSnapshot.h"
@@ -246,7 +247,7 @@ void KTLuaStack::openModules()
     tolua_LuaProxy_open(L);
     luaopen_Filters_luabinding(L);
     lua_settop(L, 0);
-    // The skeleton module opens here.
+    luaopen_Skeleton_luabinding(L);
     KTLuaObjcBridge::luaopen_luaoc(L);
 
     lua_register(L, "print", lua_print);

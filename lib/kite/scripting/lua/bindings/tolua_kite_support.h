@@ -205,7 +205,8 @@ template <typename T> void pushValue(lua_State* L, const T& value, const char* t
 /// Pushes a view of storage that belongs to the value at ownerIndex (0: to
 /// nothing that dies, such as a static). The view is a userdata of its own,
 /// typed type, neither copied nor collected; it keeps the owner's userdata
-/// alive and reads as dead once the owner is destroyed.
+/// alive and reads as dead once the owner is destroyed. Pushing the same
+/// storage again while its view lives gives that view.
 void pushView(lua_State* L, void* storage, const char* type, int ownerIndex);
 
 /// After a script's delete of the value userdata at index: the userdata and
@@ -221,12 +222,64 @@ template <typename T> T* toOwnedValue(lua_State* L, int index)
     return static_cast<T*>(toOwnedPointer(L, index));
 }
 
+/// The address is no longer the script's (deleted or taken over).
+void forgetScriptOwned(const void* address);
+
 /// delete of a value type: destroys it and forgets its address.
 template <typename T> void deleteValue(lua_State* L, T* self)
 {
+    forgetScriptOwned(self);
     delete self;
     forgetValue(L, 1);
 }
+
+// ------------------------------------------- objects a runtime takes over
+//
+// The objects of some runtimes (the skeleton's armatures, bones, slots...)
+// are no engine objects: scripts hold them by address, and the runtime may
+// take over one that a script made, or delete one a script holds. Such a
+// module's new marks what it made; delete and the collector reach only what
+// is still marked; the runtime reports take-overs (releaseToRuntime) and
+// deletions (forgetAddress).
+
+/// A script made the object at address (of the class type) with new or
+/// new_local.
+void markScriptMade(const void* address, const char* type);
+/// Made by a script and not taken over by the runtime.
+bool isScriptOwned(const void* address);
+
+/// Self of delete in such a module: null unless the script owns it.
+template <typename T> T* toScriptOwnedValue(lua_State* L, int index)
+{
+    T* value = toOwnedValue<T>(L, index);
+    return value != nullptr && isScriptOwned(value) ? value : nullptr;
+}
+
+/// The collector's object in such a module: null unless the script owns
+/// it, which it no longer does afterwards.
+template <typename T> T* takeScriptOwnedValue(lua_State* L, int index)
+{
+    T* value = toScriptOwnedValue<T>(L, index);
+    forgetScriptOwned(value);
+    return value;
+}
+
+/// The runtime took the object over: it is no longer the script's to
+/// delete, nor collected with its userdata.
+void releaseToRuntime(lua_State* L, const void* address);
+/// The runtime let go of an object it took over: one a script made is the
+/// script's again, and collected again when it was registered for
+/// collection (through a new userdata when Lua collected the old one).
+void returnFromRuntime(lua_State* L, const void* address);
+
+/// The object at address is being destroyed: every userdata boxed for it
+/// under one of the types (and in the shared box) reads as dead, with the
+/// views into it, and is not collected.
+void forgetAddress(lua_State* L, const void* address, const char* const* types, int count);
+
+/// Registers a class-wide variable (static field or constant) in the class
+/// table on top of the stack: read on the class table and on instances.
+void registerClassVariable(lua_State* L, const char* name, lua_CFunction get, lua_CFunction set);
 
 /// Attaches a collector to a registered type that has no class table (so a
 /// value result of that type is destroyed with its own destructor).
