@@ -218,6 +218,54 @@ TEST_F(KTTextureAtlasTest, OneDrawCallShowsTheRequestedQuads)
     EXPECT_EQ(g_uNumberOfDraws, draws + 2);
 }
 
+// A few changed quads go up on their own, more (or quads past the uploaded
+// ones) with all the others: either way the next draw shows every change.
+TEST_F(KTTextureAtlasTest, ChangedQuadsReachTheNextDraw)
+{
+    make(16, {});
+    for (unsigned int i = 0; i < 8; ++i) {
+        ktV3F_C4B_T2F_Quad quad = quadAt(float(i) * 12, 8, 8, {255, 0, 0, 255});
+        atlas->updateQuad(&quad, i);
+    }
+    draw(atlas->getTotalQuads(), 0);
+    struct Case {
+        const char* name;
+        std::vector<unsigned int> changed;
+    };
+    const Case cases[] = {
+        {"one quad", {5}},
+        {"two quads apart", {1, 6}},
+        {"every quad", {0, 1, 2, 3, 4, 5, 6, 7}},
+        {"a quad past the uploaded ones", {3, 8}},
+    };
+    const RGBA green = {0, 255, 0, 255};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<bool> isGreen(9, false);
+        for (unsigned int index : c.changed) {
+            ktV3F_C4B_T2F_Quad quad = quadAt(float(index) * 12, 8, 8, {green[0], green[1], green[2], green[3]});
+            atlas->updateQuad(&quad, index);
+            isGreen[index] = true;
+        }
+        EXPECT_TRUE(atlas->isDirty());
+        ASSERT_TRUE(gl().reset());
+        test::setPixelProjection();
+        draw(atlas->getTotalQuads(), 0);
+        EXPECT_FALSE(atlas->isDirty());
+        test::GLImage image = gl().readPixels();
+        for (unsigned int i = 0; i < atlas->getTotalQuads(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_TRUE(test::pixelNear(image, int(i) * 12 + 4, 12, isGreen[i] ? green : RGBA{255, 0, 0, 255}));
+        }
+        // Back to red for the next case.
+        for (unsigned int i = 0; i < atlas->getTotalQuads(); ++i) {
+            ktV3F_C4B_T2F_Quad quad = quadAt(float(i) * 12, 8, 8, {255, 0, 0, 255});
+            atlas->updateQuad(&quad, i);
+        }
+        draw(atlas->getTotalQuads(), 0);
+    }
+}
+
 TEST_F(KTTextureAtlasTest, ResizedAtlasesDrawEveryQuad)
 {
     make(1, {});
