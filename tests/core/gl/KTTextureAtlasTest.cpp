@@ -222,11 +222,18 @@ TEST_F(KTTextureAtlasTest, OneDrawCallShowsTheRequestedQuads)
 // ones) with all the others: either way the next draw shows every change.
 TEST_F(KTTextureAtlasTest, ChangedQuadsReachTheNextDraw)
 {
-    make(16, {});
-    for (unsigned int i = 0; i < 8; ++i) {
-        ktV3F_C4B_T2F_Quad quad = quadAt(float(i) * 12, 8, 8, {255, 0, 0, 255});
+    // Quad i sits in cell i of a 4-wide grid of 12-pixel cells.
+    auto cellX = [](unsigned int i) { return float(i % 4) * 12; };
+    auto cellY = [](unsigned int i) { return float(i / 4) * 12; };
+    auto paint = [&](unsigned int i, const RGBA& c) {
+        ktV3F_C4B_T2F_Quad quad = quadAt(cellX(i), cellY(i), 8, {c[0], c[1], c[2], c[3]});
         atlas->updateQuad(&quad, i);
-    }
+    };
+    const RGBA red = {255, 0, 0, 255};
+    const RGBA green = {0, 255, 0, 255};
+    make(16, {});
+    for (unsigned int i = 0; i < 8; ++i)
+        paint(i, red);
     draw(atlas->getTotalQuads(), 0);
     struct Case {
         const char* name;
@@ -238,13 +245,11 @@ TEST_F(KTTextureAtlasTest, ChangedQuadsReachTheNextDraw)
         {"every quad", {0, 1, 2, 3, 4, 5, 6, 7}},
         {"a quad past the uploaded ones", {3, 8}},
     };
-    const RGBA green = {0, 255, 0, 255};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<bool> isGreen(9, false);
         for (unsigned int index : c.changed) {
-            ktV3F_C4B_T2F_Quad quad = quadAt(float(index) * 12, 8, 8, {green[0], green[1], green[2], green[3]});
-            atlas->updateQuad(&quad, index);
+            paint(index, green);
             isGreen[index] = true;
         }
         EXPECT_TRUE(atlas->isDirty());
@@ -255,13 +260,11 @@ TEST_F(KTTextureAtlasTest, ChangedQuadsReachTheNextDraw)
         test::GLImage image = gl().readPixels();
         for (unsigned int i = 0; i < atlas->getTotalQuads(); ++i) {
             SCOPED_TRACE(i);
-            EXPECT_TRUE(test::pixelNear(image, int(i) * 12 + 4, 12, isGreen[i] ? green : RGBA{255, 0, 0, 255}));
+            EXPECT_TRUE(test::pixelNear(image, int(cellX(i)) + 4, int(cellY(i)) + 4, isGreen[i] ? green : red));
         }
         // Back to red for the next case.
-        for (unsigned int i = 0; i < atlas->getTotalQuads(); ++i) {
-            ktV3F_C4B_T2F_Quad quad = quadAt(float(i) * 12, 8, 8, {255, 0, 0, 255});
-            atlas->updateQuad(&quad, i);
-        }
+        for (unsigned int i = 0; i < atlas->getTotalQuads(); ++i)
+            paint(i, red);
         draw(atlas->getTotalQuads(), 0);
     }
 }
