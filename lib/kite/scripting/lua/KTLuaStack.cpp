@@ -488,7 +488,8 @@ void KTLuaStack::pushKTLuaValue(const KTLuaValue& value)
 void KTLuaStack::pushKTLuaValueDict(const KTLuaValueDict& dict)
 {
     lua_State* L = m_luaState;
-    lua_newtable(L);
+    // Sized up front: no rehash while the entries go in.
+    lua_createtable(L, 0, static_cast<int>(dict.size()));
     for (const auto& entry : dict) {
         lua_pushstring(L, entry.first.c_str());
         pushKTLuaValue(entry.second);
@@ -499,7 +500,7 @@ void KTLuaStack::pushKTLuaValueDict(const KTLuaValueDict& dict)
 void KTLuaStack::pushKTLuaValueArray(const KTLuaValueArray& array)
 {
     lua_State* L = m_luaState;
-    lua_newtable(L);
+    lua_createtable(L, static_cast<int>(array.size()), 0);
     int index = 1;
     for (const KTLuaValue& value : array) {
         pushKTLuaValue(value);

@@ -198,7 +198,8 @@ end
 local function numberConversion(decl, narg, def)
 	local t = cType(decl)
 	if not def and not isenum(t) then
-		return "kite::bindings::numberAs<" .. t .. ">(lua_tonumber(tolua_S," .. narg .. "))"
+		local read = decl.kiteNumberRead and ("tolua_n" .. narg) or ("lua_tonumber(tolua_S," .. narg .. ")")
+		return "kite::bindings::numberAs<" .. t .. ">(" .. read .. ")"
 	end
 	def = def or "0"
 	if isenum(t) then
@@ -213,6 +214,12 @@ local function numberConversion(decl, narg, def)
 end
 
 ------------------------------------------------------------- argument checks
+
+-- Whether the argument's check also reads it: a required number (not an
+-- enumeration, not an array).
+local function isReadOnce(decl)
+	return isbasic(decl.type) == "number" and decl.def == "" and decl.dim == "" and not isenum(cType(decl))
+end
 
 function classDeclaration:outchecktype(narg)
 	local def = self.def ~= "" and 1 or 0
@@ -363,7 +370,9 @@ local function outputCallAndResult(f, call, hasSelf, localConstructor)
 		end
 		line("  " .. t .. " tolua_ret = static_cast<" .. t .. ">(" .. call .. ");")
 		local pushed = ({ number = "(lua_Number)", boolean = "(bool)", string = "(const char*)", userdata = "(void*)" })[basic]
-		line("  tolua_push" .. basic .. "(tolua_S," .. pushed .. "tolua_ret);")
+		-- Numbers straight to Lua (tolua_pushnumber adds a call and nothing else).
+		local push = basic == "number" and "lua_pushnumber" or ("tolua_push" .. basic)
+		line("  " .. push .. "(tolua_S," .. pushed .. "tolua_ret);")
 	elseif f.ptr == "*" then
 		line("  " .. f.type .. "* tolua_ret = " .. call .. ";")
 		if isObjectType(plain) then
@@ -425,6 +434,29 @@ function classFunction:supcode(localConstructor)
 	line("static int " .. self.cname .. suffix .. "(lua_State* tolua_S)")
 	line("{")
 	line(" tolua_Error tolua_err;")
+	local checks = {}
+	local objectSelf = hasSelf and isObjectType(parentType)
+	if objectSelf then
+		-- The check reads self's address and the required numbers once.
+		line(" void* tolua_self = nullptr;")
+		table.insert(checks, '!kite::bindings::isSelf(tolua_S,"' .. selfType .. '",&tolua_err,tolua_self)')
+	elseif hasSelf then
+		table.insert(checks, '!kite::bindings::isSelf(tolua_S,"' .. selfType .. '",&tolua_err)')
+	elseif class then
+		table.insert(checks, '!tolua_isusertable(tolua_S,1,"' .. parentType .. '",0,&tolua_err)')
+	end
+	local narg = first
+	for _, a in ipairs(arguments) do
+		a.kiteNumberRead = isReadOnce(a)
+		if a.kiteNumberRead then
+			line(" lua_Number tolua_n" .. narg .. " = 0;")
+			table.insert(checks, "!kite::bindings::readNumber(tolua_S," .. narg .. ",&tolua_err,tolua_n" .. narg .. ")")
+		elseif isbasic(a.type) ~= "value" then
+			table.insert(checks, a:outchecktype(narg))
+		end
+		narg = narg + 1
+	end
+	table.insert(checks, "!kite::bindings::isNoObject(tolua_S," .. narg .. ",&tolua_err)")
 	if variant > 0 then
 		-- Not the first variant: a wrong argument count falls back at once.
 		local required = 0
@@ -439,29 +471,14 @@ function classFunction:supcode(localConstructor)
 		line("   goto tolua_lerror;")
 		line(" }")
 	end
-
-	local checks = {}
-	if hasSelf then
-		table.insert(checks, '!kite::bindings::isSelf(tolua_S,"' .. selfType .. '",&tolua_err)')
-	elseif class then
-		table.insert(checks, '!tolua_isusertable(tolua_S,1,"' .. parentType .. '",0,&tolua_err)')
-	end
-	local narg = first
-	for _, a in ipairs(arguments) do
-		if isbasic(a.type) ~= "value" then
-			table.insert(checks, a:outchecktype(narg))
-		end
-		narg = narg + 1
-	end
-	table.insert(checks, "!kite::bindings::isNoObject(tolua_S," .. narg .. ",&tolua_err)")
 	line(" if (" .. table.concat(checks, " ||\n     ") .. ")")
 	line("  goto tolua_lerror;")
 
 	line(" {")
 	if hasSelf then
 		local conversion
-		if isObjectType(parentType) then
-			conversion = "kite::bindings::selfObject<" .. parentType .. ">(tolua_S)"
+		if objectSelf then
+			conversion = "kite::bindings::selfObject<" .. parentType .. ">(tolua_self)"
 		elseif self.name == "delete" then
 			local helper = scriptOwnedValues and "toScriptOwnedValue" or "toOwnedValue"
 			conversion = "kite::bindings::" .. helper .. "<" .. parentType .. ">(tolua_S,1)"

@@ -28,6 +28,7 @@ constexpr const char* kProxyKey = ".proxy";
 constexpr const char* kBackupKey = ".backup";
 // Getters of class-wide variables, read on the class table too.
 constexpr const char* kClassGetKey = ".classget";
+constexpr const char* kSubclassesKey = ".subclasses";
 
 // Non-engine objects that a script made with new or new_local (see
 // markScriptMade), by address.
@@ -478,6 +479,58 @@ void makeProxy(lua_State* L, const char* name)
     lua_settop(L, cls - 1);
 }
 
+// ------------------------------------------------------------- subclasses
+
+// Pushes the set of descendant metatables of the class metatable at mtIndex
+// (its ".subclasses", created on first use). isSelf finds an instance of a
+// descendant there with one table lookup instead of tolua's walk of type
+// names.
+void pushSubclasses(lua_State* L, int mtIndex)
+{
+    mtIndex = absoluteIndex(L, mtIndex);
+    rawField(L, mtIndex, kSubclassesKey);
+    if (lua_istable(L, -1))
+        return;
+    lua_pop(L, 1);
+    lua_newtable(L);
+    lua_pushstring(L, kSubclassesKey);
+    lua_pushvalue(L, -2);
+    lua_rawset(L, mtIndex);
+}
+
+// Enters the metatable of type into the subclass set of every class that
+// tolua counts among its bases (inheritance flattened, as tolua_super holds
+// it once the class is registered).
+void recordSubclass(lua_State* L, const char* type)
+{
+    const int top = lua_gettop(L);
+    luaL_getmetatable(L, type);
+    const int mt = lua_gettop(L);
+    rawField(L, LUA_REGISTRYINDEX, "tolua_super");
+    if (lua_istable(L, mt) && lua_istable(L, -1)) {
+        lua_pushvalue(L, mt);
+        lua_rawget(L, -2);
+        const int bases = lua_gettop(L);
+        if (lua_istable(L, bases)) {
+            lua_pushnil(L);
+            while (lua_next(L, bases) != 0) {
+                lua_pop(L, 1);
+                lua_pushvalue(L, -1);
+                lua_rawget(L, LUA_REGISTRYINDEX);
+                if (lua_istable(L, -1)) {
+                    pushSubclasses(L, -1);
+                    lua_pushvalue(L, mt);
+                    lua_pushboolean(L, 1);
+                    lua_rawset(L, -3);
+                    lua_pop(L, 1);
+                }
+                lua_pop(L, 1);
+            }
+        }
+    }
+    lua_settop(L, top);
+}
+
 // ------------------------------------------------------- tolua additions
 
 int getcfunction(lua_State* L)
@@ -582,7 +635,8 @@ void registerMethod(lua_State* L, const char* name, lua_CFunction fn)
 {
     lua_pushstring(L, name);
     lua_pushvalue(L, -2);
-    lua_pushcclosure(L, fn, 1);
+    pushSubclasses(L, -1);
+    lua_pushcclosure(L, fn, 2);
     lua_rawset(L, -3);
 }
 
@@ -908,7 +962,9 @@ void finishClasses(lua_State* L, const char* const* classNames, int count)
         lua_pushstring(L, classNames[i]);
         lua_concat(L, 2);
         installEvents(L, lua_tostring(L, -1));
+        recordSubclass(L, lua_tostring(L, -1));
         lua_pop(L, 1);
+        recordSubclass(L, classNames[i]);
     }
     for (int i = 0; i < count; ++i) {
         chooseIndex(L, classNames[i]);

@@ -96,18 +96,36 @@ const char* toString(lua_State* L, int index, const char* def);
 
 // ------------------------------------------------------------ self checks
 
-/// The self check of a method: the fast path accepts an instance whose
-/// metatable is the one the method was registered in (upvalue 1); anything
-/// else goes through tolua_isusertype (nil, descendants, const twins).
+/// The self check of a method, which also gives self's native address (read
+/// once). The fast path compares metatables: the class the method was
+/// registered in (upvalue 1), then the set of its descendants' metatables
+/// (upvalue 2, filled when a module finishes its classes); anything else
+/// goes through tolua_isusertype (nil, table instances, const twins).
+inline bool isSelf(lua_State* L, const char* type, tolua_Error* err, void*& self)
+{
+    void** block = static_cast<void**>(lua_touserdata(L, 1));
+    if (block != nullptr && lua_getmetatable(L, 1)) {
+        bool registeredClass = lua_rawequal(L, -1, lua_upvalueindex(1));
+        if (!registeredClass && lua_istable(L, lua_upvalueindex(2))) {
+            lua_rawget(L, lua_upvalueindex(2));
+            registeredClass = lua_toboolean(L, -1);
+        }
+        lua_settop(L, -2);
+        if (registeredClass) {
+            self = *block;
+            return true;
+        }
+    }
+    if (!tolua_isusertype(L, 1, type, 0, err))
+        return false;
+    self = tolua_tousertype(L, 1, nullptr);
+    return true;
+}
+
 inline bool isSelf(lua_State* L, const char* type, tolua_Error* err)
 {
-    if (lua_type(L, 1) == LUA_TUSERDATA && lua_getmetatable(L, 1)) {
-        const bool registeredClass = lua_rawequal(L, -1, lua_upvalueindex(1));
-        lua_pop(L, 1);
-        if (registeredClass)
-            return true;
-    }
-    return tolua_isusertype(L, 1, type, 0, err) != 0;
+    void* self = nullptr;
+    return isSelf(L, type, err, self);
 }
 
 /// The native address of self (argument 1) after its check passed: read
@@ -118,16 +136,30 @@ inline void* selfPointer(lua_State* L)
     return block != nullptr ? *static_cast<void**>(block) : tolua_tousertype(L, 1, nullptr);
 }
 
+/// Self of a method of an engine class, from the address its check read.
+template <typename T> T* selfObject(void* self)
+{
+    return static_cast<T*>(static_cast<KTObject*>(self));
+}
+
 /// Self of a method of an engine class, after its check passed.
 template <typename T> T* selfObject(lua_State* L)
 {
-    return static_cast<T*>(static_cast<KTObject*>(selfPointer(L)));
+    return selfObject<T>(selfPointer(L));
 }
 
 /// tolua_isnumber with its common case (a number) inline.
 inline bool isNumber(lua_State* L, int index, int def, tolua_Error* err)
 {
     return lua_type(L, index) == LUA_TNUMBER || tolua_isnumber(L, index, def, err);
+}
+
+/// The check of a required number argument, which also reads it (once): any
+/// value but 0 is a number or a numeric string; 0 takes the full check.
+inline bool readNumber(lua_State* L, int index, tolua_Error* err, lua_Number& number)
+{
+    number = lua_tonumber(L, index);
+    return number != 0 || isNumber(L, index, 0, err);
 }
 
 /// tolua_isnoobj with its common case (nothing there) inline.
@@ -137,7 +169,8 @@ inline bool isNoObject(lua_State* L, int index, tolua_Error* err)
 }
 
 /// Registers fn under name in the class table on top of the stack, as a
-/// closure that remembers the class's metatable for isSelf.
+/// closure that remembers the class's metatable and its set of descendants
+/// for isSelf.
 void registerMethod(lua_State* L, const char* name, lua_CFunction fn);
 
 /// One function of a hand-written module.
