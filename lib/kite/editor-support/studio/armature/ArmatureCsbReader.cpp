@@ -61,20 +61,20 @@ public:
             if (key == "content_scale")
                 m_context.contentScale = toFloat(value(member));
             else if (key == "armature_data")
-                for (const Node& item : members(member))
+                for (const Node& item : elements(member))
                     m_context.add(DataReadContext::Kind::Armature, armature(item));
             else if (key == "animation_data")
-                for (const Node& item : members(member))
+                for (const Node& item : elements(member))
                     m_context.add(DataReadContext::Kind::Animation, animation(item));
             else if (key == "texture_data")
-                for (const Node& item : members(member))
+                for (const Node& item : elements(member))
                     m_context.add(DataReadContext::Kind::Texture, texture(item));
         }
         if (!m_context.autoLoadSpriteFile)
             return;
         for (const Node& member : members(root))
             if (name(member) == "config_file_path")
-                for (const Node& entry : members(member))
+                for (const Node& entry : elements(member))
                     m_context.addSpriteSheet(value(entry));
     }
 
@@ -91,6 +91,11 @@ private:
     {
         const int count = node.GetChildNum();
         return count > 0 ? Members{node.GetChildArray(&m_loader), count} : Members{nullptr, 0};
+    }
+    /// The elements of an array (none for anything else).
+    Members elements(const Node& node) const
+    {
+        return node.GetType(&m_loader) == rapidjson::kArrayType ? members(node) : Members{nullptr, 0};
     }
     /// Child index of node, or null when it has no such child.
     const Node* at(const Node& node, int index) const
@@ -110,7 +115,7 @@ private:
         if (const Node* armatureName = at(json, kArmatureName))
             armature->name = value(*armatureName);
         if (const Node* bones = at(json, kArmatureBones))
-            for (const Node& item : members(*bones)) {
+            for (const Node& item : elements(*bones)) {
                 KTBoneData* bone = this->bone(item);
                 armature->addBoneData(bone);
                 bone->release();
@@ -170,7 +175,7 @@ private:
             else if (key == "parent")
                 bone->parentName = value(member);
             else if (key == "display_data")
-                for (const Node& item : members(member))
+                for (const Node& item : elements(member))
                     if (KTDisplayData* display = this->display(item)) {
                         bone->addDisplayData(display);
                         display->release();
@@ -192,7 +197,7 @@ private:
             auto* sprite = new KTSpriteDisplayData();
             sprite->displayName = displayName;
             const Node* skins = at(json, kDisplaySkins);
-            if (skins != nullptr && skins->GetChildNum() > 0)
+            if (skins != nullptr && elements(*skins).count > 0)
                 skin(*at(*skins, 0), sprite->skin);
             display = sprite;
         } else if (type == KT_DISPLAY_ARMATURE) {
@@ -238,7 +243,7 @@ private:
             if (key == "name")
                 animation->name = value(member);
             else if (key == "mov_data")
-                for (const Node& item : members(member)) {
+                for (const Node& item : elements(member)) {
                     KTMovementData* movement = this->movement(item);
                     animation->addMovement(movement);
                     movement->release();
@@ -269,7 +274,7 @@ private:
             else if (key == "twE")
                 movement->tweenEasing = toInt(text);
             else if (key == "mov_bone_data")
-                for (const Node& item : members(member)) {
+                for (const Node& item : elements(member)) {
                     KTMovementBoneData* track = this->track(item);
                     movement->addMovementBoneData(track);
                     track->release();
@@ -289,7 +294,7 @@ private:
             else if (key == "dl")
                 track->delay = toFloat(value(member));
             else if (key == "frame_data")
-                for (const Node& item : members(member)) {
+                for (const Node& item : elements(member)) {
                     KTFrameData* frame = this->frame(item);
                     if (m_context.dataVersion < kVersionFrameIndex)
                         ArmatureTrack::appendTimed(*track, frame);
@@ -326,9 +331,9 @@ private:
                 frame->duration = toInt(text);
             else if (key == "fi" && !timedByDuration)
                 frame->frameIndex = toInt(text);
-            else if (key == "twEP" && member.GetChildNum() > 0) {
+            else if (key == "twEP" && elements(member).count > 0) {
                 std::vector<float> params;
-                for (const Node& element : members(member))
+                for (const Node& element : elements(member))
                     params.push_back(toFloat(value(element)));
                 frame->setEasingParams(params.data(), static_cast<int>(params.size()));
             }
@@ -354,7 +359,7 @@ private:
             else if (key == "pY")
                 texture->pivotY = toFloat(text);
             else if (key == "contour_data")
-                for (const Node& item : members(member)) {
+                for (const Node& item : elements(member)) {
                     KTContourData* contour = this->contour(item);
                     texture->addContourData(contour);
                     contour->release();
@@ -370,7 +375,7 @@ private:
         for (const Node& member : members(json)) {
             if (name(member) != "vertex")
                 continue;
-            const Members vertices = members(member);
+            const Members vertices = elements(member);
             for (int i = vertices.count - 1; i >= 0; --i) {
                 const Node& vertex = vertices.first[i];
                 const Node* x = at(vertex, 0);
