@@ -166,24 +166,22 @@ TEST_F(ArmatureDataManagerTest, PurgeStartsAnEmptyManager)
     EXPECT_NE(manager()->getArmatureData("first"), nullptr);
 }
 
-/// "sheet.png" (4 x 4) and sheet plist "name" with the one frame "dot.png".
-void writeSheetFiles(ArmatureTest& test, const std::function<void(const std::string&, const std::string&)>& write,
-                     const std::string& base)
+/// A sprite sheet of format 2 with the one 4 x 4 frame "dot.png".
+std::string sheetPlist()
 {
-    (void)test;
     const std::string frame =
         plistDict(plistKey("frame", plistString("{{0,0},{4,4}}")) + plistKey("offset", plistString("{0,0}")) +
                   plistKey("rotated", plistBool(false)) + plistKey("sourceColorRect", plistString("{{0,0},{4,4}}")) +
                   plistKey("sourceSize", plistString("{4,4}")));
-    write(base + ".plist", plistDocument(plistKey("frames", plistDict(plistKey("dot.png", frame))) +
-                                         plistKey("metadata", plistDict(plistKey("format", plistInteger(2))))));
+    return plistDocument(plistKey("frames", plistDict(plistKey("dot.png", frame))) +
+                         plistKey("metadata", plistDict(plistKey("format", plistInteger(2)))));
 }
 
 TEST_F(ArmatureDataManagerTest, SpriteSheetsNamedByTheFileLoadBesideIt)
 {
     for (bool binary : {false, true}) {
         SCOPED_TRACE(binary);
-        writeSheetFiles(*this, [this](const std::string& n, const std::string& t) { writeText(n, t); }, "anim/a/b");
+        writeText("anim/a/b.plist", sheetPlist());
         writePngFile("anim/a/b.png", makePixels(4, 4, [](int, int) { return RGBA{255, 0, 0, 255}; }));
         const std::string path =
             writeDocument("anim/hero.json", namedDocument("hero", R"(, "config_file_path": ["a/b.png"])"), binary);
@@ -197,7 +195,7 @@ TEST_F(ArmatureDataManagerTest, SpriteSheetsNamedByTheFileLoadBesideIt)
 
 TEST_F(ArmatureDataManagerTest, GivenSheetIsRecordedEvenWhenItsImageDoesNotLoad)
 {
-    writeSheetFiles(*this, [this](const std::string& n, const std::string& t) { writeText(n, t); }, "s");
+    writeText("s.plist", sheetPlist());
     writeText("hero.json", namedDocument("hero", R"(, "config_file_path": ["ignored.png"])"));
     manager()->addArmatureFileInfo("missing.png", "s.plist", "hero.json");
     EXPECT_FALSE(manager()->isAutoLoadSpriteFile());
@@ -242,7 +240,7 @@ TEST_F(ArmatureDataManagerTest, AsynchronousXmlAnimationFindsItsArmatureInAnothe
     writeText("moves.xml", R"(<skeleton><animations><animation name="hero"><mov name="m">
         <b name="arm"><f x="12" dr="1"/></b><b name="body"><f x="10" dr="1"/></b></mov></animation></animations></skeleton>)");
     writeText("sheet.json", namedDocument("other", R"(, "config_file_path": ["s.png"])"));
-    writeSheetFiles(*this, [this](const std::string& n, const std::string& t) { writeText(n, t); }, "s");
+    writeText("s.plist", sheetPlist());
     writePngFile("s.png", makePixels(4, 4, [](int, int) { return RGBA{0, 0, 255, 255}; }));
     manager()->addArmatureFileInfo("bones.xml");
     auto* listener = new Listener(m_frame, "");

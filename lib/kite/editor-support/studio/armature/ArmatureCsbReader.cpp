@@ -296,10 +296,7 @@ private:
             else if (key == "frame_data")
                 for (const Node& item : elements(member)) {
                     KTFrameData* frame = this->frame(item);
-                    if (m_context.dataVersion < kVersionFrameIndex)
-                        ArmatureTrack::appendTimed(*track, frame);
-                    else
-                        track->addFrameData(frame);
+                    ArmatureTrack::appendByVersion(*track, frame, m_context.dataVersion);
                     frame->release();
                 }
         }

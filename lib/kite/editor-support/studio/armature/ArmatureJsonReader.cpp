@@ -198,10 +198,7 @@ private:
         name(json, "name", track->name);
         forEach(json, "frame_data", [&](const Json& item) {
             KTFrameData* frame = this->frame(item);
-            if (m_context.dataVersion < kVersionFrameIndex)
-                ArmatureTrack::appendTimed(*track, frame);
-            else
-                track->addFrameData(frame);
+            ArmatureTrack::appendByVersion(*track, frame, m_context.dataVersion);
             frame->release();
         });
         ArmatureTrack::finishByVersion(*track, m_context.dataVersion);

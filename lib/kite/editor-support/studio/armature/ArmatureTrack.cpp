@@ -49,6 +49,14 @@ void ArmatureTrack::appendClosingFrame(KTMovementBoneData& track)
     closing->release();
 }
 
+void ArmatureTrack::appendByVersion(KTMovementBoneData& track, KTFrameData* frame, float dataVersion)
+{
+    if (dataVersion < kVersionFrameIndex)
+        appendTimed(track, frame);
+    else
+        track.addFrameData(frame);
+}
+
 void ArmatureTrack::finishByVersion(KTMovementBoneData& track, float dataVersion)
 {
     if (dataVersion < kVersionRotationKept)

@@ -24,6 +24,9 @@ public:
     /// Appends a copy of the last frame at the track's duration (nothing for
     /// a track without frames).
     static void appendClosingFrame(KTMovementBoneData& track);
+    /// The JSON and binary forms: timed by duration below the frame-index
+    /// version, else at the frame's own index.
+    static void appendByVersion(KTMovementBoneData& track, KTFrameData* frame, float dataVersion);
     /// Unwrapping and closing frame of the JSON and binary forms, by version.
     static void finishByVersion(KTMovementBoneData& track, float dataVersion);
 };
