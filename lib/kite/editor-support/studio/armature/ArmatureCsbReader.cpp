@@ -48,6 +48,13 @@ bool toBool(const char* text)
     return std::strcmp(text, "1") == 0;
 }
 
+/// A member name, compared in place (no copy per member).
+struct Key {
+    const char* text;
+    bool operator==(const char* other) const { return std::strcmp(text, other) == 0; }
+    bool operator!=(const char* other) const { return !(*this == other); }
+};
+
 class CsbWalk
 {
 public:
@@ -57,7 +64,7 @@ public:
     {
         m_context.contentScale = 1;
         for (const Node& member : members(root)) {
-            const std::string key = name(member);
+            const Key key = name(member);
             if (key == "content_scale")
                 m_context.contentScale = toFloat(value(member));
             else if (key == "armature_data")
@@ -102,7 +109,7 @@ private:
     {
         return index < node.GetChildNum() ? node.GetChildArray(&m_loader) + index : nullptr;
     }
-    std::string name(const Node& node) const { return node.GetName(&m_loader); }
+    Key name(const Node& node) const { return {node.GetName(&m_loader)}; }
     const char* value(const Node& node) const { return node.GetValue(&m_loader); }
 
     KTArmatureData* armature(const Node& json)
@@ -126,7 +133,7 @@ private:
     void node(const Node& json, KTBaseData& node)
     {
         for (const Node& member : members(json)) {
-            const std::string key = name(member);
+            const Key key = name(member);
             const char* text = value(member);
             if (key == "x")
                 node.x = toFloat(text) * m_context.contentScale;
@@ -169,7 +176,7 @@ private:
         bone->init();
         node(json, *bone);
         for (const Node& member : members(json)) {
-            const std::string key = name(member);
+            const Key key = name(member);
             if (key == "name")
                 bone->name = value(member);
             else if (key == "parent")
@@ -218,7 +225,7 @@ private:
     void skin(const Node& json, KTBaseData& skin)
     {
         for (const Node& member : members(json)) {
-            const std::string key = name(member);
+            const Key key = name(member);
             const float number = toFloat(value(member));
             if (key == "x")
                 skin.x = number * m_context.contentScale;
@@ -239,7 +246,7 @@ private:
     {
         auto* animation = new KTAnimationData();
         for (const Node& member : members(json)) {
-            const std::string key = name(member);
+            const Key key = name(member);
             if (key == "name")
                 animation->name = value(member);
             else if (key == "mov_data")
@@ -257,7 +264,7 @@ private:
         auto* movement = new KTMovementData();
         movement->scale = 1;
         for (const Node& member : members(json)) {
-            const std::string key = name(member);
+            const Key key = name(member);
             const char* text = value(member);
             if (key == "name")
                 movement->name = text;
@@ -288,7 +295,7 @@ private:
         auto* track = new KTMovementBoneData();
         track->init();
         for (const Node& member : members(json)) {
-            const std::string key = name(member);
+            const Key key = name(member);
             if (key == "name")
                 track->name = value(member);
             else if (key == "dl")
@@ -310,7 +317,7 @@ private:
         node(json, *frame);
         const bool timedByDuration = m_context.dataVersion < kVersionFrameIndex;
         for (const Node& member : members(json)) {
-            const std::string key = name(member);
+            const Key key = name(member);
             const char* text = value(member);
             if (key == "twE")
                 frame->tweenEasing = toInt(text);
@@ -343,7 +350,7 @@ private:
         auto* texture = new KTTextureData();
         texture->init();
         for (const Node& member : members(json)) {
-            const std::string key = name(member);
+            const Key key = name(member);
             const char* text = value(member);
             if (key == "name")
                 texture->name = text;

@@ -47,19 +47,29 @@ void text(const XMLElement& element, const char* name, std::string& target)
         target = value;
 }
 
-/// "NaN" is 0; otherwise the int, where 2 becomes 3; missing keeps target.
-void easing(const XMLElement& element, int& target)
+bool is(const char* name, const char* expected)
 {
-    const char* value = element.Attribute("twE");
-    if (value == nullptr)
-        return;
-    if (std::strcmp(value, "NaN") == 0) {
+    return std::strcmp(name, expected) == 0;
+}
+
+/// "NaN" is 0; otherwise the int, where 2 becomes 3; text that is no int
+/// keeps target.
+void easing(const tinyxml2::XMLAttribute& attribute, int& target)
+{
+    if (is(attribute.Value(), "NaN")) {
         target = 0;
         return;
     }
-    element.QueryIntAttribute("twE", &target);
+    attribute.QueryIntValue(&target);
     if (target == 2)
         target = 3;
+}
+
+/// The "twE" attribute of element, when it has one.
+void easing(const XMLElement& element, int& target)
+{
+    if (const tinyxml2::XMLAttribute* attribute = element.FindAttribute("twE"))
+        easing(*attribute, target);
 }
 
 ktBlendFunc blendMode(int mode)
@@ -241,27 +251,54 @@ private:
             node.skewY = value * -kDegrees;
     }
 
+    /// One pass over the attributes: frames are most of a file.
     KTFrameData* frame(const XMLElement& element) const
     {
         auto* frame = new KTFrameData();
-        text(element, "mov", frame->movement);
-        text(element, "evt", frame->event);
-        text(element, "sd", frame->sound);
-        text(element, "sdE", frame->soundEffect);
-        element.QueryBoolAttribute("tweenFrame", &frame->tweenFrame);
-        pose(element, *frame);
-        element.QueryFloatAttribute("cX", &frame->scaleX);
-        element.QueryFloatAttribute("cY", &frame->scaleY);
-        element.QueryIntAttribute("dr", &frame->duration);
-        element.QueryIntAttribute("dI", &frame->displayIndex);
-        element.QueryIntAttribute("z", &frame->zOrder);
-        element.QueryFloatAttribute("twR", &frame->tweenRotate);
-        int blend = 0;
-        if (element.QueryIntAttribute("bd", &blend) == tinyxml2::XML_SUCCESS)
-            frame->blendFunc = blendMode(blend);
+        const char* const xName = m_kitePositions ? "kite_x" : "x";
+        const char* const yName = m_kitePositions ? "kite_y" : "y";
+        for (const tinyxml2::XMLAttribute* attribute = element.FirstAttribute(); attribute != nullptr;
+             attribute = attribute->Next()) {
+            const char* name = attribute->Name();
+            float number = 0;
+            int mode = 0;
+            if (is(name, "mov"))
+                frame->movement = attribute->Value();
+            else if (is(name, "evt"))
+                frame->event = attribute->Value();
+            else if (is(name, "sd"))
+                frame->sound = attribute->Value();
+            else if (is(name, "sdE"))
+                frame->soundEffect = attribute->Value();
+            else if (is(name, "tweenFrame"))
+                attribute->QueryBoolValue(&frame->tweenFrame);
+            else if (is(name, xName))
+                attribute->QueryFloatValue(&frame->x);
+            else if (is(name, yName) && attribute->QueryFloatValue(&number) == tinyxml2::XML_SUCCESS)
+                frame->y = -number;
+            else if (is(name, "cX"))
+                attribute->QueryFloatValue(&frame->scaleX);
+            else if (is(name, "cY"))
+                attribute->QueryFloatValue(&frame->scaleY);
+            else if (is(name, "kX") && attribute->QueryFloatValue(&number) == tinyxml2::XML_SUCCESS)
+                frame->skewX = number * kDegrees;
+            else if (is(name, "kY") && attribute->QueryFloatValue(&number) == tinyxml2::XML_SUCCESS)
+                frame->skewY = number * -kDegrees;
+            else if (is(name, "dr"))
+                attribute->QueryIntValue(&frame->duration);
+            else if (is(name, "dI"))
+                attribute->QueryIntValue(&frame->displayIndex);
+            else if (is(name, "z"))
+                attribute->QueryIntValue(&frame->zOrder);
+            else if (is(name, "twR"))
+                attribute->QueryFloatValue(&frame->tweenRotate);
+            else if (is(name, "bd") && attribute->QueryIntValue(&mode) == tinyxml2::XML_SUCCESS)
+                frame->blendFunc = blendMode(mode);
+            else if (is(name, "twE"))
+                easing(*attribute, frame->tweenEasing);
+        }
         if (const XMLElement* colour = element.FirstChildElement("colorTransform"))
             colourTransform(*colour, *frame);
-        easing(element, frame->tweenEasing);
         return frame;
     }
 

@@ -3,6 +3,7 @@
 #include "kite/core/data/KTFileUtils.h"
 #include "kite/core/director/KTDirector.h"
 #include "kite/core/director/KTScheduler.h"
+#include "kite/core/director/KTScriptEngineManager.h"
 #include "kite/core/platform/ios/KTCommon.h"
 #include "kite/core/platform/ios/KTThread.h"
 #include "kite/editor-support/studio/DictionaryHelper.h"
@@ -260,8 +261,11 @@ void KTDataReaderHelper::startLoader()
 {
     if (m_loader.joinable())
         return;
-    // Made here so that the loader thread never makes the shared helper.
+    // Made here so that the loader thread never makes these singletons: it
+    // reads JSON through the one and destroys its pools' objects, whose
+    // destructor asks the other for the script engine.
     DictionaryHelper::shareHelper();
+    KTScriptEngineManager::sharedManager();
     m_quit = false;
     m_loader = std::thread(&KTDataReaderHelper::loadData, this);
 }
