@@ -5,15 +5,18 @@
 #include "kite/core/objects/KTDataVisitor.h"
 #include "kite/core/objects/KTPoolManager.h"
 
+#include <atomic>
+
 namespace kite {
 
 namespace {
-// Ids are never reused; main thread only, like every reference count.
-unsigned int s_uObjectCount = 0;
+// Ids are never reused. Atomic because loader threads build objects too
+// (each thread keeps to its own objects until it hands them over).
+std::atomic<unsigned int> s_uObjectCount{0};
 } // namespace
 
 KTObject::KTObject()
-    : m_uID(++s_uObjectCount), m_nLuaID(0), m_uReference(1), m_uAutoReleaseCount(0)
+    : m_uID(s_uObjectCount.fetch_add(1, std::memory_order_relaxed) + 1), m_nLuaID(0), m_uReference(1), m_uAutoReleaseCount(0)
 {
 }
 

@@ -7,13 +7,23 @@ namespace kite {
 
 namespace {
 KTPoolManager* s_pPoolManager = nullptr;
+thread_local KTPoolManager* t_pThreadPoolManager = nullptr;
 } // namespace
 
 KTPoolManager* KTPoolManager::sharedPoolManager()
 {
+    if (t_pThreadPoolManager != nullptr)
+        return t_pThreadPoolManager;
     if (s_pPoolManager == nullptr)
         s_pPoolManager = new KTPoolManager();
     return s_pPoolManager;
+}
+
+KTPoolManager* KTPoolManager::setThreadPoolManager(KTPoolManager* pManager)
+{
+    KTPoolManager* pPrevious = t_pThreadPoolManager;
+    t_pThreadPoolManager = pManager;
+    return pPrevious;
 }
 
 void KTPoolManager::purgePoolManager()

@@ -1,7 +1,9 @@
 #pragma once
 // The process-wide stack of autorelease pools. The director pushes the first
 // pool and pops once per frame, so an autoreleased object nobody retains
-// lives until the end of the current frame.
+// lives until the end of the current frame. A worker thread may route its
+// own autoreleases to a manager of its own (KTThread does), so that no
+// object crosses into the main thread's pools.
 
 namespace kite {
 
@@ -12,8 +14,13 @@ class KTObject;
 class KTPoolManager
 {
 public:
-    /// The instance, created on first use.
+    /// The calling thread's own manager when it has one, else the instance
+    /// (created on first use).
     static KTPoolManager* sharedPoolManager();
+    /// Gives the calling thread its own manager (not owned here), or takes
+    /// it back with null: from then on the thread's autoreleases go to the
+    /// shared instance again. Returns the thread's own manager before.
+    static KTPoolManager* setThreadPoolManager(KTPoolManager* pManager);
     /// Drains and destroys the instance; the next use makes a new one.
     static void purgePoolManager();
 

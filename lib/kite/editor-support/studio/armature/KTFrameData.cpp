@@ -1,0 +1,35 @@
+#include "kite/editor-support/studio/armature/KTFrameData.h"
+
+#include <algorithm>
+
+namespace kite::extension {
+
+void KTFrameData::copy(const KTBaseData* node)
+{
+    KTBaseData::copy(node);
+    const auto* frame = dynamic_cast<const KTFrameData*>(node);
+    if (frame == nullptr)
+        return;
+    duration = frame->duration;
+    tweenEasing = frame->tweenEasing;
+    displayIndex = frame->displayIndex;
+    setEasingParams(frame->easingParams(), frame->easingParamCount);
+    blendFunc = frame->blendFunc;
+    tweenFrame = frame->tweenFrame;
+}
+
+void KTFrameData::setEasingParams(const float* params, int count)
+{
+    if (params == nullptr || count <= 0) {
+        m_easingParams.reset();
+        easingParamCount = 0;
+        return;
+    }
+    // The source may be this frame's own array: copy before replacing it.
+    std::unique_ptr<float[]> fresh(new float[count]);
+    std::copy(params, params + count, fresh.get());
+    m_easingParams = std::move(fresh);
+    easingParamCount = count;
+}
+
+} // namespace kite::extension
