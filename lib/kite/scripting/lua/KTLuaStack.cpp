@@ -13,6 +13,8 @@
 #include "kite/scripting/lua/LuaWebSocket.h"
 #include "kite/scripting/lua/bindings/LuaKite.h"
 #include "kite/scripting/lua/bindings/LuaKiteManual.h"
+#include "kite/scripting/lua/bindings/LuaKiteStudio.h"
+#include "kite/scripting/lua/bindings/LuaKiteStudioManual.h"
 #include "kite/scripting/lua/bindings/LuaProxy.h"
 #include "kite/scripting/lua/bindings/LuaServices.h"
 #include "kite/scripting/lua/kite_lua_loader.h"
@@ -239,7 +241,9 @@ void KTLuaStack::openModules()
     tolua_Kite_open(L);
     // The builder module opens here.
     tolua_KiteManual_open(L);
-    // The studio modules open here.
+    tolua_KiteStudio_open(L);
+    // The extension delegates module opens here.
+    tolua_KiteStudioManual_open(L);
     tolua_LuaProxy_open(L);
     luaopen_Filters_luabinding(L);
     lua_settop(L, 0);

@@ -553,6 +553,16 @@ void registerMethod(lua_State* L, const char* name, lua_CFunction fn)
     lua_rawset(L, -3);
 }
 
+void registerMethods(lua_State* L, const char* className, const MethodRegistration* functions, std::size_t count)
+{
+    lua_pushstring(L, className);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (lua_istable(L, -1))
+        for (std::size_t i = 0; i < count; ++i)
+            registerMethod(L, functions[i].name, functions[i].function);
+    lua_pop(L, 1);
+}
+
 void pushObject(lua_State* L, KTObject* object, const char* type)
 {
     if (object == nullptr) {

@@ -22,6 +22,7 @@
 #include <tolua++.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <type_traits>
@@ -139,6 +140,23 @@ inline bool isNoObject(lua_State* L, int index, tolua_Error* err)
 /// Registers fn under name in the class table on top of the stack, as a
 /// closure that remembers the class's metatable for isSelf.
 void registerMethod(lua_State* L, const char* name, lua_CFunction fn);
+
+/// One function that a hand-written module adds to a class.
+struct MethodRegistration {
+    const char* name;
+    lua_CFunction function;
+};
+
+/// Adds the functions (with registerMethod) to the class table registered
+/// under className; a class that is not registered gets nothing. The stack
+/// is left as found.
+void registerMethods(lua_State* L, const char* className, const MethodRegistration* functions, std::size_t count);
+
+template <std::size_t N>
+void registerMethods(lua_State* L, const char* className, const MethodRegistration (&functions)[N])
+{
+    registerMethods(L, className, functions, N);
+}
 
 // ---------------------------------------------------------- engine objects
 
