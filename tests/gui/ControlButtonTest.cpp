@@ -9,6 +9,8 @@
 
 #include "gui/ControlTestSupport.h"
 
+#include <climits>
+
 namespace kite {
 namespace {
 
@@ -43,6 +45,8 @@ TEST_F(ControlButtonTest, TheBackgroundFitsTheTitleWithMarginsOrThePreferredSize
     b->setPreferredSize(KTSize(0, 0));
     EXPECT_TRUE(b->doesAdjustBackgroundImage());
     EXPECT_TRUE(b->getBackgroundSprite()->getContentSize().equals(KTSize(120, 26)));
+    b->setMargins(INT_MAX, INT_MAX); // a script's number: the size grows, nothing overflows
+    EXPECT_FLOAT_EQ(b->getBackgroundSprite()->getContentSize().width, 100.0f + 2.0f * float(INT_MAX));
 }
 
 TEST_F(ControlButtonTest, AStateWithoutEntriesShowsTheNormalStates)

@@ -425,8 +425,9 @@ void KTControlButton::needsLayout()
     const KTSize titleSize = m_pTitleLabel != nullptr ? m_pTitleLabel->boundingBox().size : KTSize();
     if (m_pBackgroundSprite != nullptr) {
         if (m_bAdjustBackgroundImage) {
-            m_pBackgroundSprite->setContentSize(KTSize(titleSize.width + m_nMarginH * 2,
-                                                       titleSize.height + m_nMarginV * 2));
+            // In float: a script may set margins near INT_MAX.
+            m_pBackgroundSprite->setContentSize(KTSize(titleSize.width + 2.0f * static_cast<float>(m_nMarginH),
+                                                       titleSize.height + 2.0f * static_cast<float>(m_nMarginV)));
         } else {
             KTSize preferred = m_pBackgroundSprite->getPreferredSize();
             if (preferred.width <= 0)

@@ -178,6 +178,32 @@ TEST_F(KTActionIntervalTest, ARepeatOfAnInstantActionRunsItExactlyTimesTimes)
     }
 }
 
+TEST_F(KTActionIntervalTest, AHugeRepeatCountNeverStallsAStep)
+{
+    // Every run the progress passed would be replayed: billions of them, or their product when
+    // repeats nest. A step replays a bounded number and counts the rest as done.
+    const std::pair<const char*, std::function<KTFiniteTimeAction*()>> cases[] = {
+        {"4e9 runs", [] { return KTRepeat::create(KTMoveBy::create(1.0f, KTPoint(1, 0)), 0xffffffffu); }},
+        {"nested", [] {
+             return KTRepeat::create(KTRepeat::create(KTMoveBy::create(1.0f, KTPoint(1, 0)), 1000000u), 1000000u);
+         }},
+    };
+    for (const auto& [name, make] : cases) {
+        KTFiniteTimeAction* repeat = make();
+        repeat->startWithTarget(node());
+        repeat->update(0.5f);
+        repeat->update(1.0f);
+        EXPECT_TRUE(repeat->isDone()) << name;
+    }
+    // Counts a game plays in a frame are all replayed.
+    KTNode* n = runningNode();
+    n->runAction(KTRepeat::create(KTSequence::createWithTwoActions(KTMoveBy::create(0.001f, KTPoint(1, 0)),
+                                                                   KTDelayTime::create(0.001f)),
+                                  5000));
+    tick({0.0f, 20.0f});
+    EXPECT_FLOAT_EQ(n->getPositionX(), 5000.0f);
+}
+
 TEST_F(KTActionIntervalTest, ATargetedActionMovesItsOwnNode)
 {
     KTNode* n = runningNode();

@@ -286,6 +286,22 @@ TEST_F(KTMenuTest, ALabelItemHoldsItsLabelThoughAScriptRemovesTheChild)
     EXPECT_EQ(play->getLabel(), label);
 }
 
+TEST_F(KTMenuTest, ASpriteItemHoldsItsImagesThoughAScriptRemovesTheChildren)
+{
+    auto* normal = new KTNode();
+    auto* disabled = new KTNode();
+    KTMenuItemSprite* item = KTMenuItemSprite::create(normal, nullptr, disabled);
+    normal->release();
+    disabled->release(); // the item's references only
+    item->removeAllChildren();
+    item->setEnabled(false);
+    EXPECT_FALSE(normal->isVisible());
+    EXPECT_TRUE(disabled->isVisible());
+    item->setDisabledImage(KTNode::create());
+    item->setEnabled(true);
+    EXPECT_TRUE(normal->isVisible());
+}
+
 TEST_F(KTMenuTest, TogglesCycleBeforeReportingAndEmptyOnesDoNothing)
 {
     KTMenuItemToggle* toggle = KTMenuItemToggle::create(KTMenuItem::create());

@@ -4,8 +4,44 @@
 #include "kite/core/platform/ios/KTCommon.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace kite {
+
+namespace {
+
+// A step replays every run its progress passed, so a huge count (or repeats nested in repeats,
+// whose counts multiply) could keep one step busy for hours. One step replays at most this many
+// runs across all nesting levels; runs passed beyond it are counted as done without replaying
+// them. No game plays anywhere near this many runs in one frame.
+constexpr std::uint64_t kRunsReplayedPerStep = 100000;
+
+thread_local int t_iUpdateDepth = 0;
+thread_local std::uint64_t t_uRunsLeft = 0;
+
+// Opened by every repeat's update; the outermost one refills the budget its nested repeats share.
+class ReplayBudget
+{
+public:
+    ReplayBudget()
+    {
+        if (t_iUpdateDepth++ == 0)
+            t_uRunsLeft = kRunsReplayedPerStep;
+    }
+    ~ReplayBudget() { --t_iUpdateDepth; }
+    ReplayBudget(const ReplayBudget&) = delete;
+    ReplayBudget& operator=(const ReplayBudget&) = delete;
+
+    static bool take()
+    {
+        if (t_uRunsLeft == 0)
+            return false;
+        --t_uRunsLeft;
+        return true;
+    }
+};
+
+} // namespace
 
 KTRepeat* KTRepeat::create(KTFiniteTimeAction* pAction, unsigned int times)
 {
@@ -49,7 +85,7 @@ KTObject* KTRepeat::copyWithZone(KTZone* pZone)
 void KTRepeat::startWithTarget(KTNode* pTarget)
 {
     m_uTotal = 0;
-    m_fNextDt = m_pInnerAction->getDuration() / m_fDuration;
+    m_dNextDt = runLength();
     KTActionInterval::startWithTarget(pTarget);
     m_pInnerAction->startWithTarget(pTarget);
 }
@@ -60,20 +96,30 @@ void KTRepeat::stop()
     KTActionInterval::stop();
 }
 
+double KTRepeat::runLength() const
+{
+    return static_cast<double>(m_pInnerAction->getDuration()) / m_fDuration;
+}
+
 void KTRepeat::update(float t)
 {
-    const float runLength = m_pInnerAction->getDuration() / m_fDuration;
-    if (t < m_fNextDt) {
+    ReplayBudget budget;
+    const double run = runLength();
+    if (t < m_dNextDt) {
         m_pInnerAction->update(fmodf(t * static_cast<float>(m_uTimes), 1.0f));
         return;
     }
 
-    while (t > m_fNextDt && m_uTotal < m_uTimes) {
+    while (t > m_dNextDt && m_uTotal < m_uTimes) {
+        if (!ReplayBudget::take()) {
+            skipRunsBefore(t, run);
+            break;
+        }
         m_pInnerAction->update(1.0f);
         ++m_uTotal;
-        m_pInnerAction->stop();
-        m_pInnerAction->startWithTarget(m_pTarget);
-        m_fNextDt += runLength;
+        restartInnerAction();
+        // From the count, not by adding: a float sum stalls once the runs get small beside it.
+        m_dNextDt = run * (static_cast<double>(m_uTotal) + 1.0);
     }
     if (t >= 1.0f && m_uTotal < m_uTimes)
         ++m_uTotal;
@@ -84,8 +130,24 @@ void KTRepeat::update(float t)
         m_pInnerAction->update(1.0f);
         m_pInnerAction->stop();
     } else {
-        m_pInnerAction->update((t - (m_fNextDt - runLength)) / runLength);
+        m_pInnerAction->update(static_cast<float>((t - (m_dNextDt - run)) / run));
     }
+}
+
+void KTRepeat::restartInnerAction()
+{
+    m_pInnerAction->stop();
+    m_pInnerAction->startWithTarget(m_pTarget);
+}
+
+void KTRepeat::skipRunsBefore(float t, double run)
+{
+    const double passed = run > 0.0 ? std::floor(t / run) : static_cast<double>(m_uTimes);
+    if (passed >= static_cast<double>(m_uTimes))
+        m_uTotal = m_uTimes;
+    else if (passed > static_cast<double>(m_uTotal))
+        m_uTotal = static_cast<unsigned int>(passed);
+    m_dNextDt = run * (static_cast<double>(m_uTotal) + 1.0);
 }
 
 bool KTRepeat::isDone()

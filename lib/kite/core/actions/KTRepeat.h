@@ -1,7 +1,9 @@
 #pragma once
 // Runs an action a given number of times, restarting it at each boundary.
 // An instant action is run exactly `times` times (all on the repeat's second
-// step, as it has no duration); a count of 0 runs nothing.
+// step, as it has no duration); a count of 0 runs nothing. One step replays at
+// most 100,000 runs (nested repeats included); further runs its progress
+// passed count as done without being replayed.
 
 #include "kite/core/actions/KTActionInterval.h"
 
@@ -32,11 +34,17 @@ public:
     KTFiniteTimeAction* reverse() override;
 
 private:
+    /// One run's share of the repeat's progress.
+    double runLength() const;
+    void restartInnerAction();
+    /// Counts the runs progress `t` passed as done without replaying them.
+    void skipRunsBefore(float t, double run);
+
     unsigned int m_uTimes = 0;
     /// Runs completed.
     unsigned int m_uTotal = 0;
-    /// The progress at which the current run ends.
-    float m_fNextDt = 0.0f;
+    /// The progress at which the current run ends (double: runs of a huge count are tiny).
+    double m_dNextDt = 0.0;
     bool m_bActionInstant = false;
     /// Retained.
     KTFiniteTimeAction* m_pInnerAction = nullptr;

@@ -1,5 +1,7 @@
 #include "kite/core/menu_nodes/KTMenuItemSprite.h"
 
+#include <initializer_list>
+
 namespace kite {
 namespace {
 
@@ -34,6 +36,14 @@ KTMenuItemSprite* KTMenuItemSprite::create(KTNode* normalSprite, KTNode* selecte
                             pRet->initWithNormalSprite(normalSprite, selectedSprite, disabledSprite, target, selector));
 }
 
+KTMenuItemSprite::~KTMenuItemSprite()
+{
+    for (KTNode* pImage : {m_pNormalImage, m_pSelectedImage, m_pDisabledImage}) {
+        if (pImage != nullptr)
+            pImage->release();
+    }
+}
+
 bool KTMenuItemSprite::initWithNormalSprite(KTNode* normalSprite, KTNode* selectedSprite, KTNode* disabledSprite,
                                             KTObject* target, SEL_MenuHandler selector)
 {
@@ -56,7 +66,7 @@ void KTMenuItemSprite::replaceImage(KTNode*& slot, KTNode* pImage, int tag)
     }
     if (slot != nullptr)
         removeChild(slot, true);
-    slot = pImage;
+    ktAssignRetained(slot, pImage);
 }
 
 void KTMenuItemSprite::setNormalImage(KTNode* pImage)

@@ -17,6 +17,9 @@ public:
     static KTMenuItemSprite* create(KTNode* normalSprite, KTNode* selectedSprite, KTNode* disabledSprite,
                                     KTObject* target, SEL_MenuHandler selector);
 
+    KTMenuItemSprite() = default;
+    ~KTMenuItemSprite() override;
+
     bool initWithNormalSprite(KTNode* normalSprite, KTNode* selectedSprite, KTNode* disabledSprite,
                               KTObject* target, SEL_MenuHandler selector);
 
@@ -36,7 +39,8 @@ public:
     void setEnabled(bool bEnabled) override;
 
 protected:
-    /// Children of the item.
+    /// Children of the item, also retained: a script may remove them as plain children, and the
+    /// item still shows and hides them.
     KTNode* m_pNormalImage = nullptr;
     KTNode* m_pSelectedImage = nullptr;
     KTNode* m_pDisabledImage = nullptr;
