@@ -116,6 +116,8 @@ TEST_F(UIWidgetBindingTest, WidgetsThroughTheBindings)
          "tolua.type(c) .. ',' .. tolua.type(c:getChildren():objectAtIndex(0)) .. ',' .. "
          "tostring(c:getChildren():objectAtIndex(0) ~= b)",
          "Layout,Button,true"},
+        {"local w = ListView:create() w:setPosition(3, 4); w:getPositionX() .. ',' .. w:getPositionY()", "3,4"},
+        {"local w = Widget:create() w:setPosition(ktp(5, 6)); w:getPositionX()", "5"},
         {"Label:create():setText('x')", "x"},
         {"select('#', LabelBMFont:create():setText('x'))", "0"},
         {"local l = Label:create() l:setText('\\226\\130\\172\\226\\130\\172\\226\\130\\172'); l:getStringLength()",
