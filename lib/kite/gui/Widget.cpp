@@ -164,7 +164,8 @@ void Widget::setSize(const KTSize& size)
     m_size = effectiveSize();
     if (m_bRunning)
         m_sizePercent = fractionOf(m_customSize, parentReferenceSize());
-    onSizeChanged();
+    if (isInitialised())
+        onSizeChanged();
 }
 
 void Widget::setSizePercent(const KTPoint& percent)
@@ -175,7 +176,8 @@ void Widget::setSizePercent(const KTPoint& percent)
         custom = scaled(parentReferenceSize(), percent);
     m_size = m_ignoreSize ? getContentSize() : custom;
     m_customSize = custom;
-    onSizeChanged();
+    if (isInitialised())
+        onSizeChanged();
 }
 
 void Widget::ignoreContentAdaptWithSize(bool ignore)
@@ -184,7 +186,8 @@ void Widget::ignoreContentAdaptWithSize(bool ignore)
         return;
     m_ignoreSize = ignore;
     m_size = effectiveSize();
-    onSizeChanged();
+    if (isInitialised())
+        onSizeChanged();
 }
 
 void Widget::onSizeChanged()
@@ -210,7 +213,8 @@ void Widget::updateSizeAndPosition(const KTSize& parentSize)
         m_size = effectiveSize();
         m_sizePercent = fractionOf(m_customSize, parentSize);
     }
-    onSizeChanged();
+    if (isInitialised())
+        onSizeChanged();
 
     KTPoint position = getPosition();
     if (m_positionType == POSITION_PERCENT) {
