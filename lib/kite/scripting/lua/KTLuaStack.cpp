@@ -12,6 +12,7 @@
 #include "kite/scripting/lua/KTLuaObjcBridge.h"
 #include "kite/scripting/lua/LuaWebSocket.h"
 #include "kite/scripting/lua/bindings/LuaKite.h"
+#include "kite/scripting/lua/bindings/LuaExtensionsManual.h"
 #include "kite/scripting/lua/bindings/LuaKiteManual.h"
 #include "kite/scripting/lua/bindings/LuaKiteStudio.h"
 #include "kite/scripting/lua/bindings/LuaKiteStudioManual.h"
@@ -242,7 +243,7 @@ void KTLuaStack::openModules()
     // The builder module opens here.
     tolua_KiteManual_open(L);
     tolua_KiteStudio_open(L);
-    // The extension delegates module opens here.
+    tolua_ExtensionsManual_open(L);
     tolua_KiteStudioManual_open(L);
     tolua_LuaProxy_open(L);
     luaopen_Filters_luabinding(L);

@@ -107,10 +107,11 @@ int applicationIsIOS64bit(lua_State* L)
 int tolua_KiteManual_open(lua_State* L)
 {
     using namespace kite;
-    bindings::registerMethods(L, "KTNode", {{"setAnchorPoint", nodeSetAnchorPoint}, {"setContentSize", nodeSetContentSize}});
-    bindings::registerMethods(L, "KTLens3D", {{"setPosition", lens3DSetPosition}});
-    bindings::registerMethods(L, "KTRipple3D", {{"setPosition", ripple3DSetPosition}});
-    bindings::registerMethods(L, "KTTwirl", {{"setPosition", twirlSetPosition}});
-    bindings::registerMethods(L, "KTApplication", {{"isIOS64bit", applicationIsIOS64bit}});
+    using bindings::registerMethodsInto;
+    registerMethodsInto(L, "KTNode", {{"setAnchorPoint", nodeSetAnchorPoint}, {"setContentSize", nodeSetContentSize}});
+    registerMethodsInto(L, "KTLens3D", {{"setPosition", lens3DSetPosition}});
+    registerMethodsInto(L, "KTRipple3D", {{"setPosition", ripple3DSetPosition}});
+    registerMethodsInto(L, "KTTwirl", {{"setPosition", twirlSetPosition}});
+    registerMethodsInto(L, "KTApplication", {{"isIOS64bit", applicationIsIOS64bit}});
     return 0;
 }

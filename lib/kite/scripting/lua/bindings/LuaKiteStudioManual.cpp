@@ -184,14 +184,14 @@ int layoutParameterGetMargin(lua_State* L)
 int tolua_KiteStudioManual_open(lua_State* L)
 {
     using namespace kite;
-    bindings::registerMethods(L, "Widget", {{"addTouchEventListener", widgetAddTouchEventListener}});
-    bindings::registerMethods(L, "CheckBox", {{"addEventListenerCheckBox", checkBoxAddEventListener}});
-    bindings::registerMethods(L, "Slider", {{"addEventListenerSlider", sliderAddEventListener}});
-    bindings::registerMethods(L, "TextField", {{"addEventListenerTextField", textFieldAddEventListener}});
-    bindings::registerMethods(L, "PageView", {{"addEventListenerPageView", pageViewAddEventListener}});
-    bindings::registerMethods(L, "ScrollView", {{"addEventListenerScrollView", scrollViewAddEventListener}});
-    bindings::registerMethods(L, "ListView", {{"addEventListenerListView", listViewAddEventListener}});
-    bindings::registerMethods(L, "LayoutParameter",
+    bindings::registerMethodsInto(L, "Widget", {{"addTouchEventListener", widgetAddTouchEventListener}});
+    bindings::registerMethodsInto(L, "CheckBox", {{"addEventListenerCheckBox", checkBoxAddEventListener}});
+    bindings::registerMethodsInto(L, "Slider", {{"addEventListenerSlider", sliderAddEventListener}});
+    bindings::registerMethodsInto(L, "TextField", {{"addEventListenerTextField", textFieldAddEventListener}});
+    bindings::registerMethodsInto(L, "PageView", {{"addEventListenerPageView", pageViewAddEventListener}});
+    bindings::registerMethodsInto(L, "ScrollView", {{"addEventListenerScrollView", scrollViewAddEventListener}});
+    bindings::registerMethodsInto(L, "ListView", {{"addEventListenerListView", listViewAddEventListener}});
+    bindings::registerMethodsInto(L, "LayoutParameter",
                               {{"setMargin", layoutParameterSetMargin}, {"getMargin", layoutParameterGetMargin}});
     return 0;
 }

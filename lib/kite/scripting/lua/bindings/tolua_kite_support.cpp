@@ -553,13 +553,14 @@ void registerMethod(lua_State* L, const char* name, lua_CFunction fn)
     lua_rawset(L, -3);
 }
 
-void registerMethods(lua_State* L, const char* className, const MethodRegistration* functions, std::size_t count)
+void registerMethodsInto(lua_State* L, const char* className, const MethodEntry* entries, int count)
 {
     lua_pushstring(L, className);
     lua_rawget(L, LUA_REGISTRYINDEX);
-    if (lua_istable(L, -1))
-        for (std::size_t i = 0; i < count; ++i)
-            registerMethod(L, functions[i].name, functions[i].function);
+    if (lua_istable(L, -1)) {
+        for (int i = 0; i < count; ++i)
+            registerMethod(L, entries[i].name, entries[i].function);
+    }
     lua_pop(L, 1);
 }
 

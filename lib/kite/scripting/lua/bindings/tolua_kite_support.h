@@ -22,7 +22,6 @@
 #include <tolua++.h>
 
 #include <cmath>
-#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <type_traits>
@@ -141,21 +140,19 @@ inline bool isNoObject(lua_State* L, int index, tolua_Error* err)
 /// closure that remembers the class's metatable for isSelf.
 void registerMethod(lua_State* L, const char* name, lua_CFunction fn);
 
-/// One function that a hand-written module adds to a class.
-struct MethodRegistration {
+/// One function of a hand-written module.
+struct MethodEntry {
     const char* name;
     lua_CFunction function;
 };
 
-/// Adds the functions (with registerMethod) to the class table registered
-/// under className; a class that is not registered gets nothing. The stack
-/// is left as found.
-void registerMethods(lua_State* L, const char* className, const MethodRegistration* functions, std::size_t count);
-
-template <std::size_t N>
-void registerMethods(lua_State* L, const char* className, const MethodRegistration (&functions)[N])
+/// Registers the functions into the class table registered under className
+/// (raw lookup in the registry); a class that is not registered gets
+/// nothing. The stack is left as found.
+void registerMethodsInto(lua_State* L, const char* className, const MethodEntry* entries, int count);
+template <int N> void registerMethodsInto(lua_State* L, const char* className, const MethodEntry (&entries)[N])
 {
-    registerMethods(L, className, functions, N);
+    registerMethodsInto(L, className, entries, N);
 }
 
 // ---------------------------------------------------------- engine objects
