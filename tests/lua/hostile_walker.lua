@@ -269,9 +269,16 @@ end
 
 local calls = 0
 
+-- Hand-written functions named like the owned ones whose result is
+-- autoreleased already (the table view cell's new): not disowned again.
+local AUTORELEASED_RESULTS = {}
+if classes.KTTableViewCell then
+    AUTORELEASED_RESULTS[rawget(classes.KTTableViewCell.mt, "new") or false] = true
+end
+
 -- Takes over a reference (or a value) the call handed to its caller.
-local function disown(name, result)
-    if not OWNED_RESULTS[name] or type(result) ~= "userdata" or isnull(result) then
+local function disown(name, result, fn)
+    if not OWNED_RESULTS[name] or AUTORELEASED_RESULTS[fn] or type(result) ~= "userdata" or isnull(result) then
         return
     end
     if isEngineObject(result) then
@@ -294,7 +301,7 @@ local function call(name, fn, first, ...)
         return
     end
     for i = 2, #results do
-        disown(name, results[i])
+        disown(name, results[i], fn)
         remember(results[i])
     end
     if name == "retain" and isEngineObject(first) then
@@ -373,10 +380,10 @@ local function walkInternals()
         -- a collected value, or of anything.
         local cls = _G[class.name]
         local delete = rawget(class.mt, "delete")
-        if delete then
+        if delete and not AUTORELEASED_RESULTS[rawget(class.mt, "new") or false] then
             local ok, fresh = pcall(cls.new, cls)
             if ok and random(4) == 1 then
-                disown("new", fresh)
+                disown("new", fresh, cls.new)
                 ok = false
             end
             if not ok then

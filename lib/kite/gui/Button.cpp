@@ -177,6 +177,8 @@ const KTSize& Button::getContentSize() const
 
 void Button::setAnchorPoint(const KTPoint& anchor)
 {
+    if (!isInitialised())
+        return Widget::setAnchorPoint(anchor);
     Widget::setAnchorPoint(anchor);
     forEachImage([&anchor](State& state) { state.renderer->setAnchorPoint(anchor); });
     m_titleRenderer->setPosition(KTPoint(m_size.width * (0.5f - anchor.x), m_size.height * (0.5f - anchor.y)));

@@ -146,12 +146,16 @@ void CheckBox::onTouchEnded(KTTouch* touch, KTEvent*)
 
 void CheckBox::setAnchorPoint(const KTPoint& anchor)
 {
+    if (!isInitialised())
+        return Widget::setAnchorPoint(anchor);
     Widget::setAnchorPoint(anchor);
     forEachImage([&anchor](KTSprite* image) { image->setAnchorPoint(anchor); });
 }
 
 const KTSize& CheckBox::getContentSize() const
 {
+    if (!isInitialised())
+        return Widget::getContentSize();
     return m_images[kBox]->getContentSize();
 }
 

@@ -86,6 +86,8 @@ void ImageView::ignoreContentAdaptWithSize(bool ignore)
 
 void ImageView::setAnchorPoint(const KTPoint& anchor)
 {
+    if (!isInitialised())
+        return Widget::setAnchorPoint(anchor);
     Widget::setAnchorPoint(anchor);
     m_imageRenderer->setAnchorPoint(anchor);
 }

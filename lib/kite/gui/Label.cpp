@@ -137,12 +137,16 @@ void Label::onPressStateChangedToPressed()
 
 void Label::setAnchorPoint(const KTPoint& anchor)
 {
+    if (!isInitialised())
+        return Widget::setAnchorPoint(anchor);
     Widget::setAnchorPoint(anchor);
     m_labelRenderer->setAnchorPoint(anchor);
 }
 
 const KTSize& Label::getContentSize() const
 {
+    if (!isInitialised())
+        return Widget::getContentSize();
     return m_labelRenderer->getContentSize();
 }
 

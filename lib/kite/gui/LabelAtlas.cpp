@@ -63,12 +63,16 @@ void LabelAtlas::onSizeChanged()
 
 void LabelAtlas::setAnchorPoint(const KTPoint& anchor)
 {
+    if (!isInitialised())
+        return Widget::setAnchorPoint(anchor);
     Widget::setAnchorPoint(anchor);
     m_labelAtlasRenderer->setAnchorPoint(anchor);
 }
 
 const KTSize& LabelAtlas::getContentSize() const
 {
+    if (!isInitialised())
+        return Widget::getContentSize();
     return m_labelAtlasRenderer->getContentSize();
 }
 

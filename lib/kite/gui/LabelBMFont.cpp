@@ -61,12 +61,16 @@ void LabelBMFont::onSizeChanged()
 
 void LabelBMFont::setAnchorPoint(const KTPoint& anchor)
 {
+    if (!isInitialised())
+        return Widget::setAnchorPoint(anchor);
     Widget::setAnchorPoint(anchor);
     m_labelBMFontRenderer->setAnchorPoint(anchor);
 }
 
 const KTSize& LabelBMFont::getContentSize() const
 {
+    if (!isInitialised())
+        return Widget::getContentSize();
     return m_labelBMFontRenderer->getContentSize();
 }
 

@@ -248,6 +248,8 @@ void Layout::supplyTheLayoutParameterLackToChild(Widget* child)
 
 void Layout::addChild(KTNode* child, int zOrder, int tag)
 {
+    if (!isReadyFor("addChild"))
+        return;
     supplyTheLayoutParameterLackToChild(dynamic_cast<Widget*>(child));
     Widget::addChild(child, zOrder, tag);
     m_doLayoutDirty = true;
@@ -273,6 +275,8 @@ void Layout::removeAllChildrenWithCleanup(bool cleanup)
 
 void Layout::sortAllChildren()
 {
+    if (!isReadyFor("sortAllChildren"))
+        return;
     Widget::sortAllChildren();
     doLayout();
 }
@@ -491,6 +495,8 @@ void Layout::setStencilClippingSize(const KTSize& size)
 
 void Layout::visit()
 {
+    if (!isInitialised())
+        return;
     if (!m_enabled)
         return;
     if (!m_clippingEnabled) {

@@ -33,8 +33,10 @@ public:
     /// another class gives only its margin).
     virtual void copyProperties(LayoutParameter* model);
 
-protected:
+    /// Not autoreleased (scripts construct parameters with new).
     LayoutParameter() = default;
+
+protected:
     explicit LayoutParameter(LayoutParameterType type) : m_layoutParameterType(type) {}
 
     Margin m_margin;

@@ -30,8 +30,10 @@ public:
     LayoutParameter* createCloneInstance() override;
     void copyProperties(LayoutParameter* model) override;
 
-protected:
+    /// Not autoreleased (scripts construct parameters with new).
     LinearLayoutParameter() : LayoutParameter(LAYOUT_PARAMETER_LINEAR) {}
+
+protected:
 
     int m_linearGravity = LINEAR_GRAVITY_NONE;
 };

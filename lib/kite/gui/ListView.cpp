@@ -175,6 +175,8 @@ int ListView::getIndex(Widget* item) const
 
 void ListView::removeChild(KTNode* child, bool cleanup)
 {
+    if (!isReadyFor("removeChild"))
+        return;
     if (child == nullptr) {
         KTLog("ListView: cannot remove a null child");
         return;
@@ -194,6 +196,8 @@ void ListView::removeAllChildren()
 
 void ListView::removeAllChildrenWithCleanup(bool cleanup)
 {
+    if (!isReadyFor("removeAllChildrenWithCleanup"))
+        return;
     m_items->removeAllObjects();
     ScrollView::removeAllChildrenWithCleanup(cleanup);
     requestRefreshView();
@@ -274,6 +278,8 @@ void ListView::refreshView()
 
 void ListView::sortAllChildren()
 {
+    if (!isReadyFor("sortAllChildren"))
+        return;
     ScrollView::sortAllChildren();
     if (m_refreshViewDirty)
         refreshView();

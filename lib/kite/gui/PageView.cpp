@@ -54,6 +54,8 @@ bool PageView::init()
 
 void PageView::onEnter()
 {
+    if (!isReadyFor("onEnter"))
+        return;
     Layout::onEnter();
     scheduleUpdate();
 }
@@ -181,6 +183,8 @@ void PageView::removeAllPages()
 
 void PageView::removeChild(KTNode* child, bool cleanup)
 {
+    if (!isReadyFor("removeChild"))
+        return;
     if (child == nullptr) {
         KTLog("PageView: cannot remove a null child");
         return;
@@ -204,6 +208,8 @@ void PageView::removeAllChildren()
 
 void PageView::removeAllChildrenWithCleanup(bool cleanup)
 {
+    if (!isReadyFor("removeAllChildrenWithCleanup"))
+        return;
     m_pages->removeAllObjects();
     updateBoundaryPages();
     m_curPageIdx = 0;
@@ -284,6 +290,8 @@ void PageView::scrollToPage(int index)
 
 void PageView::update(float dt)
 {
+    if (!isReadyFor("update"))
+        return;
     if (!m_isAutoScrolling)
         return;
     const float step = m_autoScrollSpeed * dt;

@@ -58,8 +58,10 @@ public:
     bool isPlaced() const { return m_put; }
     void setPlaced(bool placed) { m_put = placed; }
 
-protected:
+    /// Not autoreleased (scripts construct parameters with new).
     RelativeLayoutParameter() : LayoutParameter(LAYOUT_PARAMETER_RELATIVE) {}
+
+protected:
 
     int m_relativeAlign = RELATIVE_ALIGN_NONE;
     std::string m_relativeWidgetName;

@@ -75,6 +75,8 @@ void ScrollView::initRenderer()
 
 void ScrollView::onEnter()
 {
+    if (!isReadyFor("onEnter"))
+        return;
     Layout::onEnter();
     scheduleUpdate();
 }
@@ -88,36 +90,50 @@ std::string ScrollView::getDescription() const
 
 void ScrollView::addChild(KTNode* child, int zOrder, int tag)
 {
+    if (!isReadyFor("addChild"))
+        return;
     m_innerContainer->addChild(child, zOrder, tag);
 }
 
 KTNode* ScrollView::getChildByTag(int tag)
 {
+    if (!isReadyFor("getChildByTag"))
+        return nullptr;
     return m_innerContainer->getChildByTag(tag);
 }
 
 KTArray* ScrollView::getChildren()
 {
+    if (!isReadyFor("getChildren"))
+        return nullptr;
     return m_innerContainer->getChildren();
 }
 
 unsigned int ScrollView::getChildrenCount() const
 {
+    if (!isInitialised())
+        return 0;
     return m_innerContainer->getChildrenCount();
 }
 
 void ScrollView::removeChild(KTNode* child, bool cleanup)
 {
+    if (!isReadyFor("removeChild"))
+        return;
     m_innerContainer->removeChild(child, cleanup);
 }
 
 void ScrollView::removeAllChildren()
 {
+    if (!isReadyFor("removeAllChildren"))
+        return;
     m_innerContainer->removeAllChildren();
 }
 
 void ScrollView::removeAllChildrenWithCleanup(bool cleanup)
 {
+    if (!isReadyFor("removeAllChildrenWithCleanup"))
+        return;
     m_innerContainer->removeAllChildrenWithCleanup(cleanup);
 }
 
@@ -454,6 +470,8 @@ void ScrollView::endRecordSlidAction()
 
 void ScrollView::update(float dt)
 {
+    if (!isReadyFor("update"))
+        return;
     if (m_autoScroll)
         autoScrollChildren(dt);
     if (m_bouncing)

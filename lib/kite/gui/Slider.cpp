@@ -287,6 +287,8 @@ void Slider::ignoreContentAdaptWithSize(bool ignore)
 
 const KTSize& Slider::getContentSize() const
 {
+    if (!isInitialised())
+        return Widget::getContentSize();
     return m_barRenderer->getContentSize();
 }
 

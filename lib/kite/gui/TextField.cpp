@@ -39,6 +39,8 @@ void TextField::initRenderer()
 
 void TextField::onEnter()
 {
+    if (!isReadyFor("onEnter"))
+        return;
     Widget::onEnter();
     scheduleUpdate();
 }
@@ -51,6 +53,8 @@ void TextField::sendEvent(TextFiledEventType type)
 
 void TextField::update(float)
 {
+    if (!isReadyFor("update"))
+        return;
     KTObjectHold hold(this);
     UIKTTextField* r = m_textFieldRenderer;
     if (r->getAttachWithIME()) {
@@ -293,12 +297,16 @@ void TextField::onSizeChanged()
 
 void TextField::setAnchorPoint(const KTPoint& anchor)
 {
+    if (!isInitialised())
+        return Widget::setAnchorPoint(anchor);
     Widget::setAnchorPoint(anchor);
     m_textFieldRenderer->setAnchorPoint(anchor);
 }
 
 const KTSize& TextField::getContentSize() const
 {
+    if (!isInitialised())
+        return Widget::getContentSize();
     return m_textFieldRenderer->getContentSize();
 }
 

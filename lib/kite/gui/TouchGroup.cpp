@@ -2,6 +2,7 @@
 
 #include "kite/core/objects/KTArray.h"
 #include "kite/core/objects/KTObjectHold.h"
+#include "kite/core/platform/ios/KTCommon.h"
 #include "kite/gui/UIHelper.h"
 #include "kite/gui/Widget.h"
 
@@ -23,6 +24,8 @@ TouchGroup::~TouchGroup()
 
 bool TouchGroup::init()
 {
+    if (m_pRootWidget != nullptr)
+        return true;
     if (!KTLayer::init())
         return false;
     m_pSelectedWidgets = KTArray::create();
@@ -33,6 +36,14 @@ bool TouchGroup::init()
     m_pRootWidget->retain();
     addChild(m_pRootWidget);
     return true;
+}
+
+bool TouchGroup::isReadyFor(const char* operation) const
+{
+    if (m_pRootWidget != nullptr && m_pSelectedWidgets != nullptr)
+        return true;
+    KTLog("TouchGroup: %s skipped: the group was made without init", operation);
+    return false;
 }
 
 void TouchGroup::onEnter()
@@ -50,11 +61,15 @@ void TouchGroup::onExit()
 
 void TouchGroup::addWidget(Widget* widget)
 {
+    if (!isReadyFor("addWidget"))
+        return;
     m_pRootWidget->addChild(widget);
 }
 
 void TouchGroup::removeWidget(Widget* widget)
 {
+    if (!isReadyFor("removeWidget"))
+        return;
     m_pRootWidget->removeChild(widget);
 }
 
@@ -70,6 +85,8 @@ Widget* TouchGroup::getWidgetByName(const char* name)
 
 void TouchGroup::clear()
 {
+    if (!isReadyFor("clear"))
+        return;
     m_pRootWidget->removeAllChildrenWithCleanup(true);
 }
 
@@ -96,12 +113,16 @@ bool TouchGroup::checkTouchEvent(Widget* root, KTTouch* touch, KTEvent* event)
 
 bool TouchGroup::ktTouchBegan(KTTouch* touch, KTEvent* event)
 {
+    if (!isReadyFor("ktTouchBegan"))
+        return false;
     checkTouchEvent(m_pRootWidget, touch, event);
     return m_pSelectedWidgets->count() > 0;
 }
 
 void TouchGroup::ktTouchMoved(KTTouch* touch, KTEvent* event)
 {
+    if (!isReadyFor("ktTouchMoved"))
+        return;
     // A copy: a listener may end the touch of another widget meanwhile.
     KTArray* selected = KTArray::createWithCapacity(m_pSelectedWidgets->count());
     selected->addObjectsFromArray(m_pSelectedWidgets);
@@ -122,11 +143,15 @@ template <typename End> void TouchGroup::finishTouch(End end)
 
 void TouchGroup::ktTouchEnded(KTTouch* touch, KTEvent* event)
 {
+    if (!isReadyFor("ktTouchEnded"))
+        return;
     finishTouch([&](Widget* widget) { widget->onTouchEnded(touch, event); });
 }
 
 void TouchGroup::ktTouchCancelled(KTTouch* touch, KTEvent* event)
 {
+    if (!isReadyFor("ktTouchCancelled"))
+        return;
     finishTouch([&](Widget* widget) { widget->onTouchCancelled(touch, event); });
 }
 

@@ -21,7 +21,11 @@ public:
     ~TouchGroup() override;
 
     /// The window-sized layer with a plain root widget as its child.
+    /// Once: a second call keeps what the first made.
     bool init() override;
+    /// Whether init has made the root widget, logging that the operation is
+    /// skipped when not (a group constructed without init, by a script's new).
+    bool isReadyFor(const char* operation) const;
     /// Takes touches one by one while running.
     void onEnter() override;
     void onExit() override;

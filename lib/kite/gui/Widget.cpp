@@ -164,7 +164,8 @@ void Widget::setSize(const KTSize& size)
     m_size = effectiveSize();
     if (m_bRunning)
         m_sizePercent = fractionOf(m_customSize, parentReferenceSize());
-    onSizeChanged();
+    if (isInitialised())
+        onSizeChanged();
 }
 
 void Widget::setSizePercent(const KTPoint& percent)
@@ -175,7 +176,8 @@ void Widget::setSizePercent(const KTPoint& percent)
         custom = scaled(parentReferenceSize(), percent);
     m_size = m_ignoreSize ? getContentSize() : custom;
     m_customSize = custom;
-    onSizeChanged();
+    if (isInitialised())
+        onSizeChanged();
 }
 
 void Widget::ignoreContentAdaptWithSize(bool ignore)
@@ -184,7 +186,8 @@ void Widget::ignoreContentAdaptWithSize(bool ignore)
         return;
     m_ignoreSize = ignore;
     m_size = effectiveSize();
-    onSizeChanged();
+    if (isInitialised())
+        onSizeChanged();
 }
 
 void Widget::onSizeChanged()
@@ -210,7 +213,8 @@ void Widget::updateSizeAndPosition(const KTSize& parentSize)
         m_size = effectiveSize();
         m_sizePercent = fractionOf(m_customSize, parentSize);
     }
-    onSizeChanged();
+    if (isInitialised())
+        onSizeChanged();
 
     KTPoint position = getPosition();
     if (m_positionType == POSITION_PERCENT) {
@@ -271,10 +275,28 @@ KTPoint Widget::getWorldPosition()
     return convertToWorldSpace(KTPointZero);
 }
 
+bool Widget::isReadyFor(const char* operation) const
+{
+    if (isInitialised())
+        return true;
+    KTLog("%s: %s skipped: the widget was made without init", getDescription().c_str(), operation);
+    return false;
+}
+
+bool Widget::refuseNullTouch(const KTTouch* touch, const char* operation) const
+{
+    if (touch != nullptr)
+        return false;
+    KTLog("%s: %s refuses a null touch", getDescription().c_str(), operation);
+    return true;
+}
+
 // ---- Children --------------------------------------------------------------
 
 void Widget::addChild(KTNode* child, int zOrder, int tag)
 {
+    if (!isReadyFor("addChild"))
+        return;
     if (child == nullptr) {
         KTLog("Widget: cannot add a null child");
         return;
@@ -320,6 +342,8 @@ Widget* Widget::getChildByName(const char* name)
 
 void Widget::removeChild(KTNode* child, bool cleanup)
 {
+    if (!isReadyFor("removeChild"))
+        return;
     if (child == nullptr) {
         KTLog("Widget: cannot remove a null child");
         return;
@@ -346,6 +370,8 @@ void Widget::removeAllChildren()
 
 void Widget::removeAllChildrenWithCleanup(bool cleanup)
 {
+    if (!isReadyFor("removeAllChildrenWithCleanup"))
+        return;
     // Held: the list may hold the last references.
     KTArray* children = KTArray::createWithCapacity(m_widgetChildren->count());
     children->addObjectsFromArray(m_widgetChildren);
@@ -387,6 +413,8 @@ void Widget::addNode(KTNode* node, int zOrder)
 
 void Widget::addNode(KTNode* node, int zOrder, int tag)
 {
+    if (!isReadyFor("addNode"))
+        return;
     if (node == nullptr) {
         KTLog("Widget: cannot add a null node");
         return;
@@ -398,6 +426,8 @@ void Widget::addNode(KTNode* node, int zOrder, int tag)
 
 KTNode* Widget::getNodeByTag(int tag)
 {
+    if (!isReadyFor("getNodeByTag"))
+        return nullptr;
     ktArray* arr = m_nodes->data;
     for (unsigned int i = 0; i < arr->num; ++i) {
         KTNode* node = static_cast<KTNode*>(arr->arr[i]);
@@ -414,6 +444,8 @@ KTArray* Widget::getNodes()
 
 void Widget::removeNode(KTNode* node)
 {
+    if (!isReadyFor("removeNode"))
+        return;
     if (node == nullptr) {
         KTLog("Widget: cannot remove a null node");
         return;
@@ -435,6 +467,8 @@ void Widget::removeNodeByTag(int tag)
 
 void Widget::removeAllNodes()
 {
+    if (!isReadyFor("removeAllNodes"))
+        return;
     KTArray* nodes = KTArray::createWithCapacity(m_nodes->count());
     nodes->addObjectsFromArray(m_nodes);
     m_nodes->removeAllObjects();
@@ -478,6 +512,8 @@ void Widget::checkChildInfo(int handleState, Widget* sender, const KTPoint& touc
 
 bool Widget::onTouchBegan(KTTouch* touch, KTEvent*)
 {
+    if (!isReadyFor("onTouchBegan") || refuseNullTouch(touch, "onTouchBegan"))
+        return false;
     m_hit = false;
     if (!m_enabled)
         return false;
@@ -497,6 +533,8 @@ bool Widget::onTouchBegan(KTTouch* touch, KTEvent*)
 
 void Widget::onTouchMoved(KTTouch* touch, KTEvent*)
 {
+    if (!isReadyFor("onTouchMoved") || refuseNullTouch(touch, "onTouchMoved"))
+        return;
     KTObjectHold hold(this);
     m_touchMovePos = touch->getLocation();
     setFocused(hitTest(m_touchMovePos));
@@ -507,6 +545,8 @@ void Widget::onTouchMoved(KTTouch* touch, KTEvent*)
 
 void Widget::onTouchEnded(KTTouch* touch, KTEvent*)
 {
+    if (!isReadyFor("onTouchEnded") || refuseNullTouch(touch, "onTouchEnded"))
+        return;
     KTObjectHold hold(this);
     m_touchEndPos = touch->getLocation();
     const bool focused = m_focus;
@@ -582,12 +622,16 @@ LayoutParameter* Widget::getLayoutParameter(LayoutParameterType type)
 
 void Widget::setColor(const ktColor3B& color)
 {
+    if (!isReadyFor("setColor"))
+        return;
     m_color = color;
     updateTextureColor();
 }
 
 void Widget::setOpacity(GLubyte opacity)
 {
+    if (!isReadyFor("setOpacity"))
+        return;
     m_opacity = opacity;
     updateTextureOpacity();
 }
@@ -791,6 +835,8 @@ void Widget::copyProperties(Widget* model)
 
 void Widget::onEnter()
 {
+    if (!isReadyFor("onEnter"))
+        return;
     updateSizeAndPosition();
     KTNode::onEnter();
 }
@@ -803,6 +849,8 @@ void Widget::onExit()
 
 void Widget::visit()
 {
+    if (!isInitialised())
+        return;
     if (m_enabled)
         KTNode::visit();
 }

@@ -81,6 +81,12 @@ public:
     /// on and anchor (0.5, 0.5).
     bool init() override;
 
+    /// Whether init has run: a widget constructed without it (a script's
+    /// new) has no lists or renderers, and what needs them does nothing.
+    bool isInitialised() const { return m_widgetChildren != nullptr; }
+    /// isInitialised, logging that the operation is skipped when not.
+    bool isReadyFor(const char* operation) const;
+
     // ---- States ----
     /// A disabled widget is neither drawn nor touched; the subtree follows.
     virtual void setEnabled(bool enabled);
@@ -332,6 +338,8 @@ private:
     /// The effective size for the current ignore-size choice.
     kite::KTSize effectiveSize() const;
     void sendTouchEvent(TouchEventType type);
+    /// True (with a log line) for a null touch, which the touch functions refuse.
+    bool refuseNullTouch(const kite::KTTouch* touch, const char* operation) const;
     /// Calls f with each entry of the widget-children list that is a widget.
     template <typename F> void forEachWidgetChild(F f);
 };

@@ -14,6 +14,8 @@
 #include "kite/scripting/lua/bindings/LuaKite.h"
 #include "kite/scripting/lua/bindings/LuaExtensionsManual.h"
 #include "kite/scripting/lua/bindings/LuaKiteManual.h"
+#include "kite/scripting/lua/bindings/LuaKiteStudio.h"
+#include "kite/scripting/lua/bindings/LuaKiteStudioManual.h"
 #include "kite/scripting/lua/bindings/LuaProxy.h"
 #include "kite/scripting/lua/bindings/LuaServices.h"
 #include "kite/scripting/lua/bindings/LuaSkeletonGlue.h"
@@ -241,9 +243,9 @@ void KTLuaStack::openModules()
     tolua_Kite_open(L);
     // The builder module opens here.
     tolua_KiteManual_open(L);
-    // The studio module opens here.
+    tolua_KiteStudio_open(L);
     tolua_ExtensionsManual_open(L);
-    // The studio callbacks open here.
+    tolua_KiteStudioManual_open(L);
     tolua_LuaProxy_open(L);
     luaopen_Filters_luabinding(L);
     lua_settop(L, 0);

@@ -27,6 +27,11 @@
 --                                    (a runtime that takes such objects over
 --                                    tells the bindings, see
 --                                    tolua_kite_support.h)
+--   ## kite_needs_init "Widget"      engine objects of class Widget (and
+--                                    its subclasses) that a script may
+--                                    construct without their init: each
+--                                    method first asks self->isReadyFor(name)
+--                                    and returns nothing when it says no
 -- Parameter markers (written before the parameter's type):
 --   kite_index       the number must be < self->count(), else a Lua error
 --   kite_index_end   the number must be <= self->count()
@@ -35,6 +40,9 @@
 -- Function markers (written before the result type):
 --   kite_writes      the function changes self's contents: refused with a
 --                    Lua error while self is read-only to scripts
+--   kite_reader      the self check names "const <Class>" although the
+--                    engine operation is not const (the Lua interface
+--                    treats it as a reader)
 --
 -- The script proxy module has a style of its own, switched on for the whole
 -- module by the directive
@@ -56,6 +64,12 @@ end
 
 function kite_no_type_mapping(name)
 	noTypeMapping[name] = true
+end
+
+local needsInit = {}
+
+function kite_needs_init(name)
+	needsInit[name] = true
 end
 
 local enumRanges = {}
@@ -146,11 +160,12 @@ end
 
 -- Whether a type name is an engine object (a class whose chain of bases
 -- reaches KTObject, or a type declared with kite_object).
-local function isObjectType(t)
+-- Whether the class t or one of its bases is named in the set.
+local function chainReaches(t, set)
 	t = plainType(t)
 	local seen = {}
 	while t and t ~= "" and not seen[t] do
-		if objectTypes[t] then
+		if set[t] then
 			return true
 		end
 		seen[t] = true
@@ -158,6 +173,10 @@ local function isObjectType(t)
 		t = c and c.btype
 	end
 	return false
+end
+
+local function isObjectType(t)
+	return chainReaches(t, objectTypes)
 end
 
 -- The declared arguments of a function (none for "void").
@@ -293,6 +312,18 @@ function classDeclaration:builddeclaration(narg, cplusplus)
 	return plain .. " " .. name .. " = " .. value .. ";"
 end
 
+-- A string object passed by reference comes back as an extra result: its
+-- text after the call.
+local stockRetvalue = classDeclaration.retvalue
+
+function classDeclaration:retvalue()
+	if self.ret ~= "" and isbasic(self.type) == "cppstring" then
+		line("   tolua_pushstring(tolua_S," .. self.name .. ".c_str());")
+		return 1
+	end
+	return stockRetvalue(self)
+end
+
 function classDeclaration:passpar()
 	if self.ret == "*" then
 		output("&" .. self.name)
@@ -426,6 +457,10 @@ function classFunction:supcode(localConstructor)
 	local hasSelf = class and self.name ~= "new" and not isStatic(self)
 	local parentType = class and self.parent.type
 	local selfType = hasSelf and ((self.const ~= "" and "const " or "") .. parentType)
+	local checkedSelfType = selfType
+	if hasSelf and self.const == "" and hasMarker(self, "kite_reader") then
+		checkedSelfType = "const " .. parentType
+	end
 	local first = class and 2 or 1
 	local arguments = luaArguments(self)
 
@@ -439,9 +474,9 @@ function classFunction:supcode(localConstructor)
 	if objectSelf then
 		-- The check reads self's address and the required numbers once.
 		line(" void* tolua_self = nullptr;")
-		table.insert(checks, '!kite::bindings::isSelf(tolua_S,"' .. selfType .. '",&tolua_err,tolua_self)')
+		table.insert(checks, '!kite::bindings::isSelf(tolua_S,"' .. checkedSelfType .. '",&tolua_err,tolua_self)')
 	elseif hasSelf then
-		table.insert(checks, '!kite::bindings::isSelf(tolua_S,"' .. selfType .. '",&tolua_err)')
+		table.insert(checks, '!kite::bindings::isSelf(tolua_S,"' .. checkedSelfType .. '",&tolua_err)')
 	elseif class then
 		table.insert(checks, '!tolua_isusertable(tolua_S,1,"' .. parentType .. '",0,&tolua_err)')
 	end
@@ -494,6 +529,10 @@ function classFunction:supcode(localConstructor)
 			line("  }")
 		else
 			line("   tolua_error(tolua_S,\"invalid 'self' in function '" .. operationName(self) .. "'\",NULL);")
+		end
+		if chainReaches(parentType, needsInit) and self.name ~= "delete" and self.name ~= "init" then
+			line('  if (!self->isReadyFor("' .. self.lname .. '"))')
+			line("   return 0;")
 		end
 		if hasMarker(self, "kite_writes") then
 			line('  kite::bindings::checkWritable(tolua_S,self,"' .. self.lname .. '");')
@@ -570,8 +609,9 @@ local function outputVariableSelf(v)
 	line("  tolua_error(tolua_S,\"invalid 'self' in accessing variable '" .. v.name .. "'\",NULL);")
 end
 
--- A "__<Base>__" variable of a class with several bases: the object seen
--- through that base, a plain push of the base's address (read-only).
+-- The variable "__<Base>__" that tolua++ gives a class for each secondary
+-- base: the object seen as that base, a read-only view that reads as dead
+-- once the object is gone.
 local function outputBaseView(v)
 	local base = plainType(v.type)
 	v.cgetname = v:cfuncname("tolua_get")
@@ -579,7 +619,7 @@ local function outputBaseView(v)
 	line("static int " .. v.cgetname .. "(lua_State* tolua_S)")
 	line("{")
 	outputVariableSelf(v)
-	line(" tolua_pushusertype(tolua_S,(void*)static_cast<" .. base .. '*>(self),"' .. base .. '");')
+	line(" kite::bindings::pushView(tolua_S,static_cast<" .. base .. "*>(self),\"" .. base .. "\",1);")
 	line(" return 1;")
 	line("}")
 end
@@ -593,6 +633,10 @@ function classVariable:supcode()
 	self.classWide = class and isStatic(self)
 	if not class or isStatic(self) or self.dim ~= "" or string.find(self.mod, "tolua_property") then
 		return stockVariableSupcode(self)
+	end
+	local base = string.match(self.name, "^__([%w_]+)__$")
+	if base and base == plainType(self.type) then
+		return outputBaseView(self)
 	end
 	local field = "self->" .. self.name
 	local basic = isbasic(self.type)

@@ -1,0 +1,197 @@
+#include "kite/scripting/lua/bindings/LuaKiteStudioManual.h"
+
+#include "kite/core/objects/KTDictionary.h"
+#include "kite/gui/LayoutParameter.h"
+#include "kite/scripting/lua/bindings/LuaKiteStudioEventListener.h"
+#include "kite/scripting/lua/bindings/tolua_kite_support.h"
+#include "kite/scripting/lua/tolua_fix.h"
+
+#include <utility>
+
+namespace kite {
+
+namespace {
+
+using bindings::isNoObject;
+using bindings::isSelf;
+
+/// The listener of one kind of widget event: the Lua class and function,
+/// the key in the widget's script-object dictionary, and how the widget
+/// registers it.
+template <typename W> struct ListenerKind {
+    const char* badArguments;
+    const char* deadSelf;
+    const char* key;
+    void (*attach)(W* widget, LuaKiteStudioEventListener* listener);
+};
+
+/// widget:addEventListener...(handler): a new listener for the function,
+/// kept under the kind's key (releasing the one before) and registered with
+/// the widget. Nothing with a destructor lives across the tolua_error calls.
+template <typename W> int addListener(lua_State* L, const char* className, const ListenerKind<W>& kind)
+{
+    tolua_Error err;
+    if (!isSelf(L, className, &err) || !toluafix_isfunction(L, 2, "LUA_FUNCTION", 0, &err)
+        || !isNoObject(L, 3, &err)) {
+        tolua_error(L, kind.badArguments, &err);
+        return 0;
+    }
+    W* widget = bindings::selfObject<W>(L);
+    if (widget == nullptr)
+        tolua_error(L, kind.deadSelf, nullptr);
+    LuaKiteStudioEventListener* listener = LuaKiteStudioEventListener::create();
+    listener->setHandler(toluafix_ref_function(L, 2, 0));
+    KTDictionary* objects = widget->getScriptObjectDict();
+    if (objects == nullptr) {
+        objects = KTDictionary::create();
+        widget->setScriptObjectDict(objects);
+    }
+    objects->setObject(listener, kind.key);
+    kind.attach(widget, listener);
+    return 0;
+}
+
+using ui::Widget;
+
+int widgetAddTouchEventListener(lua_State* L)
+{
+    static const ListenerKind<Widget> kind = {
+        "#ferror in function 'addTouchEventListener'.", "invalid 'self' in function 'addTouchEventListener'",
+        "widgetTouchEvent", [](Widget* w, LuaKiteStudioEventListener* l) {
+            w->addTouchEventListener(l, toucheventselector(LuaKiteStudioEventListener::onTouchEvent));
+        }};
+    return addListener(L, "Widget", kind);
+}
+
+int checkBoxAddEventListener(lua_State* L)
+{
+    static const ListenerKind<ui::CheckBox> kind = {
+        "#ferror in function 'addEventListenerCheckBox'.", "invalid 'self' in function 'addEventListenerCheckBox'",
+        "checkBoxEventListener", [](ui::CheckBox* w, LuaKiteStudioEventListener* l) {
+            w->addEventListenerCheckBox(l, checkboxselectedeventselector(LuaKiteStudioEventListener::onCheckBoxEvent));
+        }};
+    return addListener(L, "CheckBox", kind);
+}
+
+int sliderAddEventListener(lua_State* L)
+{
+    static const ListenerKind<ui::Slider> kind = {
+        "#ferror in function 'addEventListenerSlider'.", "invalid 'self' in function 'addEventListenerSlider'",
+        "sliderEventListener", [](ui::Slider* w, LuaKiteStudioEventListener* l) {
+            w->addEventListenerSlider(l, sliderpercentchangedselector(LuaKiteStudioEventListener::onSliderEvent));
+        }};
+    return addListener(L, "Slider", kind);
+}
+
+int textFieldAddEventListener(lua_State* L)
+{
+    static const ListenerKind<ui::TextField> kind = {
+        "#ferror in function 'addEventListenerTextField'.", "invalid 'self' in function 'addEventListenerTextField'",
+        "textfieldEventListener", [](ui::TextField* w, LuaKiteStudioEventListener* l) {
+            w->addEventListenerTextField(l, textfieldeventselector(LuaKiteStudioEventListener::onTextFieldEvent));
+        }};
+    return addListener(L, "TextField", kind);
+}
+
+int pageViewAddEventListener(lua_State* L)
+{
+    static const ListenerKind<ui::PageView> kind = {
+        "#ferror in function 'addEventListenerPageView'.", "invalid 'self' in function 'addEventListenerPageView'",
+        "pageViewEventListener", [](ui::PageView* w, LuaKiteStudioEventListener* l) {
+            w->addEventListenerPageView(l, pagevieweventselector(LuaKiteStudioEventListener::onPageViewEvent));
+        }};
+    return addListener(L, "PageView", kind);
+}
+
+int scrollViewAddEventListener(lua_State* L)
+{
+    static const ListenerKind<ui::ScrollView> kind = {
+        "#ferror in function 'addEventListenerScrollView'.", "invalid 'self' in function 'addEventListenerScrollView'",
+        "scrollViewEventListener", [](ui::ScrollView* w, LuaKiteStudioEventListener* l) {
+            w->addEventListenerScrollView(l, scrollvieweventselector(LuaKiteStudioEventListener::onScrollViewEvent));
+        }};
+    return addListener(L, "ScrollView", kind);
+}
+
+int listViewAddEventListener(lua_State* L)
+{
+    static const ListenerKind<ui::ListView> kind = {
+        "#ferror in function 'addEventListenerListView'.", "invalid 'self' in function 'addEventListenerListView'",
+        "listViewEventListener", [](ui::ListView* w, LuaKiteStudioEventListener* l) {
+            w->addEventListenerListView(l, listvieweventselector(LuaKiteStudioEventListener::onListViewEvent));
+        }};
+    return addListener(L, "ListView", kind);
+}
+
+/// margin[key] with metamethods; nil gives 0, other values Lua's number
+/// conversion (a non-number gives 0).
+float marginField(lua_State* L, const char* key)
+{
+    lua_getfield(L, 2, key);
+    const float value = bindings::numberAs<float>(lua_tonumber(L, -1));
+    lua_pop(L, 1);
+    return value;
+}
+
+/// parameter:setMargin({left =, top =, right =, bottom =}): fields that
+/// are missing are set to 0.
+int layoutParameterSetMargin(lua_State* L)
+{
+    tolua_Error err;
+    if (!isSelf(L, "LayoutParameter", &err) || !tolua_istable(L, 2, 0, &err) || !isNoObject(L, 3, &err)) {
+        tolua_error(L, "#ferror in function 'setMargin'.", &err);
+        return 0;
+    }
+    ui::LayoutParameter* parameter = bindings::selfObject<ui::LayoutParameter>(L);
+    if (parameter == nullptr)
+        tolua_error(L, "invalid 'self' in function 'setMargin'", nullptr);
+    ui::Margin margin;
+    margin.left = marginField(L, "left");
+    margin.top = marginField(L, "top");
+    margin.right = marginField(L, "right");
+    margin.bottom = marginField(L, "bottom");
+    parameter->setMargin(margin);
+    return 0;
+}
+
+/// parameter:getMargin() → a new table {left, top, right, bottom}.
+int layoutParameterGetMargin(lua_State* L)
+{
+    tolua_Error err;
+    if (!isSelf(L, "LayoutParameter", &err) || !isNoObject(L, 2, &err)) {
+        tolua_error(L, "#ferror in function 'getMargin'.", &err);
+        return 0;
+    }
+    ui::LayoutParameter* parameter = bindings::selfObject<ui::LayoutParameter>(L);
+    if (parameter == nullptr)
+        tolua_error(L, "invalid 'self' in function 'getMargin'", nullptr);
+    const ui::Margin margin = parameter->getMargin();
+    lua_newtable(L);
+    const std::pair<const char*, float> fields[] = {
+        {"left", margin.left}, {"top", margin.top}, {"right", margin.right}, {"bottom", margin.bottom}};
+    for (const auto& field : fields) {
+        lua_pushstring(L, field.first);
+        lua_pushnumber(L, field.second);
+        lua_rawset(L, -3);
+    }
+    return 1;
+}
+
+} // namespace
+
+} // namespace kite
+
+int tolua_KiteStudioManual_open(lua_State* L)
+{
+    using namespace kite;
+    bindings::registerMethodsInto(L, "Widget", {{"addTouchEventListener", widgetAddTouchEventListener}});
+    bindings::registerMethodsInto(L, "CheckBox", {{"addEventListenerCheckBox", checkBoxAddEventListener}});
+    bindings::registerMethodsInto(L, "Slider", {{"addEventListenerSlider", sliderAddEventListener}});
+    bindings::registerMethodsInto(L, "TextField", {{"addEventListenerTextField", textFieldAddEventListener}});
+    bindings::registerMethodsInto(L, "PageView", {{"addEventListenerPageView", pageViewAddEventListener}});
+    bindings::registerMethodsInto(L, "ScrollView", {{"addEventListenerScrollView", scrollViewAddEventListener}});
+    bindings::registerMethodsInto(L, "ListView", {{"addEventListenerListView", listViewAddEventListener}});
+    bindings::registerMethodsInto(L, "LayoutParameter",
+                              {{"setMargin", layoutParameterSetMargin}, {"getMargin", layoutParameterGetMargin}});
+    return 0;
+}

@@ -1,0 +1,63 @@
+#pragma once
+// The generated studio and ui module names the ui classes and their
+// enumerations without their namespace. The relative layout parameter's Lua
+// name differs from its engine name: the alias makes the Lua name the type
+// the generated code uses, so the run-time type mapping records the engine
+// class under the Lua name.
+
+#include "kite/core/director/KTTouch.h"
+#include "kite/core/objects/KTArray.h"
+#include "kite/gui/Button.h"
+#include "kite/gui/CheckBox.h"
+#include "kite/gui/ImageView.h"
+#include "kite/gui/Label.h"
+#include "kite/gui/LabelAtlas.h"
+#include "kite/gui/LabelBMFont.h"
+#include "kite/gui/Layout.h"
+#include "kite/gui/LayoutParameter.h"
+#include "kite/gui/LinearLayoutParameter.h"
+#include "kite/gui/ListView.h"
+#include "kite/gui/LoadingBar.h"
+#include "kite/gui/PageView.h"
+#include "kite/gui/RelativeLayoutParameter.h"
+#include "kite/gui/ScrollView.h"
+#include "kite/gui/Slider.h"
+#include "kite/gui/TextField.h"
+#include "kite/gui/TouchGroup.h"
+#include "kite/gui/UIHelper.h"
+#include "kite/gui/UIScrollInterface.h"
+#include "kite/gui/Widget.h"
+
+namespace kite {
+using ui::Button;
+using ui::CheckBox;
+using ui::ImageView;
+using ui::Label;
+using ui::LabelAtlas;
+using ui::LabelBMFont;
+using ui::Layout;
+using ui::LayoutParameter;
+using ui::LinearLayoutParameter;
+using ui::ListView;
+using ui::LoadingBar;
+using ui::PageView;
+using ui::ScrollView;
+using ui::Slider;
+using ui::TextField;
+using ui::TouchGroup;
+using ui::UIHelper;
+using ui::UIScrollInterface;
+using ui::Widget;
+using UIRelativeLayoutParameter = ui::RelativeLayoutParameter;
+
+using ui::LayoutBackGroundColorType;
+using ui::LayoutClippingType;
+using ui::LayoutParameterType;
+using ui::LayoutType;
+using ui::PositionType;
+using ui::SizeType;
+using ui::TextureResType;
+using ui::TextureSourceType;
+using ui::WidgetType;
+using ui::UI_TEX_TYPE_LOCAL;
+} // namespace kite

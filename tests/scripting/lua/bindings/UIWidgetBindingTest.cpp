@@ -1,0 +1,267 @@
+// The ui widgets from scripts: the studio and ui module's constants and
+// argument errors, widget, container and parameter behaviour through the
+// bindings, the listener functions of the hand-written module, widgets made
+// by new without init, and a touch group tapped through the GL view.
+
+#include "DirectorBindingTest.h"
+
+#include "kite/core/data/KTFileUtils.h"
+#include "kite/core/director/KTEGLViewProtocol.h"
+#include "kite/core/objects/KTDictionary.h"
+#include "kite/gui/ListView.h"
+#include "support/ImageWriters.h"
+#include "support/ScratchFolder.h"
+
+#include <png.h>
+#include <tolua++.h>
+
+#include <algorithm>
+#include <array>
+
+namespace kite::test {
+
+class UIWidgetBindingTest : public DirectorBindingTest
+{
+protected:
+    void SetUp() override
+    {
+        DirectorBindingTest::SetUp();
+        KTFileUtils::sharedFileUtils()->setSearchPaths({folder.path() + "/"});
+        writeImage("red.png", 20, 20, {255, 0, 0, 255});
+        writeImage("green.png", 40, 10, {0, 255, 0, 255});
+    }
+    void TearDown() override
+    {
+        KTFileUtils::purgeFileUtils();
+        DirectorBindingTest::TearDown();
+    }
+
+    void writeImage(const std::string& name, int width, int height, const std::array<unsigned char, 4>& rgba)
+    {
+        Pixels image{width, height, 4, Bytes(size_t(width) * height * 4)};
+        for (size_t i = 0; i < image.data.size(); i += 4)
+            std::copy(rgba.begin(), rgba.end(), image.data.begin() + static_cast<std::ptrdiff_t>(i));
+        writeFile(folder.file(name), writePng(image, PNG_FORMAT_RGBA));
+    }
+
+    /// One touch of id 1 at a view point (origin top left, y down).
+    void touch(void (KTEGLViewProtocol::*phase)(int, int[], float[], float[]), float x, float y)
+    {
+        int ids[] = {1};
+        float xs[] = {x};
+        float ys[] = {y};
+        (view.*phase)(1, ids, xs, ys);
+    }
+
+    /// A tap at a point given from the bottom left of the 480 x 320 view.
+    void tap(float x, float y)
+    {
+        touch(&KTEGLViewProtocol::handleTouchesBegin, x, 320 - y);
+        touch(&KTEGLViewProtocol::handleTouchesEnd, x, 320 - y);
+    }
+
+    ScratchFolder folder;
+};
+
+TEST_F(UIWidgetBindingTest, ConstantsAndArgumentErrors)
+{
+    const Expectation values[] = {
+        {"TOUCH_EVENT_ENDED", "2"},
+        {"BRIGHT_NONE", "-1"},
+        {"RELATIVE_LOCATION_BELOW_RIGHTALIGN", "21"},
+        {"LISTVIEW_GRAVITY_CENTER_VERTICAL", "5"},
+        {"SCROLLVIEW_EVENT_BOUNCE_RIGHT", "8"},
+        {"LAYOUT_PARAMETER_RELATIVE", "2"},
+        {"UI_TEX_TYPE_PLIST", "1"},
+    };
+    for (const Expectation& c : values)
+        EXPECT_EQ(c.expected, eval(c.expression)) << c.expression;
+    const Expectation errors[] = {
+        {"Widget.create()", "error in function 'create'.\n     argument #1 is '[no object]'; 'Widget' expected.\n"},
+        {"Widget:create():removeChildByTag(3)",
+         "error in function 'removeChildByTag'.\n     argument #3 is '[no object]'; 'boolean' expected.\n"},
+        {"Widget.isTouchEnabled(5)",
+         "error in function 'isTouchEnabled'.\n     argument #1 is 'number'; 'const Widget' expected.\n"},
+        {"Widget:create():addChild(Widget:create(), 'x')",
+         "error in function 'addChild'.\n     argument #3 is 'string'; '[no object]' expected.\n"},
+        {"Layout:create():setBackGroundColor(ktc3(1, 2, 3), 5)",
+         "error in function 'setBackGroundColor'.\n     argument #3 is 'number'; '[no object]' expected.\n"},
+        {"Button:create():loadTextures('a', 'b')",
+         "error in function 'loadTextures'.\n     argument #4 is '[no object]'; 'string' expected.\n"},
+        {"TextField:create():setTouchSize(nil)",
+         "error in function 'setTouchSize'.\n     argument #2 is 'nil'; 'value' expected.\n"},
+        {"LinearLayoutParameter:create():setGravity('top')",
+         "error in function 'setGravity'.\n     argument #2 is 'string'; 'number' expected.\n"},
+        {"LayoutParameter:create():setMargin('x')",
+         "error in function 'setMargin'.\n     argument #2 is 'string'; 'table' expected.\n"},
+        {"Widget:create():addTouchEventListener(nil)",
+         "error in function 'addTouchEventListener'.\n     argument #2 is 'nil'; '[not function]' expected.\n"},
+        {"ScrollView:create():scrollToBottom(1)",
+         "error in function 'scrollToBottom'.\n     argument #3 is '[no object]'; 'boolean' expected.\n"},
+    };
+    for (const Expectation& c : errors)
+        EXPECT_EQ(c.expected, errorOf(c.expression)) << c.expression;
+}
+
+TEST_F(UIWidgetBindingTest, WidgetsThroughTheBindings)
+{
+    const Expectation cases[] = {
+        {"local w = Widget:create() w:setOpacity(300); w:getOpacity()", "44"},
+        {"local l = Layout:create() l:setBackGroundColorOpacity(256); l:getBackGroundColorOpacity()", "0"},
+        {"local root = Widget:create() local a = Widget:create() local b = Button:create() b:setName('deep') "
+         "a:addChild(b) root:addChild(a); tolua.type(UIHelper:seekWidgetByName(root, 'deep')) .. ',' .. "
+         "tostring(root:getChildByName('deep'))",
+         "Button,nil"},
+        {"local l = Layout:create() local b = Button:create() l:addChild(b) local c = l:clone(); "
+         "tolua.type(c) .. ',' .. tolua.type(c:getChildren():objectAtIndex(0)) .. ',' .. "
+         "tostring(c:getChildren():objectAtIndex(0) ~= b)",
+         "Layout,Button,true"},
+        {"local w = ListView:create() w:setPosition(3, 4); w:getPositionX() .. ',' .. w:getPositionY()", "3,4"},
+        {"local w = Widget:create() w:setPosition(ktp(5, 6)); w:getPositionX()", "5"},
+        {"Label:create():setText('x')", "x"},
+        {"select('#', LabelBMFont:create():setText('x'))", "0"},
+        {"local l = Label:create() l:setText('\\226\\130\\172\\226\\130\\172\\226\\130\\172'); l:getStringLength()",
+         "9"},
+        {"local s = Slider:create() s:setPercent(150) local a = s:getPercent() s:setPercent(-5); a .. ',' .. "
+         "s:getPercent()",
+         "100,0"},
+        {"local b = LoadingBar:create() b:loadTexture('green.png') b:setPercent(30) b:setPercent(150) "
+         "b:setPercent(-5); b:getPercent()",
+         "30"},
+        {"local t = TextField:create() t:setMaxLengthEnabled(true) t:setMaxLength(3); t:setText('hello') .. ',' .. "
+         "t:getStringValue()",
+         "hello,hel"},
+        {"local t = LabelAtlas:create(); table.concat({t:setProperty('12', 'map.png', 20, 30, '0')}, ',')",
+         "12,map.png,0"},
+        {"local v = ScrollView:create() v:setSize(KTSize(100, 100)) local w = Widget:create() v:addChild(w); "
+         "v:getChildrenCount() .. ',' .. v:getInnerContainer():getChildrenCount()",
+         "1,1"},
+        {"local v = ScrollView:create() v:setSize(KTSize(100, 100)) local s = v:getInnerContainerSize() "
+         "v:setInnerContainerSize(KTSizeMake(10, 500)); s.width .. ',' .. s.height",
+         "100,500"},
+        {"local v = ListView:create() v:pushBackCustomItem(Widget:create()); "
+         "string.format('%d', v:getIndex(Widget:create())) .. ',' .. tolua.type(v:getItem(-1)) .. ',' .. "
+         "tostring(v:getItem(1))",
+         "4294967295,Widget,nil"},
+        {"local p = PageView:create() p:setLayoutType(LAYOUT_RELATIVE); tostring(p:getPage(-1)) .. ',' .. "
+         "p:getLayoutType()",
+         "nil,0"},
+        {"local v = ScrollView:create(); type(v.__UIScrollInterface__) .. ',' .. tolua.type(v.__UIScrollInterface__) "
+         ".. ',' .. tostring(getmetatable(v.__UIScrollInterface__).scrollToTop)",
+         "userdata,UIScrollInterface,nil"},
+        {"local p = LayoutParameter:create() p:setMargin({left = 5}) local m = p:getMargin(); "
+         "m.left .. ',' .. m.top .. ',' .. m.right .. ',' .. m.bottom",
+         "5,0,0,0"},
+        {"local p = UIRelativeLayoutParameter:create() p:setAlign(RELATIVE_CENTER_IN_PARENT) "
+         "local w = Widget:create() w:setLayoutParameter(p) local q = w:getLayoutParameter(LAYOUT_PARAMETER_RELATIVE); "
+         "tolua.type(q) .. ',' .. q:getAlign() .. ',' .. q:getLayoutType()",
+         "UIRelativeLayoutParameter,5,2"},
+        {"local p = UIRelativeLayoutParameter:create() p:setRelativeName('a') p:setRelativeName(nil); "
+         "'[' .. p:getRelativeName() .. ']'",
+         "[]"},
+        {"local l = Layout:create() l:setLayoutType(LAYOUT_LINEAR_VERTICAL) local w = Widget:create() l:addChild(w); "
+         "tolua.type(w:getLayoutParameter(LAYOUT_PARAMETER_LINEAR))",
+         "LinearLayoutParameter"},
+        {"local g = TouchGroup:create() local w = Widget:create() w:setName('x') g:addWidget(w); "
+         "tostring(w:getParent() == g:getRootWidget()) .. ',' .. tostring(g:getWidgetByName('x') == w)",
+         "true,true"},
+    };
+    for (const Expectation& c : cases)
+        EXPECT_EQ(c.expected, eval(c.expression)) << c.expression;
+}
+
+TEST_F(UIWidgetBindingTest, ObjectsMadeByNewAndNilArgumentsDoNothing)
+{
+    const Expectation cases[] = {
+        {"local w = Widget:new() w:addChild(Widget:create()) w:setColor(ktc3(1, 2, 3)) w:onEnter() w:visit() "
+         "KTNode.addChild(w, KTNode:create()) local n = w:getChildrenCount() w:delete(); tostring(n)",
+         "nil"},
+        {"local v = ScrollView:new() v:addChild(Widget:create()) local c = KTNode.getChildren(v) v:delete(); "
+         "tostring(c)",
+         "nil"},
+        {"local t = TextField:new() t:update(0) t:setText('a') KTNode.setAnchorPoint(t, ktp(0, 0)) "
+         "local s = KTNode.getContentSize(t) t:delete(); s.width",
+         "0"},
+        {"local g = TouchGroup:new() g:addWidget(Widget:create()) g:clear() local r = g:getRootWidget() "
+         "g:init() local ok = g:getRootWidget() ~= nil g:delete(); tostring(r) .. ',' .. tostring(ok)",
+         "nil,true"},
+        {"local w = Widget:create() w:addChild(nil) w:removeChild(nil) w:onTouchBegan(nil, nil) "
+         "w:checkChildInfo(0, nil, ktp(0, 0)); w:getChildrenCount()",
+         "0"},
+        {"local g = TouchGroup:create() g:addWidget(nil) g:removeWidget(nil); g:getRootWidget():getChildrenCount()",
+         "0"},
+        {"local w = Widget:create() w:updateSizeAndPosition() ; w:getSize().width", "0"},
+    };
+    for (const Expectation& c : cases)
+        EXPECT_EQ(c.expected, eval(c.expression)) << c.expression;
+}
+
+TEST_F(UIWidgetBindingTest, ListenersReachLuaFunctions)
+{
+    run("heard = {}\n"
+        "tf = TextField:create()\n"
+        "tf:addEventListenerTextField(function(s, e) heard[#heard + 1] = tolua.type(s) .. ':' .. e end)\n"
+        "tf:setInsertText(true) tf:update(0) tf:update(0)\n"
+        "insertLeft = tostring(tf:getInsertText())\n");
+    EXPECT_EQ("TextField:2", eval("table.concat(heard, ' ')")) << "once, then the flag is clear";
+    EXPECT_EQ("false", eval("insertLeft"));
+    run("cb = CheckBox:create() cb:addEventListenerCheckBox(function() heard[#heard + 1] = 'box' end)\n"
+        "cb:setSelectedState(true) s = Slider:create()\n"
+        "s:addEventListenerSlider(function() heard[#heard + 1] = 'slider' end) s:setPercent(20)\n");
+    EXPECT_EQ("TextField:2", eval("table.concat(heard, ' ')")) << "setSelectedState and setPercent call no listener";
+
+    run("lv = ListView:create()\n"
+        "lv:addEventListenerScrollView(function() end) lv:addEventListenerListView(function() end)");
+    lua_getglobal(L, "lv");
+    auto* list = static_cast<ui::ListView*>(static_cast<KTObject*>(tolua_tousertype(L, -1, nullptr)));
+    lua_settop(L, 0);
+    ASSERT_NE(nullptr, list);
+    ASSERT_NE(nullptr, list->getScriptObjectDict());
+    EXPECT_NE(nullptr, list->getScriptObjectDict()->objectForKey("scrollViewEventListener"));
+    EXPECT_NE(nullptr, list->getScriptObjectDict()->objectForKey("listViewEventListener"));
+}
+
+TEST_F(UIWidgetBindingTest, ATapOnAButtonInATouchGroupReachesItsListener)
+{
+    run("local scene = KTScene:create()\n"
+        "local group = TouchGroup:create()\n"
+        "local panel = Layout:create() panel:setSize(KTSize(64, 64)) panel:setAnchorPoint(ktp(0, 0))\n"
+        "panel:setBackGroundColorType(LAYOUT_COLOR_SOLID) panel:setBackGroundColor(ktc3(0, 0, 255))\n"
+        "group:addWidget(panel)\n"
+        "heard = {}\n"
+        "local function button(name, x)\n"
+        "  local b = Button:create() b:loadTextures('red.png', 'red.png', 'red.png') b:setTouchEnabled(true)\n"
+        "  b:setPosition(ktp(x, 30))\n"
+        "  b:addTouchEventListener(function() heard[#heard + 1] = 'replaced' end)\n"
+        "  group:addWidget(b)\n"
+        "  return b\n"
+        "end\n"
+        "button('first', 20) local second = button('second', 26)\n"
+        "first = group:getRootWidget():getChildren():objectAtIndex(1)\n"
+        "first:addTouchEventListener(function(sender, event)\n"
+        "  heard[#heard + 1] = 'first:' .. tolua.type(sender) .. ':' .. event end)\n"
+        "second:addTouchEventListener(function(sender, event)\n"
+        "  heard[#heard + 1] = 'second:' .. tolua.type(sender) .. ':' .. event end)\n"
+        "local bar = LoadingBar:create() bar:loadTexture('green.png') bar:setPercent(50)\n"
+        "bar:setPosition(ktp(40, 55)) group:addWidget(bar)\n"
+        "scene:addChild(group)\n"
+        "KTDirector:sharedDirector():runWithScene(scene)");
+    frames(1);
+    tap(22, 30);
+    EXPECT_EQ("second:Button:0 second:Button:2", eval("table.concat(heard, ' ')"))
+        << "the later of two overlapping buttons takes the tap";
+    run("heard = {}");
+    tap(12, 30);
+    EXPECT_EQ("first:Button:0 first:Button:2", eval("table.concat(heard, ' ')"));
+    run("heard = {}");
+    tap(50, 10);
+    EXPECT_EQ("", eval("table.concat(heard, ' ')")) << "a tap on the panel only";
+    frames(1);
+    const GLImage image = GLTestContext::shared()->readPixels();
+    EXPECT_TRUE(pixelNear(image, 50, 10, {0, 0, 255, 255}, 2)) << "the panel's colour";
+    EXPECT_TRUE(pixelNear(image, 12, 30, {255, 0, 0, 255}, 2)) << "the first button";
+    EXPECT_TRUE(pixelNear(image, 25, 55, {0, 255, 0, 255}, 2)) << "the left half of the bar";
+    EXPECT_TRUE(pixelNear(image, 55, 55, {0, 0, 255, 255}, 2)) << "the right half of the bar is cut";
+}
+
+} // namespace kite::test
