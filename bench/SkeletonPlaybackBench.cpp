@@ -7,8 +7,8 @@
 // bone and slot transforms, display placement), draw_us (visit and draw
 // until glFinish is asked), ns per bone and state (the step over bones x
 // playing states), draws, and the bytes the engine hands GL for vertices:
-// each atlas-node draw uploads its atlas's quads, each sprite hands its four
-// vertices from client memory.
+// an atlas uploads its quads when they changed since its last upload, each
+// sprite hands its four vertices from client memory.
 
 #include "Bunnymark.h"
 
@@ -164,12 +164,14 @@ void BM_SkeletonPlayback(benchmark::State& state)
         stepMs += millisecondsSince(start);
         start = std::chrono::steady_clock::now();
         const unsigned int drawsBefore = g_uNumberOfDraws;
+        // The one atlas of every display: uploaded at most once a frame.
+        const bool upload = atlas->getTextureAtlas()->isDirty();
         glClear(GL_COLOR_BUFFER_BIT);
         root->visit();
         drawMs += millisecondsSince(start);
-        const unsigned int frameDraws = g_uNumberOfDraws - drawsBefore;
-        draws += frameDraws;
-        bytes += frameDraws * atlasBytes;
+        draws += g_uNumberOfDraws - drawsBefore;
+        if (upload)
+            bytes += atlasBytes;
         glFinish();
     }
     report(state, stepMs, drawMs, draws, bytes, double(kSkeletons) * kBones * 2);

@@ -209,8 +209,13 @@ TEST_F(KTDBDisplayTest, AtlasNodesDrawTheirRegionsAtTheirPlaces)
             expected.setPixel(x, y, bodyPart.pixel(x, y));
     EXPECT_TRUE(imagesNear(frame, expected, 1));
     EXPECT_EQ(draws, 2u);
-    // Each draw leaves the quads marked for upload before the next node's draw.
+    // Drawing uploaded the quads once; a node written since marks them again.
+    EXPECT_FALSE(atlas->getTextureAtlas()->isDirty());
+    ASSERT_NE(KTDBAtlasNode::create(atlas->getTextureAtlas(), atlas->getQuadIndex("arm"), KTRect(0, 0, 16, 16)),
+              nullptr);
     EXPECT_TRUE(atlas->getTextureAtlas()->isDirty());
+    EXPECT_TRUE(imagesNear(render(root), expected, 1));
+    EXPECT_FALSE(atlas->getTextureAtlas()->isDirty());
     // Out of range quads and missing atlases make no node.
     EXPECT_EQ(KTDBAtlasNode::create(atlas->getTextureAtlas(), 2, KTRect(0, 0, 1, 1)), nullptr);
     EXPECT_EQ(KTDBAtlasNode::create(nullptr, 0, KTRect(0, 0, 1, 1)), nullptr);

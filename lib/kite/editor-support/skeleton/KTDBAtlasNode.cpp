@@ -46,10 +46,9 @@ bool KTDBAtlasNode::initWithTextureAtlas(KTTextureAtlas* textureAtlas, unsigned 
 
 void KTDBAtlasNode::draw()
 {
+    // The quads change only when a node writes its region's vertices (in
+    // init, which marks the atlas for upload): drawing uploads nothing else.
     drawAtlasQuads(1, m_uQuadIndex);
-    // Other nodes write their own vertices into this atlas's quads.
-    if (m_pTextureAtlas != nullptr)
-        m_pTextureAtlas->getQuads();
 }
 
 } // namespace kite

@@ -21,8 +21,8 @@ public:
 
     bool initWithTextureAtlas(KTTextureAtlas* textureAtlas, unsigned int quadIndex, const KTRect& rect);
 
-    /// One quad from the quad index; the atlas re-uploads its quads before
-    /// the next node's draw.
+    /// One quad from the quad index; the atlas uploads its quads only after
+    /// they changed.
     void draw() override;
 
     unsigned int getQuadIndex() const { return m_uQuadIndex; }
