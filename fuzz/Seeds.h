@@ -26,7 +26,7 @@ void writeContentSeeds();
 void writeNetworkSeeds();
 /// Skeleton and texture-atlas XML.
 void writeSkeletonSeeds();
-/// Studio editor files.
+/// Studio editor files: layouts and scenes.
 void writeStudioSeeds();
 
 } // namespace kite::fuzz
