@@ -1,7 +1,7 @@
 // Native-to-Lua call paths of the script host: a handler id called with one
 // event table (how native services report to scripts), a bridge function id
-// called the same way (found by a walk of the id table, so the number of
-// functions passed through the bridge matters), and a frame of enter-frame
+// called the same way (one lookup whatever the number of functions passed
+// through the bridge before it), and a frame of enter-frame
 // listeners on one node (reported per frame, in microseconds).
 
 #include "kite/core/director/KTScriptEngineManager.h"
@@ -78,7 +78,8 @@ void BM_CallHandlerIdWithTable(benchmark::State& state)
 }
 BENCHMARK(BM_CallHandlerIdWithTable);
 
-// Arg: functions that passed through the bridge before the one called.
+// Arg: functions that passed through the bridge before the one called (0
+// and 999: one and 1,000 ids registered).
 void BM_CallBridgeIdWithTable(benchmark::State& state)
 {
     Engine lua;
@@ -99,7 +100,7 @@ void BM_CallBridgeIdWithTable(benchmark::State& state)
         lua.stack()->clean();
     }
 }
-BENCHMARK(BM_CallBridgeIdWithTable)->Arg(0)->Arg(100);
+BENCHMARK(BM_CallBridgeIdWithTable)->Arg(0)->Arg(100)->Arg(999);
 
 // One iteration is one frame: every listener gets dt once.
 void BM_EnterFrameListenersPerFrame(benchmark::State& state)

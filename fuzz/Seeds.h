@@ -26,7 +26,7 @@ void writeContentSeeds();
 void writeNetworkSeeds();
 /// Skeleton and texture-atlas XML.
 void writeSkeletonSeeds();
-/// Studio editor files: layouts and scenes.
+/// Studio editor files.
 void writeStudioSeeds();
 
 } // namespace kite::fuzz

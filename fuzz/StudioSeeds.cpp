@@ -14,6 +14,15 @@ const char* const kLayout = R"({"version": "1.2.0.0", "designWidth": 960, "desig
                   "plistFile": "", "resourceType": 0}}, "children": []}]},
   "animation": {"classname": null, "actionlist": []}})";
 
+const char* const kTimelineAction = R"({"action": {"duration": 20, "speed": 1.5, "timelines": [
+  {"frameType": "PositionFrame", "actionTag": 1, "frames": [{"frameIndex": 0, "x": 1, "y": 2, "tween": true},
+                                                            {"frameIndex": 10, "x": 30, "y": 4}]},
+  {"frameType": "ColorFrame", "actionTag": 2, "frames": [{"frameIndex": 5, "red": 300, "alpha": 9, "tween": true},
+                                                         {"frameIndex": 2, "blue": 7}]},
+  {"frameType": "ScaleFrame", "actionTag": 3, "frames": [{"frameIndex": 0, "y": 2, "tween": true}, {"frameIndex": 20}]},
+  {"frameType": "EventFrame", "actionTag": 0, "frames": [{"frameIndex": 4, "value": "hit"}]},
+  {"frameType": "ZOrderFrame", "actionTag": 1, "frames": [{"frameIndex": 3, "value": 2}]}]}})";
+
 /// Scene seeds: the first byte picks the form (0 JSON, 1 .csb) and, from
 /// bit 1, the attach mode.
 void writeSceneSeeds(const std::string& name, const std::string& json)
@@ -50,6 +59,8 @@ void writeStudioSeeds()
     writeSceneSeeds("objects", test::sceneJson({R"("objecttag": 1)", R"("rotation": 45)"}, tree + "," + tree,
                                                triggers, test::controllerComponent()));
     writeSceneSeeds("empty", test::sceneJson({}, ""));
+
+    writeSeed("timeline_action", "action.json", kTimelineAction);
 }
 
 } // namespace kite::fuzz

@@ -101,7 +101,7 @@ public:
     /// The rows after idx move one back; the content size stays as it was.
     void removeCellAtIndex(unsigned int idx);
     /// Recycles every cell in use and asks the data source for everything again.
-    void reloadData();
+    virtual void reloadData();
     /// A recycled cell (autoreleased), or null when the queue is empty.
     KTTableViewCell* dequeueCell();
     /// The cell in use for the row, or null.

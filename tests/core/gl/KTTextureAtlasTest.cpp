@@ -218,6 +218,57 @@ TEST_F(KTTextureAtlasTest, OneDrawCallShowsTheRequestedQuads)
     EXPECT_EQ(g_uNumberOfDraws, draws + 2);
 }
 
+// A few changed quads go up on their own, more (or quads past the uploaded
+// ones) with all the others: either way the next draw shows every change.
+TEST_F(KTTextureAtlasTest, ChangedQuadsReachTheNextDraw)
+{
+    // Quad i sits in cell i of a 4-wide grid of 12-pixel cells.
+    auto cellX = [](unsigned int i) { return float(i % 4) * 12; };
+    auto cellY = [](unsigned int i) { return float(i / 4) * 12; };
+    auto paint = [&](unsigned int i, const RGBA& c) {
+        ktV3F_C4B_T2F_Quad quad = quadAt(cellX(i), cellY(i), 8, {c[0], c[1], c[2], c[3]});
+        atlas->updateQuad(&quad, i);
+    };
+    const RGBA red = {255, 0, 0, 255};
+    const RGBA green = {0, 255, 0, 255};
+    make(16, {});
+    for (unsigned int i = 0; i < 8; ++i)
+        paint(i, red);
+    draw(atlas->getTotalQuads(), 0);
+    struct Case {
+        const char* name;
+        std::vector<unsigned int> changed;
+    };
+    const Case cases[] = {
+        {"one quad", {5}},
+        {"two quads apart", {1, 6}},
+        {"every quad", {0, 1, 2, 3, 4, 5, 6, 7}},
+        {"a quad past the uploaded ones", {3, 8}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<bool> isGreen(9, false);
+        for (unsigned int index : c.changed) {
+            paint(index, green);
+            isGreen[index] = true;
+        }
+        EXPECT_TRUE(atlas->isDirty());
+        ASSERT_TRUE(gl().reset());
+        test::setPixelProjection();
+        draw(atlas->getTotalQuads(), 0);
+        EXPECT_FALSE(atlas->isDirty());
+        test::GLImage image = gl().readPixels();
+        for (unsigned int i = 0; i < atlas->getTotalQuads(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_TRUE(test::pixelNear(image, int(cellX(i)) + 4, int(cellY(i)) + 4, isGreen[i] ? green : red));
+        }
+        // Back to red for the next case.
+        for (unsigned int i = 0; i < atlas->getTotalQuads(); ++i)
+            paint(i, red);
+        draw(atlas->getTotalQuads(), 0);
+    }
+}
+
 TEST_F(KTTextureAtlasTest, ResizedAtlasesDrawEveryQuad)
 {
     make(1, {});

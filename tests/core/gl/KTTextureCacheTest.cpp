@@ -59,6 +59,9 @@ protected:
     {
         test::GLTest::SetUp();
         KTFileUtils::sharedFileUtils()->setSearchPaths({m_folder.path() + "/"});
+        // Empty whatever ran before (a director made by another test keeps
+        // its own textures in the shared cache).
+        KTTextureCache::purgeSharedTextureCache();
         cache = KTTextureCache::sharedTextureCache();
     }
     void TearDown() override

@@ -83,8 +83,6 @@ TEST_F(StudioGUIReaderTest, JsonFilesItCannotReadGiveNullWithALogLine)
 {
     writeTextFile("empty.json", "");
     writeTextFile("broken.json", R"({"version": "1.2.0.0", "widgetTree": )");
-    writeTextFile("old.json", test::layoutJson(kShopTree).replace(13, 7, "0.2.4.0"));
-    writeTextFile("unversioned.json", R"({"widgetTree": )" + kShopTree + "}");
     const struct {
         const char* file;
         const char* log;
@@ -92,8 +90,6 @@ TEST_F(StudioGUIReaderTest, JsonFilesItCannotReadGiveNullWithALogLine)
         {"missing.json", "read json file[missing.json] error!"},
         {"empty.json", "read json file[empty.json] error!"},
         {"broken.json", "is no JSON document"},
-        {"old.json", "format before 0.2.5.0 (version 0.2.4.0)"},
-        {"unversioned.json", "format before 0.2.5.0 (version none)"},
     };
     for (const auto& c : cases) {
         testing::internal::CaptureStdout();

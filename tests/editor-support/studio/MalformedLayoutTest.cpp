@@ -43,33 +43,7 @@ TEST_F(StudioMalformedLayoutTest, DamagedCopiesAreRefusedOrReadWithDefaults)
     writeLayout("all.json", json);
     ASSERT_NE(readJson("all.json"), nullptr);
     ASSERT_NE(readCsb("all.json"), nullptr);
-    testing::internal::CaptureStdout();
-    for (bool compressed : {false, true}) {
-        const std::string csb = test::csbFromJson(json, compressed);
-        // Strides keep the run short; every section of the plain file and
-        // every stretch of the zlib stream still sees cuts and flips.
-        for (size_t length = 0; length < csb.size(); length += compressed ? 3 : 11) {
-            writeTextFile("cut.csb", csb.substr(0, length));
-            extension::GUIReader::shareReader()->widgetFromBinaryFile("cut.csb");
-        }
-        for (size_t at = 0; at < csb.size(); at += compressed ? 2 : 13) {
-            std::string flipped = csb;
-            flipped[at] = static_cast<char>(flipped[at] ^ (1 << (at % 8)));
-            writeTextFile("flipped.csb", flipped);
-            extension::GUIReader::shareReader()->widgetFromBinaryFile("flipped.csb");
-        }
-    }
-    for (size_t length = 0; length < json.size(); length += 13) {
-        writeTextFile("cut.json", json.substr(0, length));
-        readJson("cut.json");
-    }
-    for (size_t at = 0; at < json.size(); at += 19) {
-        std::string flipped = json;
-        flipped[at] = static_cast<char>(flipped[at] ^ (1 << (at % 7)));
-        writeTextFile("flipped.json", flipped);
-        readJson("flipped.json");
-    }
-    testing::internal::GetCapturedStdout();
+    readDamagedCopies(json);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "support/CsbWriter.h"
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace kite::test {
@@ -53,6 +54,44 @@ protected:
         std::filesystem::create_directories(std::filesystem::path(folder.file(name)).parent_path());
         writeTextFile(name, json);
         writeTextFile(twinOf(name), csbFromJson(json, compressed));
+    }
+
+    /// Reads truncated and bit-flipped copies of the document, as JSON and
+    /// as .csb (plain and compressed), calling after() following each read;
+    /// what they print is swallowed. Strides keep the run short; every
+    /// section of the plain file and every stretch of the zlib stream still
+    /// sees cuts and flips.
+    void readDamagedCopies(const std::string& json, const std::function<void()>& after = [] {})
+    {
+        testing::internal::CaptureStdout();
+        for (bool compressed : {false, true}) {
+            const std::string csb = csbFromJson(json, compressed);
+            for (size_t length = 0; length < csb.size(); length += compressed ? 3 : 11) {
+                writeTextFile("cut.csb", csb.substr(0, length));
+                extension::GUIReader::shareReader()->widgetFromBinaryFile("cut.csb");
+                after();
+            }
+            for (size_t at = 0; at < csb.size(); at += compressed ? 2 : 13) {
+                std::string flipped = csb;
+                flipped[at] = static_cast<char>(flipped[at] ^ (1 << (at % 8)));
+                writeTextFile("flipped.csb", flipped);
+                extension::GUIReader::shareReader()->widgetFromBinaryFile("flipped.csb");
+                after();
+            }
+        }
+        for (size_t length = 0; length < json.size(); length += 13) {
+            writeTextFile("cut.json", json.substr(0, length));
+            readJson("cut.json");
+            after();
+        }
+        for (size_t at = 0; at < json.size(); at += 19) {
+            std::string flipped = json;
+            flipped[at] = static_cast<char>(flipped[at] ^ (1 << (at % 7)));
+            writeTextFile("flipped.json", flipped);
+            readJson("flipped.json");
+            after();
+        }
+        testing::internal::GetCapturedStdout();
     }
 
     static std::string twinOf(const std::string& jsonName)

@@ -158,7 +158,13 @@ void KTTextureAtlas::updateQuad(const ktV3F_C4B_T2F_Quad* quad, unsigned int ind
         return;
     m_uTotalQuads = std::max(index + 1, m_uTotalQuads);
     m_pQuads[index] = *quad;
-    m_bDirty = true;
+    if (m_uChangedEnd == m_uChangedFirst) {
+        m_uChangedFirst = index;
+        m_uChangedEnd = index + 1;
+    } else {
+        m_uChangedFirst = std::min(m_uChangedFirst, index);
+        m_uChangedEnd = std::max(m_uChangedEnd, index + 1);
+    }
 }
 
 void KTTextureAtlas::insertQuad(const ktV3F_C4B_T2F_Quad* quad, unsigned int index)
@@ -278,7 +284,31 @@ void KTTextureAtlas::uploadQuads()
         glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, m_pQuads);
     }
     glBindBuffer(GL_ARRAY_BUFFER, 0);
-    m_bDirty = false;
+    m_uUploadedQuads = m_uTotalQuads;
+    setDirty(false);
+}
+
+bool KTTextureAtlas::onlyChangedQuadsNeedUpload() const
+{
+    // A few quads go up in place; a large share re-specifies the buffer in
+    // one go, which needs no wait for draws that still read it.
+    return !m_bDirty && m_uChangedEnd <= m_uUploadedQuads
+           && (m_uChangedEnd - m_uChangedFirst) * 4 <= m_uTotalQuads;
+}
+
+void KTTextureAtlas::uploadChangedQuads()
+{
+    glBindBuffer(GL_ARRAY_BUFFER, m_pBuffersVBO[0]);
+    glBufferSubData(GL_ARRAY_BUFFER, GLintptr(kQuadSize * m_uChangedFirst),
+                    GLsizeiptr(kQuadSize * (m_uChangedEnd - m_uChangedFirst)), m_pQuads + m_uChangedFirst);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    setDirty(false);
+}
+
+void KTTextureAtlas::setDirty(bool dirty)
+{
+    m_bDirty = dirty;
+    m_uChangedFirst = m_uChangedEnd = 0;
 }
 
 void KTTextureAtlas::drawNumberOfQuads(unsigned int n, unsigned int start)
@@ -289,8 +319,12 @@ void KTTextureAtlas::drawNumberOfQuads(unsigned int n, unsigned int start)
     if (n == 0)
         return;
     ktGLBindTexture2D(m_pTexture ? m_pTexture->getName() : 0);
-    if (m_bDirty)
+    if (onlyChangedQuadsNeedUpload()) {
+        if (m_uChangedEnd > m_uChangedFirst)
+            uploadChangedQuads();
+    } else if (isDirty()) {
         uploadQuads();
+    }
     ktDrawQuads(m_uVAOname, m_pBuffersVBO[0], start, n);
 }
 

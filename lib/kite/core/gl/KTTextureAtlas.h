@@ -71,8 +71,9 @@ public:
     /// to the quads that exist from start.
     void drawNumberOfQuads(unsigned int n, unsigned int start = 0);
 
-    bool isDirty() const { return m_bDirty; }
-    void setDirty(bool dirty) { m_bDirty = dirty; }
+    bool isDirty() const { return m_bDirty || m_uChangedEnd > m_uChangedFirst; }
+    /// true: the next draw uploads every quad; false: none.
+    void setDirty(bool dirty);
 
     virtual unsigned int getTotalQuads() { return m_uTotalQuads; }
     virtual unsigned int getCapacity() { return m_uCapacity; }
@@ -91,6 +92,10 @@ private:
     /// Re-specifies both buffers at the current capacity.
     void mapBuffers();
     void uploadQuads();
+    /// Uploads only the quads that updateQuad changed since the last upload.
+    void uploadChangedQuads();
+    /// Whether uploading only the changed quads is cheaper than all of them.
+    bool onlyChangedQuadsNeedUpload() const;
     /// Whether [index, index + amount) lies within limit; logs otherwise.
     static bool rangeInside(const char* operation, unsigned int index, unsigned int amount,
                             unsigned int limit);
@@ -101,8 +106,13 @@ private:
     GLuint m_uVAOname;
     /// Vertex buffer, index buffer.
     GLuint m_pBuffersVBO[2];
-    /// Quads changed since the last upload.
+    /// The quads as a whole changed since the last upload.
     bool m_bDirty;
+    /// [first, end): the quads updateQuad changed since the last upload.
+    unsigned int m_uChangedFirst = 0;
+    unsigned int m_uChangedEnd = 0;
+    /// Quads the vertex buffer holds since the last whole upload.
+    unsigned int m_uUploadedQuads = 0;
     unsigned int m_uTotalQuads;
     unsigned int m_uCapacity;
     /// Retained.

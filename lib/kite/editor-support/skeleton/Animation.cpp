@@ -19,6 +19,13 @@ namespace {
 
 constexpr float kDefaultFadeInTime = 0.3f;
 
+/// Every live controller (never destroyed, as the states' pool).
+std::vector<Animation*>& liveAnimations()
+{
+    static auto* animations = new std::vector<Animation*>();
+    return *animations;
+}
+
 /// Child armatures started by gotoAndPlay, counted down the nesting.
 int s_startDepth = 0;
 
@@ -46,12 +53,24 @@ const std::string Animation::SAME_GROUP = "sameGroup";
 const std::string Animation::SAME_LAYER_AND_GROUP = "sameLayerAndGroup";
 const std::string Animation::ALL = "all";
 
-Animation::Animation(Armature* armature) : m_armature(armature) {}
+Animation::Animation(Armature* armature) : m_armature(armature)
+{
+    liveAnimations().push_back(this);
+}
 
 Animation::~Animation()
 {
     dispose();
+    std::vector<Animation*>& animations = liveAnimations();
+    animations.erase(std::find(animations.begin(), animations.end(), this));
     ObjectLifetime::deleted(this);
+}
+
+void Animation::forgetArmature(const void* address)
+{
+    for (Animation* animation : liveAnimations())
+        if (animation->m_armature == address)
+            animation->dispose();
 }
 
 void Animation::setAnimationDataList(const std::vector<AnimationData*>& list)

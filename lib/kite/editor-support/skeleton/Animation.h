@@ -75,6 +75,9 @@ public:
     void setActive(AnimationState* state, bool active);
     /// Returns every state to the pool and detaches from the armature.
     void dispose();
+    /// Disposes every live controller made for address, an armature being
+    /// deleted (a script's controller does not die with its armature).
+    static void forgetArmature(const void* address);
 
     uint32_t getLayerCount() const { return static_cast<uint32_t>(m_layers.size()); }
     const std::vector<AnimationState*>& getLayer(uint32_t layer) const { return m_layers[layer]; }

@@ -28,13 +28,23 @@ std::vector<AnimationState*>& pool()
     return *states;
 }
 
+/// Every state ever made, pooled or not (states are never deleted).
+std::vector<AnimationState*>& allStates()
+{
+    static auto* states = new std::vector<AnimationState*>();
+    return *states;
+}
+
 } // namespace
 
 AnimationState* AnimationState::borrowObject()
 {
     std::vector<AnimationState*>& states = pool();
-    if (states.empty())
-        return new AnimationState();
+    if (states.empty()) {
+        auto* state = new AnimationState();
+        allStates().push_back(state);
+        return state;
+    }
     AnimationState* state = states.back();
     states.pop_back();
     return state;
@@ -42,6 +52,8 @@ AnimationState* AnimationState::borrowObject()
 
 void AnimationState::returnObject(AnimationState* state)
 {
+    if (state == nullptr)
+        return;
     state->clearAll();
     std::vector<AnimationState*>& states = pool();
     if (std::find(states.begin(), states.end(), state) == states.end())
@@ -55,6 +67,13 @@ void AnimationState::clear()
         (*state)->clearAll();
     states.clear();
     TimelineState::clear();
+}
+
+void AnimationState::forgetTarget(const void* address)
+{
+    for (AnimationState* state : allStates())
+        if (state->armature == address || state->clip == address)
+            state->clearAll();
 }
 
 void AnimationState::clearAll()

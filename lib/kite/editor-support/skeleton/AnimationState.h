@@ -25,6 +25,9 @@ public:
     static void returnObject(AnimationState* state);
     /// Clears and forgets every pooled state, then the timeline states' pool.
     static void clear();
+    /// Detaches (clearAll) every state that plays on or from address, an
+    /// armature or clip being deleted.
+    static void forgetTarget(const void* address);
 
     /// Detaches from armature and clip, returns every timeline state.
     void clearAll();
@@ -62,6 +65,15 @@ public:
     const std::map<std::string, TimelineState*>& getTimelineStates() const { return m_timelineStates; }
 
     bool getIsPlaying() const { return isPlaying && !isComplete; }
+    bool getIsComplete() const { return isComplete; }
+    AnimationData* getClip() const { return clip; }
+    int32_t getLoopCount() const { return loopCount; }
+    int32_t getLoop() const { return loop; }
+    uint32_t getLayer() const { return layer; }
+    float getFadeInTime() const { return fadeInTime; }
+    float getTotalTime() const { return totalTime; }
+    float getCurrentTime() const { return currentTime; }
+    float getTimeScale() const { return timeScale; }
 
     bool tweenEnabled = false;
     bool blend = false;

@@ -31,11 +31,14 @@ template <typename T> T* findLast(const std::vector<T*>& list, const std::string
     return nullptr;
 }
 
-template <typename T> void erase(std::vector<T*>& list, const DBObject* object)
+/// Whether object was in the list (and is no longer).
+template <typename T> bool erase(std::vector<T*>& list, const DBObject* object)
 {
     const auto found = std::find(list.begin(), list.end(), object);
-    if (found != list.end())
-        list.erase(found);
+    if (found == list.end())
+        return false;
+    list.erase(found);
+    return true;
 }
 
 } // namespace
@@ -52,7 +55,6 @@ Armature::Armature(Object* display) : m_display(display), m_animation(new Animat
 Armature::~Armature()
 {
     dispose();
-    ObjectLifetime::deleted(this);
 }
 
 void Armature::releaseAfterStep()
@@ -171,7 +173,6 @@ void Armature::addChild(DBObject* object, const std::string& parentName)
         if (Bone* parent = object->getParent())
             parent->removeChild(object);
         object->setArmature(this);
-        ObjectLifetime::adopted(object);
         return;
     }
     Bone* parent = getBone(parentName);
@@ -238,6 +239,8 @@ bool Armature::addDBObject(DBObject* object)
     } else {
         return false;
     }
+    // The lists own what they hold.
+    ObjectLifetime::adopted(object);
     return true;
 }
 
@@ -245,10 +248,11 @@ void Armature::removeDBObject(DBObject* object)
 {
     if (object == nullptr)
         return;
-    erase(m_slotList, object);
-    erase(m_boneList, object);
+    const bool listed = erase(m_slotList, object) | erase(m_boneList, object);
     // Out of the lists, the armature no longer answers for it.
     object->forgetArmature(this);
+    if (listed)
+        ObjectLifetime::released(object);
 }
 
 void Armature::sortBoneList()

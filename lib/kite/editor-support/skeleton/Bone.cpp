@@ -6,7 +6,6 @@
 #include "kite/editor-support/skeleton/ConstValues.h"
 #include "kite/editor-support/skeleton/FrameEvent.h"
 #include "kite/editor-support/skeleton/IDisplayBridge.h"
-#include "kite/editor-support/skeleton/ObjectLifetime.h"
 #include "kite/editor-support/skeleton/Slot.h"
 #include "kite/editor-support/skeleton/SoundEvent.h"
 #include "kite/editor-support/skeleton/SoundEventManager.h"
@@ -72,7 +71,6 @@ void Bone::addChild(DBObject* child)
     child->setArmature(m_armature);
     if (m_slot == nullptr)
         m_slot = dynamic_cast<Slot*>(child);
-    ObjectLifetime::adopted(child);
 }
 
 void Bone::removeChild(DBObject* child)

@@ -36,10 +36,9 @@ void DBObject::setArmature(Armature* armature)
 
 void DBObject::dispose()
 {
-    if (m_parent != nullptr)
-        m_parent->forgetChild(this);
-    m_parent = nullptr;
-    m_armature = nullptr;
+    // Out of the armature's lists too: a disposed object that joined another
+    // armature must not stay listed (and be deleted) by this one.
+    detach();
     fixedRotation = false;
     scaleType = 0;
     isColorChanged = false;

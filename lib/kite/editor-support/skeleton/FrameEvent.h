@@ -1,7 +1,8 @@
 #pragma once
 // A key frame with an event label was reached: a clip frame
 // ("animationFrameEvent") or a bone timeline frame ("boneFrameEvent").
-// The pointers are not owned; valid for the dispatch only.
+// The pointers are not owned; a bone or armature that dies clears them
+// (forgetTarget), so an event kept by a script never reaches a freed one.
 
 #include "kite/editor-support/skeleton/Event.h"
 
@@ -18,7 +19,11 @@ public:
     static const std::string ANIMATION_FRAME_EVENT;
     static const std::string BONE_FRAME_EVENT;
 
-    explicit FrameEvent(const std::string& type) : Event(type) {}
+    explicit FrameEvent(const std::string& type);
+    ~FrameEvent() override;
+
+    /// Clears bone and armature of every live event that points at address.
+    static void forgetTarget(const void* address);
 
     std::string frameLabel;
     Bone* bone = nullptr;

@@ -1,7 +1,6 @@
 #include "kite/editor-support/skeleton/KTDBNode.h"
 
 #include "kite/core/nodes/KTNode.h"
-#include "kite/editor-support/skeleton/ObjectLifetime.h"
 
 namespace skeleton {
 
@@ -15,7 +14,6 @@ KTDBNode::~KTDBNode()
 {
     if (m_pNode != nullptr)
         m_pNode->release();
-    ObjectLifetime::deleted(this);
 }
 
 } // namespace skeleton

@@ -4,6 +4,8 @@
 // of them through this type, and a mark of the one runtime container (a
 // slot, a skeleton node) that owns it, so none is deleted twice.
 
+#include "kite/editor-support/skeleton/ObjectLifetime.h"
+
 namespace skeleton {
 
 class Object
@@ -12,7 +14,9 @@ public:
     Object() = default;
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
-    virtual ~Object() = default;
+    /// Tells ObjectLifetime, with the address of this part (an engine
+    /// display's Object part lies apart from its engine object).
+    virtual ~Object() { ObjectLifetime::deleted(this); }
 
     /// Marks the object owned; false (nothing changed) when it is owned already.
     bool takeOwnership()

@@ -60,6 +60,15 @@ Armature* Slot::getChildArmature() const
     return dynamic_cast<Armature*>(m_displayList[m_displayIndex]);
 }
 
+bool Slot::showsArmature(const Armature* armature) const
+{
+    for (const Object* entry : m_displayList)
+        if (const auto* child = dynamic_cast<const Armature*>(entry))
+            if (child == armature || child->shows(armature))
+                return true;
+    return false;
+}
+
 bool Slot::adopt(Object* entry) const
 {
     if (entry == nullptr || std::find(m_displayList.begin(), m_displayList.end(), entry) != m_displayList.end())
@@ -245,6 +254,11 @@ void Slot::updateVisible(bool visible)
 
 void Slot::setArmature(Armature* armature)
 {
+    if (armature != nullptr && showsArmature(armature)) {
+        kite::KTLog("skeleton: slot \"%s\": an armature cannot be shown inside itself: the slot stays out",
+                    name.c_str());
+        armature = nullptr;
+    }
     DBObject::setArmature(armature);
     if (m_displayBridge == nullptr)
         return;
@@ -256,9 +270,10 @@ void Slot::setArmature(Armature* armature)
 
 void Slot::dispose()
 {
+    // Leaves its bone and armature even when there is nothing to show.
+    DBObject::dispose();
     if (m_displayBridge == nullptr && m_displayList.empty())
         return;
-    DBObject::dispose();
     // Displays may hold each other's nodes: detach the bridge first.
     std::vector<Object*> displays;
     displays.swap(m_displayList);

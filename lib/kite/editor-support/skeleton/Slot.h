@@ -69,6 +69,8 @@ public:
     float offsetZOrder = 0;
 
 private:
+    /// Whether an entry is armature or an armature showing it.
+    bool showsArmature(const Armature* armature) const;
     /// Takes entry for the list (true), or refuses one owned elsewhere.
     bool adopt(Object* entry) const;
     /// Stores entry at the current index and shows it.

@@ -1,5 +1,7 @@
 #include "kite/editor-support/skeleton/TransformTimeline.h"
 
+#include "kite/editor-support/skeleton/ObjectLifetime.h"
+
 namespace skeleton {
 
 TransformTimeline TransformTimeline::hideTimeline;
@@ -7,6 +9,9 @@ TransformTimeline TransformTimeline::hideTimeline;
 TransformTimeline::~TransformTimeline()
 {
     TransformTimeline::dispose();
+    // The shared instance dies with the process, after the script side.
+    if (this != &hideTimeline)
+        ObjectLifetime::deleted(this);
 }
 
 void TransformTimeline::dispose()

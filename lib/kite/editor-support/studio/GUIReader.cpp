@@ -19,6 +19,7 @@
 #include "kite/editor-support/studio/ScrollViewReader.h"
 #include "kite/editor-support/studio/SliderReader.h"
 #include "kite/editor-support/studio/TextFieldReader.h"
+#include "kite/editor-support/studio/WidgetPropertiesReader0250.h"
 #include "kite/editor-support/studio/WidgetPropertiesReader0300.h"
 #include "kite/gui/Button.h"
 #include "kite/gui/CheckBox.h"
@@ -192,9 +193,8 @@ kite::ui::Widget* GUIReader::widgetFromJsonFile(const char* fileName)
     }
     const char* version = DictionaryHelper::shareHelper()->getStringValue_json(document, "version");
     if (version == nullptr || getVersionInteger(version) < kCurrentFormatVersion) {
-        kite::KTLog("The UI layout file %s is of the format before 0.2.5.0 (version %s), which is not read",
-                    fileName, version != nullptr ? version : "none");
-        return nullptr;
+        WidgetPropertiesReader0250 olderReader;
+        return olderReader.createWidget(document, m_strFilePath, fileName);
     }
     WidgetPropertiesReader0300 reader;
     return reader.createWidget(document, m_strFilePath, fileName);

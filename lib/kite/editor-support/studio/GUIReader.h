@@ -52,9 +52,13 @@ public:
     kite::KTSize getFileDesignSize(const char* fileName) const;
     /// The folder of the file being read (or read last), ending in "/".
     const std::string& getFilePath() const { return m_strFilePath; }
+    /// Points resource paths at another folder (the node reader sets the
+    /// folder of the node file it reads widgets from).
+    void setFilePath(const std::string& filePath) { m_strFilePath = filePath; }
 
-    /// Null, with a log line, for an unreadable or empty file, a document
-    /// that does not parse, or a version below 0.2.5.0 (the older format).
+    /// Null, with a log line, for an unreadable or empty file or a document
+    /// that does not parse. A file below version 0.2.5.0, or without one, is
+    /// read in the older format.
     kite::ui::Widget* widgetFromJsonFile(const char* fileName);
     /// Null for an unreadable or damaged file (the loader logs why), a root
     /// that is neither object nor array, or a version below 0.2.5.0.

@@ -1,5 +1,11 @@
 #include "kite/editor-support/studio/WidgetPropertiesReader.h"
 
+#include "kite/core/director/KTDirector.h"
+#include "kite/core/platform/ios/KTCommon.h"
+#include "kite/core/sprite_nodes/KTSpriteFrameCache.h"
+#include "kite/editor-support/studio/ActionManager.h"
+#include "kite/editor-support/studio/DictionaryHelper.h"
+#include "kite/editor-support/studio/GUIReader.h"
 #include "kite/editor-support/studio/WidgetReaderProtocol.h"
 #include "kite/gui/Button.h"
 #include "kite/gui/CheckBox.h"
@@ -14,6 +20,10 @@
 #include "kite/gui/PageView.h"
 #include "kite/gui/Slider.h"
 #include "kite/gui/TextField.h"
+
+#include <rapidjson/document.h>
+
+#include <cstdio>
 
 namespace kite::extension {
 
@@ -84,6 +94,54 @@ std::string WidgetPropertiesReader::getWidgetReaderClassName(Widget* widget)
     if (dynamic_cast<kite::ui::Layout*>(widget) != nullptr)
         return "LayoutReader";
     return "WidgetReader";
+}
+
+Widget* WidgetPropertiesReader::readJsonDocument(const rapidjson::Value& document, const std::string& filePath,
+                                                 const char* fileName)
+{
+    DictionaryHelper* json = DictionaryHelper::shareHelper();
+    m_strFilePath = filePath;
+    const int textures = json->getArrayCount_json(document, "textures");
+    for (int i = 0; i < textures; ++i)
+        if (const char* name = json->getStringValueFromArray_json(document, "textures", i))
+            kite::KTSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFramesWithFile((filePath + name).c_str());
+    const float width = json->getFloatValue_json(document, "designWidth");
+    const float height = json->getFloatValue_json(document, "designHeight");
+    if (width <= 0 || height <= 0) {
+        std::printf("Read design size error!\n");
+        std::fflush(stdout);
+    }
+    storeDesignSize(fileName, width, height);
+    Widget* widget = widgetFromJsonDictionary(json->getSubDictionary_json(document, "widgetTree"));
+    sizeRoot(widget, width, height);
+    ActionManager::shareManager()->initWithDictionary(fileName, json->getSubDictionary_json(document, "animation"),
+                                                      widget);
+    return widget;
+}
+
+void WidgetPropertiesReader::storeDesignSize(const char* fileName, float width, float height)
+{
+    const kite::KTSize size =
+        width <= 0 || height <= 0 ? kite::KTDirector::sharedDirector()->getWinSize() : kite::KTSize(width, height);
+    GUIReader::shareReader()->storeFileDesignSize(fileName, size);
+}
+
+void WidgetPropertiesReader::sizeRoot(Widget* widget, float width, float height)
+{
+    if (widget != nullptr && widget->getContentSize().equals(kite::KTSizeZero))
+        widget->setSize(kite::KTSize(width, height));
+}
+
+bool WidgetPropertiesReader::enterLevel()
+{
+    if (m_depth >= kMaxDepth) {
+        if (!m_depthLogged)
+            kite::KTLog("A UI layout nests widgets deeper than %d levels: the deeper ones are not read", kMaxDepth);
+        m_depthLogged = true;
+        return false;
+    }
+    ++m_depth;
+    return true;
 }
 
 } // namespace kite::extension

@@ -23,6 +23,9 @@ struct stExpCsbNode;
 class WidgetPropertiesReader : public kite::KTObject
 {
 public:
+    /// Widget levels read below the root; deeper subtrees are dropped.
+    static constexpr int kMaxDepth = 64;
+
     /// The root widget of a layout document (null when there is none).
     virtual kite::ui::Widget* createWidget(const rapidjson::Value& document, const std::string& filePath,
                                            const char* fileName) = 0;
@@ -51,8 +54,33 @@ public:
     std::string getWidgetReaderClassName(kite::ui::Widget* widget);
 
 protected:
+    /// The steps of createWidget that every JSON format shares: the file
+    /// path, the sprite sheets of "textures", the design size (the window's,
+    /// with "Read design size error!", when there is none), the tree of
+    /// "widgetTree" read with widgetFromJsonDictionary (a root without a size
+    /// takes the design size) and the "animation" block to the UI animations.
+    kite::ui::Widget* readJsonDocument(const rapidjson::Value& document, const std::string& filePath,
+                                       const char* fileName);
+    /// Stores the layout's design size; the window's when the file has none.
+    static void storeDesignSize(const char* fileName, float width, float height);
+    /// A root widget without a size of its own takes the design size.
+    static void sizeRoot(kite::ui::Widget* widget, float width, float height);
+
+    /// Whether a widget one level deeper may be read; logs once per file
+    /// when not. A true result is paired with a Level for the widget.
+    bool enterLevel();
+    /// Leaves the level entered, whichever way the widget's read ends.
+    struct Level {
+        WidgetPropertiesReader& reader;
+        ~Level() { --reader.m_depth; }
+    };
+
     /// The folder of the file being read, ending in "/".
     std::string m_strFilePath;
+
+private:
+    int m_depth = 0;
+    bool m_depthLogged = false;
 };
 
 } // namespace kite::extension

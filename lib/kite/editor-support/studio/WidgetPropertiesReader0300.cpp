@@ -1,8 +1,8 @@
 #include "kite/editor-support/studio/WidgetPropertiesReader0300.h"
 
-#include "kite/core/director/KTDirector.h"
 #include "kite/core/platform/ios/KTCommon.h"
 #include "kite/core/sprite_nodes/KTSpriteFrameCache.h"
+#include "kite/editor-support/studio/ActionManager.h"
 #include "kite/editor-support/studio/CsbLoader.h"
 #include "kite/editor-support/studio/DictionaryHelper.h"
 #include "kite/editor-support/studio/GUIReader.h"
@@ -14,7 +14,6 @@
 
 #include <rapidjson/document.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
@@ -29,66 +28,19 @@ DictionaryHelper* json()
     return DictionaryHelper::shareHelper();
 }
 
-/// Stores the layout's design size; the window's when the file has none.
-void storeDesignSize(const char* fileName, float width, float height)
-{
-    const kite::KTSize size =
-        width <= 0 || height <= 0 ? kite::KTDirector::sharedDirector()->getWinSize() : kite::KTSize(width, height);
-    GUIReader::shareReader()->storeFileDesignSize(fileName, size);
-}
-
-/// A root widget without a size of its own takes the design size.
-void sizeRoot(Widget* widget, float width, float height)
-{
-    if (widget != nullptr && widget->getContentSize().equals(kite::KTSizeZero))
-        widget->setSize(kite::KTSize(width, height));
-}
-
-/// Decrements the depth when a level is left, whichever way.
-struct Level {
-    int& depth;
-    ~Level() { --depth; }
-};
-
 } // namespace
-
-bool WidgetPropertiesReader0300::enterLevel()
-{
-    if (m_depth >= kMaxDepth) {
-        if (!m_depthLogged)
-            kite::KTLog("A UI layout nests widgets deeper than %d levels: the deeper ones are not read", kMaxDepth);
-        m_depthLogged = true;
-        return false;
-    }
-    ++m_depth;
-    return true;
-}
 
 Widget* WidgetPropertiesReader0300::createWidget(const rapidjson::Value& document, const std::string& filePath,
                                                   const char* fileName)
 {
-    m_strFilePath = filePath;
-    const int textures = json()->getArrayCount_json(document, "textures");
-    for (int i = 0; i < textures; ++i)
-        if (const char* name = json()->getStringValueFromArray_json(document, "textures", i))
-            kite::KTSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFramesWithFile((filePath + name).c_str());
-    const float width = json()->getFloatValue_json(document, "designWidth");
-    const float height = json()->getFloatValue_json(document, "designHeight");
-    if (width <= 0 || height <= 0) {
-        std::printf("Read design size error!\n");
-        std::fflush(stdout);
-    }
-    storeDesignSize(fileName, width, height);
-    Widget* widget = widgetFromJsonDictionary(json()->getSubDictionary_json(document, "widgetTree"));
-    sizeRoot(widget, width, height);
-    return widget;
+    return readJsonDocument(document, filePath, fileName);
 }
 
 Widget* WidgetPropertiesReader0300::widgetFromJsonDictionary(const rapidjson::Value& object)
 {
     if (!enterLevel())
         return nullptr;
-    Level level{m_depth};
+    Level level{*this};
     const char* name = json()->getStringValue_json(object, "classname");
     const std::string className = name != nullptr ? name : "";
     const rapidjson::Value& options = json()->getSubDictionary_json(object, "options");
@@ -166,6 +118,11 @@ Widget* WidgetPropertiesReader0300::createWidgetFromBinary(CsbLoader* loader, co
             sizeRoot(widget, width, height);
         }
     }
+    for (int i = 0; i < root->GetChildNum(); ++i)
+        if (std::string_view(children[i].GetName(loader)) == "animation") {
+            ActionManager::shareManager()->initWithBinary(fileName, widget, loader, &children[i]);
+            break;
+        }
     return widget;
 }
 
@@ -173,7 +130,7 @@ Widget* WidgetPropertiesReader0300::widgetFromBinary(CsbLoader* loader, const st
 {
     if (!enterLevel())
         return nullptr;
-    Level level{m_depth};
+    Level level{*this};
     std::string className;
     Widget* widget = nullptr;
     const stExpCsbNode* childrenNode = nullptr;

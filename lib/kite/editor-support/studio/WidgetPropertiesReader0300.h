@@ -5,7 +5,8 @@
 // through the object factory and set up by the reader registered for its
 // class (widgets of custom classes by the reader that fits their type). A
 // widget's options are applied before its children are read. Widget trees
-// nested deeper than kMaxDepth are cut there with a log line.
+// nested deeper than kMaxDepth are cut there with a log line. The layout's
+// "animation" block goes to the UI animation manager.
 
 #include "kite/editor-support/studio/WidgetPropertiesReader.h"
 
@@ -14,9 +15,6 @@ namespace kite::extension {
 class WidgetPropertiesReader0300 : public WidgetPropertiesReader
 {
 public:
-    /// Widget levels read below the root; deeper subtrees are dropped.
-    static constexpr int kMaxDepth = 64;
-
     kite::ui::Widget* createWidget(const rapidjson::Value& document, const std::string& filePath,
                                    const char* fileName) override;
     kite::ui::Widget* widgetFromJsonDictionary(const rapidjson::Value& object) override;
@@ -33,16 +31,11 @@ public:
                                         const stExpCsbNode* options) override;
 
 private:
-    /// Whether a widget one level deeper may be read; logs once when not.
-    bool enterLevel();
     /// Custom options are a JSON document in a string.
     void applyCustomProperty(const std::string& className, kite::ui::Widget* widget, const char* text);
     /// A page view takes the child as a page (a child that is no layout is
     /// dropped with a log line), a list view as an item, others as a child.
     void attachChild(kite::ui::Widget* widget, kite::ui::Widget* child);
-
-    int m_depth = 0;
-    bool m_depthLogged = false;
 };
 
 } // namespace kite::extension

@@ -52,26 +52,9 @@ public:
     static bool valueToBool(const char* value);
     static float valueToFloat(const char* value);
 
-protected:
-    /// The process-wide instance of a reader class, made on first use and
-    /// never freed (the object factory hands it out by name).
-    template <typename R>
-    static R* instanceOf()
-    {
-        static R* s_instance = new R();
-        return s_instance;
-    }
-
-    /// The JSON accessors (fetched anew for every use, as the helper may be purged).
-    static DictionaryHelper* json();
-    /// The folder of the UI file being read, ending in "/".
-    static const std::string& filePath();
-
     /// "capInsetsX", "capInsetsY", "capInsetsWidth", "capInsetsHeight" of
     /// JSON options; sizeDefault for a missing width or height.
     static kite::KTRect jsonCapInsets(const rapidjson::Value& options, float sizeDefault);
-    /// Collects a .csb cap-inset key into the rectangle; false for other keys.
-    static bool binaryCapInset(std::string_view key, const char* value, kite::KTRect& capInsets);
 
     /// The text area ("areaWidth" and "areaHeight", only both) and the
     /// alignments ("hAlignment", "vAlignment") of a text widget's JSON options.
@@ -94,6 +77,24 @@ protected:
         if (layout.hasVertical)
             widget->setTextVerticalAlignment(layout.vertical);
     }
+
+protected:
+    /// The process-wide instance of a reader class, made on first use and
+    /// never freed (the object factory hands it out by name).
+    template <typename R>
+    static R* instanceOf()
+    {
+        static R* s_instance = new R();
+        return s_instance;
+    }
+
+    /// The JSON accessors (fetched anew for every use, as the helper may be purged).
+    static DictionaryHelper* json();
+    /// The folder of the UI file being read, ending in "/".
+    static const std::string& filePath();
+
+    /// Collects a .csb cap-inset key into the rectangle; false for other keys.
+    static bool binaryCapInset(std::string_view key, const char* value, kite::KTRect& capInsets);
 
     /// Begins a .csb options loop and runs its pass: the common keys first,
     /// then own(child, key, value) for every other key. The caller closes it

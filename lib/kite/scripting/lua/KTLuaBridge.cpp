@@ -10,6 +10,9 @@ namespace {
 
 constexpr const char* kFunctionIdTable = "lua_bridge_function_id";
 constexpr const char* kFunctionRetainTable = "lua_bridge_function_id_retain";
+// id -> function, the reverse of the id table, so a call by id is one lookup
+// whatever the number of functions passed through the bridge.
+constexpr const char* kFunctionByIdTable = "lua_bridge_function_by_id";
 
 // Pushes the registry table of that name, creating it when missing.
 void pushRegistryTable(lua_State* L, const char* name)
@@ -51,6 +54,10 @@ int KTLuaBridge::retainLuaFunction(lua_State* L, int functionIndex, int* retainC
         lua_pushvalue(L, function);
         lua_pushinteger(L, functionId);
         lua_rawset(L, -5);
+        pushRegistryTable(L, kFunctionByIdTable);
+        lua_pushvalue(L, function);
+        lua_rawseti(L, -2, functionId);
+        lua_pop(L, 1);
     }
     lua_pop(L, 1);
 
@@ -77,15 +84,12 @@ int KTLuaBridge::pushLuaFunctionById(int functionId)
         lua_pop(L, 1);
         return 0;
     }
-    lua_pushnil(L);
-    while (lua_next(L, -2) != 0) { // ids function id
-        const bool found = lua_isfunction(L, -2) && lua_type(L, -1) == LUA_TNUMBER
-                           && static_cast<int>(lua_tonumber(L, -1)) == functionId;
-        lua_pop(L, 1);
-        if (found)
-            return -1;
-    }
-    lua_pop(L, 1);
+    pushRegistryTable(L, kFunctionByIdTable);
+    lua_rawgeti(L, -1, functionId);
+    lua_remove(L, -2); // ids function
+    if (lua_isfunction(L, -1))
+        return -1;
+    lua_pop(L, 2);
     return 0;
 }
 

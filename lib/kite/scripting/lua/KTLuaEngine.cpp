@@ -466,8 +466,11 @@ int KTLuaEngine::executeBridgeFunction(int functionId, const KTLuaValueDict& tab
 int KTLuaEngine::executeTableHandler(int nHandler, const KTLuaValueDict& table)
 {
     m_luaStack->clean();
+    // No table is built for a handler that is gone.
+    if (!m_luaStack->pushFunctionByHandler(nHandler))
+        return 0;
     m_luaStack->pushKTLuaValueDict(table);
-    const int result = m_luaStack->executeFunctionByHandler(nHandler, 1);
+    const int result = m_luaStack->executeFunction(1);
     m_luaStack->clean();
     return result;
 }

@@ -16,6 +16,7 @@
 #include "kite/scripting/lua/bindings/LuaKiteManual.h"
 #include "kite/scripting/lua/bindings/LuaProxy.h"
 #include "kite/scripting/lua/bindings/LuaServices.h"
+#include "kite/scripting/lua/bindings/LuaSkeletonGlue.h"
 #include "kite/scripting/lua/kite_lua_loader.h"
 #include "kite/scripting/lua/lua_extensions/KTLuaExtensions.h"
 #include "kite/scripting/lua/lua_extensions/KTLuaStackSnapshot.h"
@@ -246,7 +247,7 @@ void KTLuaStack::openModules()
     tolua_LuaProxy_open(L);
     luaopen_Filters_luabinding(L);
     lua_settop(L, 0);
-    // The skeleton module opens here.
+    luaopen_Skeleton_luabinding(L);
     KTLuaObjcBridge::luaopen_luaoc(L);
 
     lua_register(L, "print", lua_print);
@@ -487,7 +488,8 @@ void KTLuaStack::pushKTLuaValue(const KTLuaValue& value)
 void KTLuaStack::pushKTLuaValueDict(const KTLuaValueDict& dict)
 {
     lua_State* L = m_luaState;
-    lua_newtable(L);
+    // Sized up front: no rehash while the entries go in.
+    lua_createtable(L, 0, static_cast<int>(dict.size()));
     for (const auto& entry : dict) {
         lua_pushstring(L, entry.first.c_str());
         pushKTLuaValue(entry.second);
@@ -498,7 +500,7 @@ void KTLuaStack::pushKTLuaValueDict(const KTLuaValueDict& dict)
 void KTLuaStack::pushKTLuaValueArray(const KTLuaValueArray& array)
 {
     lua_State* L = m_luaState;
-    lua_newtable(L);
+    lua_createtable(L, static_cast<int>(array.size()), 0);
     int index = 1;
     for (const KTLuaValue& value : array) {
         pushKTLuaValue(value);
@@ -579,6 +581,30 @@ bool KTLuaStack::executeFunctionReturnArray(int nHandler, int numArgs, int numRe
         lua_pop(L, 1);
     }
     lua_settop(L, 0);
+    return true;
+}
+
+bool KTLuaStack::executeFunctionKeepingResult(int nHandler, int numArgs)
+{
+    lua_State* L = m_luaState;
+    if (!pushFunctionByHandler(nHandler)) {
+        KTLog("[LUA ERROR] function refid '%d' does not reference a Lua function", nHandler);
+        lua_pop(L, numArgs);
+        return false;
+    }
+    moveFunctionBelowArguments(numArgs);
+    const int functionIndex = lua_gettop(L) - numArgs;
+    bool ours = false;
+    insertMessageHandler(L, functionIndex, ours);
+    ++m_callDepth;
+    const int status = lua_pcall(L, numArgs, 1, functionIndex);
+    --m_callDepth;
+    if (status != 0) {
+        reportError(ours);
+        lua_pop(L, 2);
+        return false;
+    }
+    lua_remove(L, -2);
     return true;
 }
 

@@ -102,6 +102,11 @@ public:
     /// emptied.
     virtual bool executeFunctionReturnArray(int nHandler, int numArgs, int numResults,
                                             KTArray* pResultArray);
+    /// Calls the handler with the numArgs arguments on top of the stack for
+    /// one result, which stays on the stack (true). False, with the
+    /// arguments gone and nothing left, when the id holds no function (a
+    /// logged line) or the call failed (reported like every call).
+    bool executeFunctionKeepingResult(int nHandler, int numArgs);
     /// Puts every chunk of the zip archive into package.preload; false when
     /// the archive cannot be read.
     virtual bool loadChunksFromZIP(const char* zipFilePath);

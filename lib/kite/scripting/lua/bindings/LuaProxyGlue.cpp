@@ -1,6 +1,8 @@
 #include "kite/scripting/lua/bindings/LuaProxyGlue.h"
 
 #include "kite/game_client/CursorTextField.h"
+#include "kite/scripting/lua/LuaEventHandler.h"
+#include "kite/scripting/lua/LuaTableView.h"
 
 namespace kite::glue {
 
@@ -35,6 +37,24 @@ void setCursorTextFieldDesignedSize(CursorTextField* self, const KTSize* size)
 {
     if (size != nullptr)
         self->setDesignedSize(*size);
+}
+
+LuaEventHandler* createLuaEventHandler(int listener)
+{
+    LuaEventHandler* handler = LuaEventHandler::create();
+    return handler != nullptr ? handler->handle(listener) : nullptr;
+}
+
+LuaEventHandler* createAppHandler(int listener)
+{
+    return LuaEventHandler::createAppHandler(listener);
+}
+
+LuaTableView* createLuaTableView(LuaEventHandler* handler, const KTSize* size, KTNode* container)
+{
+    if (handler == nullptr)
+        return nullptr;
+    return LuaTableView::createWithHandler(handler, size != nullptr ? *size : KTSize(0, 0), container);
 }
 
 } // namespace kite::glue

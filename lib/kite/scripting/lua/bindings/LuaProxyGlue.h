@@ -5,7 +5,10 @@
 
 namespace kite {
 class CursorTextField;
+class KTNode;
 class KTSize;
+class LuaEventHandler;
+class LuaTableView;
 struct ktColor3B;
 }
 
@@ -19,5 +22,12 @@ CursorTextField* createCursorTextFieldWithPlaceHolder(const char* placeHolder, c
 void setCursorTextFieldColor(CursorTextField* self, const ktColor3B* color);
 /// A nil size changes nothing.
 void setCursorTextFieldDesignedSize(CursorTextField* self, const KTSize* size);
+
+/// A new handler (autoreleased) bound to the handler id (0: unbound).
+LuaEventHandler* createLuaEventHandler(int listener);
+/// The application-wide handler, bound to the handler id.
+LuaEventHandler* createAppHandler(int listener);
+/// Null without a handler; a nil size is the zero size.
+LuaTableView* createLuaTableView(LuaEventHandler* handler, const KTSize* size, KTNode* container);
 
 } // namespace kite::glue

@@ -20,6 +20,13 @@
 --   ## kite_enum_range("T", lo, hi)  the values of enumeration T (named
 --                                    enumerations written with their
 --                                    values in a package need none)
+--   ## kite_using_namespace "ns"     the generated files also use namespace ns
+--   ## kite_script_owned_values()    delete and collection of the module's
+--                                    non-engine classes reach only what a
+--                                    script made with new and still owns
+--                                    (a runtime that takes such objects over
+--                                    tells the bindings, see
+--                                    tolua_kite_support.h)
 -- Parameter markers (written before the parameter's type):
 --   kite_index       the number must be < self->count(), else a Lua error
 --   kite_index_end   the number must be <= self->count()
@@ -54,6 +61,28 @@ end
 local enumRanges = {}
 
 local proxyStyle = false
+
+local usingNamespaces = {}
+
+function kite_using_namespace(name)
+	table.insert(usingNamespaces, name)
+end
+
+local scriptOwnedValues = false
+
+function kite_script_owned_values()
+	scriptOwnedValues = true
+end
+
+-- The using lines of every generated file of the module.
+local function usingLines()
+	local text = "\nusing namespace kite;\n"
+	for _, name in ipairs(usingNamespaces) do
+		-- Declared first: a shard may include nothing of that namespace.
+		text = text .. "namespace " .. name .. " {}\nusing namespace " .. name .. ";\n"
+	end
+	return text
+end
 
 function kite_proxy_style()
 	proxyStyle = true
@@ -169,7 +198,8 @@ end
 local function numberConversion(decl, narg, def)
 	local t = cType(decl)
 	if not def and not isenum(t) then
-		return "kite::bindings::numberAs<" .. t .. ">(lua_tonumber(tolua_S," .. narg .. "))"
+		local read = decl.kiteNumberRead and ("tolua_n" .. narg) or ("lua_tonumber(tolua_S," .. narg .. ")")
+		return "kite::bindings::numberAs<" .. t .. ">(" .. read .. ")"
 	end
 	def = def or "0"
 	if isenum(t) then
@@ -184,6 +214,12 @@ local function numberConversion(decl, narg, def)
 end
 
 ------------------------------------------------------------- argument checks
+
+-- Whether the argument's check also reads it: a required number (not an
+-- enumeration, not an array).
+local function isReadOnce(decl)
+	return isbasic(decl.type) == "number" and decl.def == "" and decl.dim == "" and not isenum(cType(decl))
+end
 
 function classDeclaration:outchecktype(narg)
 	local def = self.def ~= "" and 1 or 0
@@ -311,6 +347,9 @@ local function outputCallAndResult(f, call, hasSelf, localConstructor)
 			line('  kite::bindings::pushObject(tolua_S,tolua_ret,"' .. plain .. '");')
 		else
 			line('  tolua_pushusertype(tolua_S,(void*)tolua_ret,"' .. plain .. '");')
+			if scriptOwnedValues then
+				line('  kite::bindings::markScriptMade(tolua_ret,"' .. plain .. '");')
+			end
 		end
 		if localConstructor then
 			line("  tolua_register_gc(tolua_S,lua_gettop(tolua_S));")
@@ -331,7 +370,9 @@ local function outputCallAndResult(f, call, hasSelf, localConstructor)
 		end
 		line("  " .. t .. " tolua_ret = static_cast<" .. t .. ">(" .. call .. ");")
 		local pushed = ({ number = "(lua_Number)", boolean = "(bool)", string = "(const char*)", userdata = "(void*)" })[basic]
-		line("  tolua_push" .. basic .. "(tolua_S," .. pushed .. "tolua_ret);")
+		-- Numbers straight to Lua (tolua_pushnumber adds a call and nothing else).
+		local push = basic == "number" and "lua_pushnumber" or ("tolua_push" .. basic)
+		line("  " .. push .. "(tolua_S," .. pushed .. "tolua_ret);")
 	elseif f.ptr == "*" then
 		line("  " .. f.type .. "* tolua_ret = " .. call .. ";")
 		if isObjectType(plain) then
@@ -393,6 +434,29 @@ function classFunction:supcode(localConstructor)
 	line("static int " .. self.cname .. suffix .. "(lua_State* tolua_S)")
 	line("{")
 	line(" tolua_Error tolua_err;")
+	local checks = {}
+	local objectSelf = hasSelf and isObjectType(parentType)
+	if objectSelf then
+		-- The check reads self's address and the required numbers once.
+		line(" void* tolua_self = nullptr;")
+		table.insert(checks, '!kite::bindings::isSelf(tolua_S,"' .. selfType .. '",&tolua_err,tolua_self)')
+	elseif hasSelf then
+		table.insert(checks, '!kite::bindings::isSelf(tolua_S,"' .. selfType .. '",&tolua_err)')
+	elseif class then
+		table.insert(checks, '!tolua_isusertable(tolua_S,1,"' .. parentType .. '",0,&tolua_err)')
+	end
+	local narg = first
+	for _, a in ipairs(arguments) do
+		a.kiteNumberRead = isReadOnce(a)
+		if a.kiteNumberRead then
+			line(" lua_Number tolua_n" .. narg .. " = 0;")
+			table.insert(checks, "!kite::bindings::readNumber(tolua_S," .. narg .. ",&tolua_err,tolua_n" .. narg .. ")")
+		elseif isbasic(a.type) ~= "value" then
+			table.insert(checks, a:outchecktype(narg))
+		end
+		narg = narg + 1
+	end
+	table.insert(checks, "!kite::bindings::isNoObject(tolua_S," .. narg .. ",&tolua_err)")
 	if variant > 0 then
 		-- Not the first variant: a wrong argument count falls back at once.
 		local required = 0
@@ -407,31 +471,17 @@ function classFunction:supcode(localConstructor)
 		line("   goto tolua_lerror;")
 		line(" }")
 	end
-
-	local checks = {}
-	if hasSelf then
-		table.insert(checks, '!kite::bindings::isSelf(tolua_S,"' .. selfType .. '",&tolua_err)')
-	elseif class then
-		table.insert(checks, '!tolua_isusertable(tolua_S,1,"' .. parentType .. '",0,&tolua_err)')
-	end
-	local narg = first
-	for _, a in ipairs(arguments) do
-		if isbasic(a.type) ~= "value" then
-			table.insert(checks, a:outchecktype(narg))
-		end
-		narg = narg + 1
-	end
-	table.insert(checks, "!kite::bindings::isNoObject(tolua_S," .. narg .. ",&tolua_err)")
 	line(" if (" .. table.concat(checks, " ||\n     ") .. ")")
 	line("  goto tolua_lerror;")
 
 	line(" {")
 	if hasSelf then
 		local conversion
-		if isObjectType(parentType) then
-			conversion = "kite::bindings::selfObject<" .. parentType .. ">(tolua_S)"
+		if objectSelf then
+			conversion = "kite::bindings::selfObject<" .. parentType .. ">(tolua_self)"
 		elseif self.name == "delete" then
-			conversion = "kite::bindings::toOwnedValue<" .. parentType .. ">(tolua_S,1)"
+			local helper = scriptOwnedValues and "toScriptOwnedValue" or "toOwnedValue"
+			conversion = "kite::bindings::" .. helper .. "<" .. parentType .. ">(tolua_S,1)"
 		else
 			conversion = "kite::bindings::toValue<" .. parentType .. ">(tolua_S,1,nullptr)"
 		end
@@ -520,8 +570,27 @@ local function outputVariableSelf(v)
 	line("  tolua_error(tolua_S,\"invalid 'self' in accessing variable '" .. v.name .. "'\",NULL);")
 end
 
+-- A "__<Base>__" variable of a class with several bases: the object seen
+-- through that base, a plain push of the base's address (read-only).
+local function outputBaseView(v)
+	local base = plainType(v.type)
+	v.cgetname = v:cfuncname("tolua_get")
+	line("\n/* " .. v.parent.type .. "." .. v.lname .. " (get) */")
+	line("static int " .. v.cgetname .. "(lua_State* tolua_S)")
+	line("{")
+	outputVariableSelf(v)
+	line(" tolua_pushusertype(tolua_S,(void*)static_cast<" .. base .. '*>(self),"' .. base .. '");')
+	line(" return 1;")
+	line("}")
+end
+
 function classVariable:supcode()
 	local class = self:inclass()
+	if class and string.find(self.mod, "tolua_inherits") then
+		return outputBaseView(self)
+	end
+	-- The stock generator drops "static" from mod: remembered for register.
+	self.classWide = class and isStatic(self)
 	if not class or isStatic(self) or self.dim ~= "" or string.find(self.mod, "tolua_property") then
 		return stockVariableSupcode(self)
 	end
@@ -579,6 +648,20 @@ function classVariable:supcode()
 	line(" " .. field .. " = " .. value .. ";")
 	line(" return 0;")
 	line("}")
+end
+
+-- Class-wide variables (such as string constants) read on the class table
+-- as well as on instances.
+local stockVariableRegister = classVariable.register
+
+function classVariable:register(pre)
+	if self.classWide and self:check_public_access() then
+		local setter = self.csetname or "NULL"
+		line((pre or "") .. 'kite::bindings::registerClassVariable(tolua_S,"' .. self.lname .. '",' .. self.cgetname
+			.. "," .. setter .. ");")
+		return
+	end
+	return stockVariableRegister(self, pre)
 end
 
 ----------------------------------------------------------------- constants
@@ -710,13 +793,13 @@ local function writeIfChanged(path, text)
 end
 
 local function classRegistrationName(class)
-	return "tolua_" .. packageName .. "_reg_" .. class.type
+	return "tolua_" .. packageName .. "_reg_" .. string.gsub(class.type, "::", "_")
 end
 
 -- The class's functions and the function that registers its members.
 local function shardClass(class)
 	local shard = shardOf(class.type)
-	for _, include in ipairs(classIncludes[class.type] or {}) do
+	for _, include in ipairs(classIncludes[class.type] or classIncludes[class.lname] or {}) do
 		if not shard.seen[include] then
 			shard.seen[include] = true
 			table.insert(shard.includes, include)
@@ -747,7 +830,7 @@ local function writeShards()
 		.. "#include <string>\n"
 	for i = 1, shardCount do
 		local shard = shards[i] or { includes = {}, parts = {} }
-		local text = header .. table.concat(shard.includes) .. "\nusing namespace kite;\n"
+		local text = header .. table.concat(shard.includes) .. usingLines()
 			.. table.concat(shard.parts)
 		writeIfChanged(_extra_parameters.shard_dir .. "/tolua_" .. packageName .. "_" .. i .. ".cpp", text)
 	end
@@ -789,16 +872,23 @@ function classVerbatim:preamble()
 	end
 end
 
--- The classes of the package in registration order.
+local function isNamespace(item)
+	return item.classtype == "namespace" or item.classtype == "module"
+end
+
+-- The classes of the package in registration order (a class in a namespace
+-- is a class of the module table of that name: type "ns::Name").
 local function packageClasses(container, list)
 	local i = 1
 	while container[i] do
 		local item = container[i]
 		if item.classtype == "class" and item:check_public_access() then
-			if item.lname ~= item.type then
+			if item.lname ~= string.gsub(item.type, "^.*::", "") then
 				error("#class " .. item.type .. " is registered under another name (" .. item.lname .. ")")
 			end
 			table.insert(list, item.type)
+		elseif isNamespace(item) then
+			packageClasses(item, list)
 		end
 		i = i + 1
 	end
@@ -828,14 +918,19 @@ function classPackage:preamble()
 		self[i]:preamble()
 		i = i + 1
 	end
-	write("\nusing namespace kite;\n")
+	write(usingLines())
 
 	if self:requirecollection(_collect) then
 		for _, t in ipairs(sortedKeys(_collect)) do
-			local helper = isObjectType(t) and "toObject" or "toValue"
+			local conversion = "toValue<" .. t .. ">(tolua_S,1,nullptr)"
+			if isObjectType(t) then
+				conversion = "toObject<" .. t .. ">(tolua_S,1,nullptr)"
+			elseif scriptOwnedValues then
+				conversion = "takeScriptOwnedValue<" .. t .. ">(tolua_S,1)"
+			end
 			line("\nstatic int " .. _collect[t] .. "(lua_State* tolua_S)")
 			line("{")
-			line(" delete kite::bindings::" .. helper .. "<" .. t .. ">(tolua_S,1,nullptr);")
+			line(" delete kite::bindings::" .. conversion .. ";")
 			line(" return 0;")
 			line("}")
 		end
@@ -860,21 +955,27 @@ function classPackage:preamble()
 	line("}\n")
 end
 
-function classPackage:supcode()
-	push(self)
+local function containerSupcode(container)
+	push(container)
 	local i = 1
-	while self[i] do
-		local item = self[i]
+	while container[i] do
+		local item = container[i]
 		if item.classtype == "class" and shardCount > 0 then
 			if item:check_public_access() then
 				shardClass(item)
 			end
+		elseif isNamespace(item) and shardCount > 0 then
+			containerSupcode(item)
 		else
 			item:supcode()
 		end
 		i = i + 1
 	end
 	pop()
+end
+
+function classPackage:supcode()
+	containerSupcode(self)
 end
 
 function classPackage:register(pre)

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <exception>
 #include <initializer_list>
+#include <unordered_map>
 
 namespace kite::bindings {
 
@@ -15,6 +16,8 @@ namespace {
 
 // Registry keys (addresses of these statics, as light userdata).
 char s_viewOwnersKey;
+// Views by storage address (weak), so a field read twice is one userdata.
+char s_viewCacheKey;
 char s_runtimeInstalledKey;
 
 // The message of the last exception a bound function caught (scripts run on
@@ -23,6 +26,23 @@ char s_exceptionMessage[512];
 
 constexpr const char* kProxyKey = ".proxy";
 constexpr const char* kBackupKey = ".backup";
+// Getters of class-wide variables, read on the class table too.
+constexpr const char* kClassGetKey = ".classget";
+constexpr const char* kSubclassesKey = ".subclasses";
+
+// Non-engine objects that a script made with new or new_local (see
+// markScriptMade), by address.
+struct ScriptMade {
+    const char* type;
+    bool collected;
+    bool takenOver;
+};
+
+std::unordered_map<const void*, ScriptMade>& scriptMade()
+{
+    static std::unordered_map<const void*, ScriptMade> objects;
+    return objects;
+}
 
 // A view: the pointer into its owner comes first, as in every tolua++
 // userdata, so the runtime's own conversions read it unchanged.
@@ -184,15 +204,14 @@ int classIndex(lua_State* L)
             lua_rawget(L, mt);
             if (!lua_isnil(L, -1))
                 return 1;
-            if (instance) {
-                lua_pushstring(L, ".get");
-                lua_rawget(L, mt);
-                if (lua_istable(L, -1)) {
-                    lua_pushvalue(L, 2);
-                    lua_rawget(L, -2);
-                    if (lua_iscfunction(L, -1))
-                        return callAccessor(L, 1, 2, 1);
-                }
+            // Class tables read the class-wide variables only.
+            lua_pushstring(L, instance ? ".get" : kClassGetKey);
+            lua_rawget(L, mt);
+            if (lua_istable(L, -1)) {
+                lua_pushvalue(L, 2);
+                lua_rawget(L, -2);
+                if (lua_iscfunction(L, -1))
+                    return callAccessor(L, 1, 2, 1);
             }
         }
         lua_settop(L, mt);
@@ -427,7 +446,22 @@ void makeProxy(lua_State* L, const char* name)
         lua_rawset(L, cls);
     }
     const int proxy = lua_gettop(L);
-    lua_getglobal(L, name);
+    // "ns::Name" is the class Name of the module table ns.
+    const char* separator = std::strstr(name, "::");
+    const char* key = name;
+    if (separator != nullptr) {
+        lua_pushlstring(L, name, static_cast<size_t>(separator - name));
+        lua_rawget(L, LUA_GLOBALSINDEX);
+        key = separator + 2;
+    } else {
+        lua_pushvalue(L, LUA_GLOBALSINDEX);
+    }
+    if (!lua_istable(L, -1)) {
+        lua_settop(L, cls - 1);
+        return;
+    }
+    const int holder = lua_gettop(L);
+    lua_getfield(L, holder, key);
     if (lua_rawequal(L, -1, proxy)) {
         lua_pushnil(L);
         while (lua_next(L, proxy) != 0) {
@@ -441,8 +475,60 @@ void makeProxy(lua_State* L, const char* name)
     }
     lua_pop(L, 1);
     lua_pushvalue(L, proxy);
-    lua_setglobal(L, name);
+    lua_setfield(L, holder, key);
     lua_settop(L, cls - 1);
+}
+
+// ------------------------------------------------------------- subclasses
+
+// Pushes the set of descendant metatables of the class metatable at mtIndex
+// (its ".subclasses", created on first use). isSelf finds an instance of a
+// descendant there with one table lookup instead of tolua's walk of type
+// names.
+void pushSubclasses(lua_State* L, int mtIndex)
+{
+    mtIndex = absoluteIndex(L, mtIndex);
+    rawField(L, mtIndex, kSubclassesKey);
+    if (lua_istable(L, -1))
+        return;
+    lua_pop(L, 1);
+    lua_newtable(L);
+    lua_pushstring(L, kSubclassesKey);
+    lua_pushvalue(L, -2);
+    lua_rawset(L, mtIndex);
+}
+
+// Enters the metatable of type into the subclass set of every class that
+// tolua counts among its bases (inheritance flattened, as tolua_super holds
+// it once the class is registered).
+void recordSubclass(lua_State* L, const char* type)
+{
+    const int top = lua_gettop(L);
+    luaL_getmetatable(L, type);
+    const int mt = lua_gettop(L);
+    rawField(L, LUA_REGISTRYINDEX, "tolua_super");
+    if (lua_istable(L, mt) && lua_istable(L, -1)) {
+        lua_pushvalue(L, mt);
+        lua_rawget(L, -2);
+        const int bases = lua_gettop(L);
+        if (lua_istable(L, bases)) {
+            lua_pushnil(L);
+            while (lua_next(L, bases) != 0) {
+                lua_pop(L, 1);
+                lua_pushvalue(L, -1);
+                lua_rawget(L, LUA_REGISTRYINDEX);
+                if (lua_istable(L, -1)) {
+                    pushSubclasses(L, -1);
+                    lua_pushvalue(L, mt);
+                    lua_pushboolean(L, 1);
+                    lua_rawset(L, -3);
+                    lua_pop(L, 1);
+                }
+                lua_pop(L, 1);
+            }
+        }
+    }
+    lua_settop(L, top);
 }
 
 // ------------------------------------------------------- tolua additions
@@ -549,7 +635,8 @@ void registerMethod(lua_State* L, const char* name, lua_CFunction fn)
 {
     lua_pushstring(L, name);
     lua_pushvalue(L, -2);
-    lua_pushcclosure(L, fn, 1);
+    pushSubclasses(L, -1);
+    lua_pushcclosure(L, fn, 2);
     lua_rawset(L, -3);
 }
 
@@ -658,6 +745,24 @@ void pushView(lua_State* L, void* storage, const char* type, int ownerIndex)
         lua_pushnil(L);
         return;
     }
+    const int mt = lua_gettop(L);
+    pushRegistryTable(L, &s_viewCacheKey, "v");
+    const int cache = mt + 1;
+    lua_pushlightuserdata(L, storage);
+    lua_rawget(L, cache);
+    if (const View* cached = asView(L, -1)) {
+        if (cached->storage == storage && cached->ownerBlock == ownerBlock && *ownerBlock != nullptr
+            && lua_getmetatable(L, -1)) {
+            const bool sameType = lua_rawequal(L, -1, mt);
+            lua_pop(L, 1);
+            if (sameType) {
+                lua_replace(L, top + 1);
+                lua_settop(L, top + 1);
+                return;
+            }
+        }
+    }
+    lua_settop(L, mt);
     View* view = static_cast<View*>(lua_newuserdata(L, sizeof(View)));
     view->storage = storage;
     view->ownerBlock = ownerBlock;
@@ -665,6 +770,11 @@ void pushView(lua_State* L, void* storage, const char* type, int ownerIndex)
     lua_setmetatable(L, -2);
     lua_pushvalue(L, LUA_REGISTRYINDEX);
     lua_setfenv(L, -2);
+    pushRegistryTable(L, &s_viewCacheKey, "v");
+    lua_pushlightuserdata(L, storage);
+    lua_pushvalue(L, -3);
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
     if (!lua_isnil(L, keep)) {
         lua_pushvalue(L, -1);
         lua_pushvalue(L, keep);
@@ -698,6 +808,104 @@ void forgetValue(lua_State* L, int index)
         lua_rawset(L, -3);
     }
     lua_pop(L, 2);
+}
+
+void forgetScriptOwned(const void* address)
+{
+    scriptMade().erase(address);
+}
+
+void markScriptMade(const void* address, const char* type)
+{
+    scriptMade()[address] = ScriptMade{type, false, false};
+}
+
+bool isScriptOwned(const void* address)
+{
+    const auto found = scriptMade().find(address);
+    return found != scriptMade().end() && !found->second.takenOver;
+}
+
+void releaseToRuntime(lua_State* L, const void* address)
+{
+    const auto found = scriptMade().find(address);
+    if (found == scriptMade().end() || found->second.takenOver)
+        return;
+    void* key = const_cast<void*>(address);
+    rawField(L, LUA_REGISTRYINDEX, "tolua_gc");
+    if (lua_istable(L, -1)) {
+        lua_pushlightuserdata(L, key);
+        lua_rawget(L, -2);
+        found->second.collected = !lua_isnil(L, -1);
+        lua_pop(L, 1);
+        lua_pushlightuserdata(L, key);
+        lua_pushnil(L);
+        lua_rawset(L, -3);
+    }
+    lua_pop(L, 1);
+    found->second.takenOver = true;
+}
+
+void returnFromRuntime(lua_State* L, const void* address)
+{
+    const auto found = scriptMade().find(address);
+    if (found == scriptMade().end() || !found->second.takenOver)
+        return;
+    found->second.takenOver = false;
+    if (!found->second.collected)
+        return;
+    // The userdata standing for it (a new one when Lua collected it: nothing
+    // else would ever free the object) is collected again.
+    const int top = lua_gettop(L);
+    tolua_pushusertype(L, const_cast<void*>(address), found->second.type);
+    if (lua_type(L, -1) == LUA_TUSERDATA)
+        tolua_register_gc(L, lua_gettop(L));
+    lua_settop(L, top);
+}
+
+void forgetAddress(lua_State* L, const void* address, const char* const* types, int count)
+{
+    forgetScriptOwned(address);
+    const int top = lua_gettop(L);
+    void* key = const_cast<void*>(address);
+    // The types' boxes: a class's own, or the runtime's shared one.
+    for (int i = 0; i <= count; ++i) {
+        if (i < count) {
+            luaL_getmetatable(L, types[i]);
+            rawField(L, -1, "tolua_ubox");
+        } else {
+            lua_pushnil(L);
+            rawField(L, LUA_REGISTRYINDEX, "tolua_ubox");
+        }
+        if (lua_istable(L, -1)) {
+            lua_pushlightuserdata(L, key);
+            lua_rawget(L, -2);
+            if (lua_type(L, -1) == LUA_TUSERDATA) {
+                // A peer goes with its object.
+                lua_pushvalue(L, LUA_REGISTRYINDEX);
+                lua_setfenv(L, -2);
+                forgetValue(L, -1);
+            }
+        }
+        lua_settop(L, top);
+    }
+}
+
+void registerClassVariable(lua_State* L, const char* name, lua_CFunction get, lua_CFunction set)
+{
+    tolua_variable(L, name, get, set);
+    rawField(L, -1, kClassGetKey);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        lua_newtable(L);
+        lua_pushstring(L, kClassGetKey);
+        lua_pushvalue(L, -2);
+        lua_rawset(L, -4);
+    }
+    lua_pushstring(L, name);
+    lua_pushcfunction(L, get);
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
 }
 
 void setCollector(lua_State* L, const char* type, lua_CFunction collector)
@@ -754,7 +962,9 @@ void finishClasses(lua_State* L, const char* const* classNames, int count)
         lua_pushstring(L, classNames[i]);
         lua_concat(L, 2);
         installEvents(L, lua_tostring(L, -1));
+        recordSubclass(L, lua_tostring(L, -1));
         lua_pop(L, 1);
+        recordSubclass(L, classNames[i]);
     }
     for (int i = 0; i < count; ++i) {
         chooseIndex(L, classNames[i]);

@@ -96,18 +96,36 @@ const char* toString(lua_State* L, int index, const char* def);
 
 // ------------------------------------------------------------ self checks
 
-/// The self check of a method: the fast path accepts an instance whose
-/// metatable is the one the method was registered in (upvalue 1); anything
-/// else goes through tolua_isusertype (nil, descendants, const twins).
+/// The self check of a method, which also gives self's native address (read
+/// once). The fast path compares metatables: the class the method was
+/// registered in (upvalue 1), then the set of its descendants' metatables
+/// (upvalue 2, filled when a module finishes its classes); anything else
+/// goes through tolua_isusertype (nil, table instances, const twins).
+inline bool isSelf(lua_State* L, const char* type, tolua_Error* err, void*& self)
+{
+    void** block = static_cast<void**>(lua_touserdata(L, 1));
+    if (block != nullptr && lua_getmetatable(L, 1)) {
+        bool registeredClass = lua_rawequal(L, -1, lua_upvalueindex(1));
+        if (!registeredClass && lua_istable(L, lua_upvalueindex(2))) {
+            lua_rawget(L, lua_upvalueindex(2));
+            registeredClass = lua_toboolean(L, -1);
+        }
+        lua_settop(L, -2);
+        if (registeredClass) {
+            self = *block;
+            return true;
+        }
+    }
+    if (!tolua_isusertype(L, 1, type, 0, err))
+        return false;
+    self = tolua_tousertype(L, 1, nullptr);
+    return true;
+}
+
 inline bool isSelf(lua_State* L, const char* type, tolua_Error* err)
 {
-    if (lua_type(L, 1) == LUA_TUSERDATA && lua_getmetatable(L, 1)) {
-        const bool registeredClass = lua_rawequal(L, -1, lua_upvalueindex(1));
-        lua_pop(L, 1);
-        if (registeredClass)
-            return true;
-    }
-    return tolua_isusertype(L, 1, type, 0, err) != 0;
+    void* self = nullptr;
+    return isSelf(L, type, err, self);
 }
 
 /// The native address of self (argument 1) after its check passed: read
@@ -118,16 +136,30 @@ inline void* selfPointer(lua_State* L)
     return block != nullptr ? *static_cast<void**>(block) : tolua_tousertype(L, 1, nullptr);
 }
 
+/// Self of a method of an engine class, from the address its check read.
+template <typename T> T* selfObject(void* self)
+{
+    return static_cast<T*>(static_cast<KTObject*>(self));
+}
+
 /// Self of a method of an engine class, after its check passed.
 template <typename T> T* selfObject(lua_State* L)
 {
-    return static_cast<T*>(static_cast<KTObject*>(selfPointer(L)));
+    return selfObject<T>(selfPointer(L));
 }
 
 /// tolua_isnumber with its common case (a number) inline.
 inline bool isNumber(lua_State* L, int index, int def, tolua_Error* err)
 {
     return lua_type(L, index) == LUA_TNUMBER || tolua_isnumber(L, index, def, err);
+}
+
+/// The check of a required number argument, which also reads it (once): any
+/// value but 0 is a number or a numeric string; 0 takes the full check.
+inline bool readNumber(lua_State* L, int index, tolua_Error* err, lua_Number& number)
+{
+    number = lua_tonumber(L, index);
+    return number != 0 || isNumber(L, index, 0, err);
 }
 
 /// tolua_isnoobj with its common case (nothing there) inline.
@@ -137,7 +169,8 @@ inline bool isNoObject(lua_State* L, int index, tolua_Error* err)
 }
 
 /// Registers fn under name in the class table on top of the stack, as a
-/// closure that remembers the class's metatable for isSelf.
+/// closure that remembers the class's metatable and its set of descendants
+/// for isSelf.
 void registerMethod(lua_State* L, const char* name, lua_CFunction fn);
 
 /// One function of a hand-written module.
@@ -205,7 +238,8 @@ template <typename T> void pushValue(lua_State* L, const T& value, const char* t
 /// Pushes a view of storage that belongs to the value at ownerIndex (0: to
 /// nothing that dies, such as a static). The view is a userdata of its own,
 /// typed type, neither copied nor collected; it keeps the owner's userdata
-/// alive and reads as dead once the owner is destroyed.
+/// alive and reads as dead once the owner is destroyed. Pushing the same
+/// storage again while its view lives gives that view.
 void pushView(lua_State* L, void* storage, const char* type, int ownerIndex);
 
 /// After a script's delete of the value userdata at index: the userdata and
@@ -221,12 +255,64 @@ template <typename T> T* toOwnedValue(lua_State* L, int index)
     return static_cast<T*>(toOwnedPointer(L, index));
 }
 
+/// The address is no longer the script's (deleted or taken over).
+void forgetScriptOwned(const void* address);
+
 /// delete of a value type: destroys it and forgets its address.
 template <typename T> void deleteValue(lua_State* L, T* self)
 {
+    forgetScriptOwned(self);
     delete self;
     forgetValue(L, 1);
 }
+
+// ------------------------------------------- objects a runtime takes over
+//
+// The objects of some runtimes (the skeleton's armatures, bones, slots...)
+// are no engine objects: scripts hold them by address, and the runtime may
+// take over one that a script made, or delete one a script holds. Such a
+// module's new marks what it made; delete and the collector reach only what
+// is still marked; the runtime reports take-overs (releaseToRuntime) and
+// deletions (forgetAddress).
+
+/// A script made the object at address (of the class type) with new or
+/// new_local.
+void markScriptMade(const void* address, const char* type);
+/// Made by a script and not taken over by the runtime.
+bool isScriptOwned(const void* address);
+
+/// Self of delete in such a module: null unless the script owns it.
+template <typename T> T* toScriptOwnedValue(lua_State* L, int index)
+{
+    T* value = toOwnedValue<T>(L, index);
+    return value != nullptr && isScriptOwned(value) ? value : nullptr;
+}
+
+/// The collector's object in such a module: null unless the script owns
+/// it, which it no longer does afterwards.
+template <typename T> T* takeScriptOwnedValue(lua_State* L, int index)
+{
+    T* value = toScriptOwnedValue<T>(L, index);
+    forgetScriptOwned(value);
+    return value;
+}
+
+/// The runtime took the object over: it is no longer the script's to
+/// delete, nor collected with its userdata.
+void releaseToRuntime(lua_State* L, const void* address);
+/// The runtime let go of an object it took over: one a script made is the
+/// script's again, and collected again when it was registered for
+/// collection (through a new userdata when Lua collected the old one).
+void returnFromRuntime(lua_State* L, const void* address);
+
+/// The object at address is being destroyed: every userdata boxed for it
+/// under one of the types (and in the shared box) reads as dead, with the
+/// views into it, and is not collected.
+void forgetAddress(lua_State* L, const void* address, const char* const* types, int count);
+
+/// Registers a class-wide variable (static field or constant) in the class
+/// table on top of the stack: read on the class table and on instances.
+void registerClassVariable(lua_State* L, const char* name, lua_CFunction get, lua_CFunction set);
 
 /// Attaches a collector to a registered type that has no class table (so a
 /// value result of that type is destroyed with its own destructor).

@@ -1,0 +1,21 @@
+#pragma once
+// Ends slowly: the mirror of the quintic ease-in. One of the eases of the studio editor's UI animations; the reverse
+// is the same ease around the inner action's reverse.
+
+#include "kite/core/actions/KTActionEase.h"
+
+namespace kite::extension {
+
+class KTEaseQuinticActionOut : public kite::KTActionEase
+{
+public:
+    /// Autoreleased; null (with a log line) for a null action.
+    static KTEaseQuinticActionOut* create(kite::KTActionInterval* pAction);
+
+    kite::KTObject* copyWithZone(kite::KTZone* pZone) override;
+    /// Hands the inner action (t − 1)⁵ + 1.
+    void update(float time) override;
+    kite::KTFiniteTimeAction* reverse() override;
+};
+
+} // namespace kite::extension

@@ -1,0 +1,93 @@
+#pragma once
+// A native object bound to one Lua function: it takes the engine's callbacks
+// that want a native target (menu items, controls, the keypad, a table
+// view's data source and delegate) and turns each into a call of its
+// function. Table-view calls name the event first ("numberOfCells",
+// "cellSize", "cellAtIndex", "cellTouched", "cellTouchBegan",
+// "cellTouchEnded", "cellHighlight", "cellUnhighlight", "cellWillRecycle",
+// "scroll", "zoom"). Calls go to the engine's main Lua state, also for a
+// handler made inside a coroutine. Main thread only.
+
+#include "kite/core/nodes/KTLayer.h"
+#include "kite/gui/KTControl.h"
+#include "kite/gui/KTTableView.h"
+
+#include <string>
+
+namespace kite {
+
+class KTTouch;
+
+class LuaEventHandler : public KTLayer,
+                        public extension::KTTableViewDelegate,
+                        public extension::KTTableViewDataSource
+{
+public:
+    /// A new, unbound handler (autoreleased).
+    static LuaEventHandler* create();
+    /// The one process-wide application handler, made on first use and never
+    /// released, bound to the handler id (the previous id is released).
+    static LuaEventHandler* createAppHandler(int handler);
+
+    LuaEventHandler() = default;
+    /// Releases the handler id.
+    ~LuaEventHandler() override;
+
+    /// Binds the handler id (owned from now on); the previous id is removed
+    /// from the script engine. 0 unbinds.
+    LuaEventHandler* handle(int handler);
+    int getHandler() const { return m_nHandler; }
+
+    /// The class name a menu or control sender is pushed under; empty for
+    /// the event's default ("KTObject", "KTControl").
+    void setTypeName(const std::string& typeName) { m_typeName = typeName; }
+    const std::string& getTypeName() const { return m_typeName; }
+
+    /// Menu-item target action: calls the function with (sender).
+    void menuAction(KTObject* sender);
+    /// Control target action: calls the function with (sender, event).
+    void controlAction(KTObject* sender, extension::KTControlEvent event);
+    /// Calls the function with (1).
+    void keyBackClicked() override;
+    /// Calls the function with (2).
+    void keyMenuClicked() override;
+
+    /// ("cellSize", table, index); a KTSize result, else the zero size.
+    KTSize tableCellSizeForIndex(extension::KTTableView* table, unsigned int idx) override;
+    /// The size for the index -1.
+    KTSize cellSizeForTable(extension::KTTableView* table) override;
+    /// ("cellAtIndex", table, index [, the dequeued cell]); a cell result, no
+    /// cell for nil or nothing, the dequeued cell for anything else.
+    extension::KTTableViewCell* tableCellAtIndex(extension::KTTableView* table, unsigned int idx) override;
+    /// ("numberOfCells", table) by the result rule; below zero counts as none.
+    unsigned int numberOfCellsInTableView(extension::KTTableView* table) override;
+    void tableCellTouched(extension::KTTableView* table, extension::KTTableViewCell* cell) override;
+    void tableCellTouched(extension::KTTableView* table, extension::KTTableViewCell* cell, KTTouch* touch);
+    void tableCellTouchBegan(extension::KTTableView* table, extension::KTTableViewCell* cell, KTTouch* touch);
+    void tableCellTouchEnded(extension::KTTableView* table, extension::KTTableViewCell* cell, KTTouch* touch);
+    void tableCellHighlight(extension::KTTableView* table, extension::KTTableViewCell* cell) override;
+    void tableCellUnhighlight(extension::KTTableView* table, extension::KTTableViewCell* cell) override;
+    void tableCellWillRecycle(extension::KTTableView* table, extension::KTTableViewCell* cell) override;
+    void scrollViewDidScroll(extension::KTScrollView* view) override;
+    void scrollViewDidZoom(extension::KTScrollView* view) override;
+
+    /// Calls the function with the numArgs arguments pushed on the engine's
+    /// Lua stack. With wantResult the result by the rule (a number truncated,
+    /// a boolean 1 or 0, anything else 1); without it 1, and the single
+    /// result stays on the stack for the caller to inspect and pop. An
+    /// unbound handler, a dead function or an error gives 0 and leaves
+    /// nothing. Errors are reported, never raised.
+    int executeHandler(int numArgs, bool wantResult);
+
+private:
+    /// Pushes the event name, the table, the cell and the touch (nil for
+    /// each missing) and calls for a result that is ignored.
+    void cellEvent(const char* name, extension::KTTableView* table, extension::KTTableViewCell* cell,
+                   KTTouch* touch);
+    void viewEvent(const char* name, extension::KTScrollView* view);
+
+    int m_nHandler = 0;
+    std::string m_typeName;
+};
+
+} // namespace kite
