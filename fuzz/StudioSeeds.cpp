@@ -1,5 +1,6 @@
 #include "Seeds.h"
 
+#include "editor-support/studio/SceneFixtures.h"
 #include "support/CsbWriter.h"
 
 namespace kite::fuzz {
@@ -22,6 +23,16 @@ const char* const kTimelineAction = R"({"action": {"duration": 20, "speed": 1.5,
   {"frameType": "EventFrame", "actionTag": 0, "frames": [{"frameIndex": 4, "value": "hit"}]},
   {"frameType": "ZOrderFrame", "actionTag": 1, "frames": [{"frameIndex": 3, "value": 2}]}]}})";
 
+/// Scene seeds: the first byte picks the form (0 JSON, 1 .csb) and, from
+/// bit 1, the attach mode.
+void writeSceneSeeds(const std::string& name, const std::string& json)
+{
+    writeSeed("scene", name + ".json", withSelector(0, json));
+    writeSeed("scene", name + "_attached.json", withSelector(2, json));
+    writeSeed("scene", name + ".csb", withSelector(1, test::csbFromJson(json)));
+    writeSeed("scene", name + "_zlib.csb", withSelector(3, test::csbFromJson(json, true)));
+}
+
 } // namespace
 
 void writeStudioSeeds()
@@ -29,6 +40,26 @@ void writeStudioSeeds()
     writeSeed("csb", "layout.csb", test::csbFromJson(kLayout));
     writeSeed("csb", "layout_zlib.csb", test::csbFromJson(kLayout, true));
     writeSeed("csb", "nested.csb", test::csbFromJson("[[[1, \"a\", true, null], {}], []]"));
+
+    using test::gameObject;
+    using test::renderComponent;
+    const std::string components =
+        renderComponent("KTSprite", test::fileData("hero.png"), "sprite") + "," +
+        renderComponent("KTSprite", test::fileData("red.png", "sheet.plist", 1)) + "," +
+        renderComponent("GUIComponent", test::fileData("scene.json")) + "," +
+        test::audioComponent("KTBackgroundAudio", "music.wav", 1, "theme") + "," +
+        test::audioComponent("KTComAudio", "", 0, "silent") + "," + test::attributeComponent("scene.json") + "," +
+        test::controllerComponent();
+    const std::string tree = gameObject({R"("x": 3)", R"("objecttag": 1)", R"("visible": 0)"},
+                                        gameObject({R"("scalex": 2)"}, "", test::controllerComponent()), components);
+    const std::string triggers =
+        R"([{"id": 1, "conditions": [{"classname": "KTComController", "dataitems": [{"key": "k", "value": 2}]}],
+             "actions": [{"classname": "KTComAttribute", "dataitems": [{"key": "say", "value": "hi"}]}],
+             "events": [{"id": 4}, {"id": 7}]}])";
+    writeSceneSeeds("objects", test::sceneJson({R"("objecttag": 1)", R"("rotation": 45)"}, tree + "," + tree,
+                                               triggers, test::controllerComponent()));
+    writeSceneSeeds("empty", test::sceneJson({}, ""));
+
     writeSeed("timeline_action", "action.json", kTimelineAction);
 }
 
