@@ -13,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 #include <lua.hpp>
+#include <tolua++.h>
 
 #include <functional>
 
@@ -107,7 +108,7 @@ void BM_TableScrollLuaHandlers(benchmark::State& state)
         state.SkipWithError(lua_tostring(L, -1));
         return;
     }
-    auto* table = static_cast<KTTableView*>(tolua_tousertype(L, -1, nullptr));
+    auto* table = static_cast<KTTableView*>(static_cast<KTObject*>(tolua_tousertype(L, lua_gettop(L), nullptr)));
     lua_settop(L, 0);
     const auto made = [L] {
         lua_getglobal(L, "made");
