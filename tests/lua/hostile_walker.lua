@@ -308,8 +308,17 @@ end
 local RELEASE_FLAG_ARGUMENT = { removeLastObject = 1, removeObject = 2, removeObjectAtIndex = 2,
     replaceObjectAtIndex = 3 }
 
+-- An array's remove with a false (or nil) release flag hands the caller the
+-- reference the array held, as retain does: the walk asks for the release
+-- instead, so the run ends without leaks of its own making.
+local RELEASE_FLAG_ARGUMENT = { removeLastObject = 1, removeObject = 2, removeObjectAtIndex = 2 }
+
 local function callWithArguments(name, fn, self, maxCount)
     local args, n = randomArguments(fn, self ~= nil and 2 or 1, maxCount)
+    local flag = self ~= nil and RELEASE_FLAG_ARGUMENT[name]
+    if flag and flag <= n and not args[flag] then
+        args[flag] = true
+    end
     local flag = self ~= nil and RELEASE_FLAG_ARGUMENT[name]
     if flag and args[flag] == false then
         args[flag] = true

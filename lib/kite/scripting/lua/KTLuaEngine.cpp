@@ -15,6 +15,8 @@
 #include "kite/core/objects/KTInteger.h"
 #include "kite/core/objects/KTSet.h"
 #include "kite/core/objects/KTString.h"
+#include "kite/gui/KTTableView.h"
+#include "kite/gui/KTTableViewCell.h"
 #include "kite/core/platform/ios/KTAccelerometerDelegate.h"
 #include "kite/scripting/lua/KTLuaBridge.h"
 #include "kite/scripting/lua/KTLuaStack.h"
@@ -355,6 +357,50 @@ int KTLuaEngine::executeEvent(int nHandler, const char* pEventName, KTObject* pE
         ++numArgs;
     }
     const int result = m_luaStack->executeFunctionByHandler(nHandler, numArgs);
+    m_luaStack->clean();
+    return result;
+}
+
+int KTLuaEngine::executeTableViewEvent(int nEventType, extension::KTTableView* pTableView, void* pValue,
+                                       KTArray* pResultArray)
+{
+    using extension::KTTableView;
+    if (pTableView == nullptr)
+        return 0;
+    const int handler = pTableView->getScriptHandler(nEventType);
+    if (handler == 0)
+        return 0;
+    const KTLuaStack::CallKind kind(m_luaStack, "a table view handler");
+    int result = 0;
+    switch (nEventType) {
+    case KTTableView::kTableViewScroll:
+    case KTTableView::kTableViewZoom:
+        m_luaStack->pushKTObject(pTableView, "KTTableView");
+        result = m_luaStack->executeFunctionByHandler(handler, 1);
+        break;
+    case KTTableView::kTableCellTouched:
+    case KTTableView::kTableCellHighLight:
+    case KTTableView::kTableCellUnhighLight:
+    case KTTableView::kTableCellWillRecycle:
+        m_luaStack->pushKTObject(pTableView, "KTTableView");
+        m_luaStack->pushKTObject(static_cast<extension::KTTableViewCell*>(pValue), "KTTableViewCell");
+        result = m_luaStack->executeFunctionByHandler(handler, 2);
+        break;
+    case KTTableView::kTableCellSizeForIndex:
+    case KTTableView::kTableCellSizeAtIndex: {
+        m_luaStack->pushKTObject(pTableView, "KTTableView");
+        m_luaStack->pushInt(pValue != nullptr ? static_cast<int>(*static_cast<unsigned int*>(pValue)) : 0);
+        const int results = nEventType == KTTableView::kTableCellSizeForIndex ? 2 : 1;
+        result = m_luaStack->executeFunctionReturnArray(handler, 2, results, pResultArray) ? 1 : 0;
+        break;
+    }
+    case KTTableView::kNumberOfCellsInTableView:
+        m_luaStack->pushKTObject(pTableView, "KTTableView");
+        result = m_luaStack->executeFunctionReturnArray(handler, 1, 1, pResultArray) ? 1 : 0;
+        break;
+    default:
+        break;
+    }
     m_luaStack->clean();
     return result;
 }

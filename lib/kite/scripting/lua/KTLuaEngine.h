@@ -10,6 +10,9 @@
 namespace kite {
 
 class KTLuaStack;
+namespace extension {
+class KTTableView;
+} // namespace extension
 
 class KTLuaEngine : public KTScriptEngineProtocol
 {
@@ -63,6 +66,14 @@ public:
     int executeBridgeFunction(int functionId, const KTLuaValueDict& table) override;
     int executeTableHandler(int nHandler, const KTLuaValueDict& table) override;
     bool handleAssert(const char* msg) override;
+    /// Calls the table's script handler of that kind (KTTableView constants):
+    /// kinds 0-1 with (table), 2-5 with (table, cell) where pValue is the
+    /// cell, 6-7 with (table, index) where pValue points at the unsigned
+    /// index, 8 with (table). Kinds 6-8 append the handler's results to
+    /// pResultArray, last result first (2 results for 6, 1 for 7 and 8).
+    /// 0 without a table, a handler or a known kind.
+    int executeTableViewEvent(int nEventType, extension::KTTableView* pTableView, void* pValue = nullptr,
+                              KTArray* pResultArray = nullptr);
     /// Calls the script's __onParseConfig(type, text); false when it has none.
     bool parseConfig(int type, const std::string& str) override;
     void addSearchPath(const char* path) override;

@@ -12,6 +12,7 @@
 #include "kite/scripting/lua/KTLuaObjcBridge.h"
 #include "kite/scripting/lua/LuaWebSocket.h"
 #include "kite/scripting/lua/bindings/LuaKite.h"
+#include "kite/scripting/lua/bindings/LuaExtensionsManual.h"
 #include "kite/scripting/lua/bindings/LuaKiteManual.h"
 #include "kite/scripting/lua/bindings/LuaProxy.h"
 #include "kite/scripting/lua/bindings/LuaServices.h"
@@ -239,7 +240,9 @@ void KTLuaStack::openModules()
     tolua_Kite_open(L);
     // The builder module opens here.
     tolua_KiteManual_open(L);
-    // The studio modules open here.
+    // The studio module opens here.
+    tolua_ExtensionsManual_open(L);
+    // The studio callbacks open here.
     tolua_LuaProxy_open(L);
     luaopen_Filters_luabinding(L);
     lua_settop(L, 0);

@@ -14,6 +14,9 @@ class KTControlSwitch;
 class KTControlUtils;
 class KTEditBox;
 class KTScale9Sprite;
+class KTScrollView;
+class KTTableView;
+class KTTableViewCell;
 struct HSV;
 struct RGBA;
 } // namespace kite::extension
@@ -32,5 +35,8 @@ using extension::KTControlSwitch;
 using extension::KTControlUtils;
 using extension::KTEditBox;
 using extension::KTScale9Sprite;
+using extension::KTScrollView;
+using extension::KTTableView;
+using extension::KTTableViewCell;
 using extension::RGBA;
 } // namespace kite

@@ -7,8 +7,6 @@
 #include "kite/core/platform/ios/KTApplication.h"
 #include "kite/scripting/lua/bindings/tolua_kite_support.h"
 
-#include <cstddef>
-
 namespace kite {
 
 namespace {
@@ -102,23 +100,6 @@ int applicationIsIOS64bit(lua_State* L)
     return 1;
 }
 
-struct Registration {
-    const char* name;
-    lua_CFunction function;
-};
-
-/// Sets the functions into the class table registered under className, if
-/// there is one.
-template <std::size_t N> void registerInto(lua_State* L, const char* className, const Registration (&functions)[N])
-{
-    lua_pushstring(L, className);
-    lua_rawget(L, LUA_REGISTRYINDEX);
-    if (lua_istable(L, -1))
-        for (const Registration& r : functions)
-            bindings::registerMethod(L, r.name, r.function);
-    lua_pop(L, 1);
-}
-
 } // namespace
 
 } // namespace kite
@@ -126,10 +107,11 @@ template <std::size_t N> void registerInto(lua_State* L, const char* className, 
 int tolua_KiteManual_open(lua_State* L)
 {
     using namespace kite;
-    registerInto(L, "KTNode", {{"setAnchorPoint", nodeSetAnchorPoint}, {"setContentSize", nodeSetContentSize}});
-    registerInto(L, "KTLens3D", {{"setPosition", lens3DSetPosition}});
-    registerInto(L, "KTRipple3D", {{"setPosition", ripple3DSetPosition}});
-    registerInto(L, "KTTwirl", {{"setPosition", twirlSetPosition}});
-    registerInto(L, "KTApplication", {{"isIOS64bit", applicationIsIOS64bit}});
+    using bindings::registerMethodsInto;
+    registerMethodsInto(L, "KTNode", {{"setAnchorPoint", nodeSetAnchorPoint}, {"setContentSize", nodeSetContentSize}});
+    registerMethodsInto(L, "KTLens3D", {{"setPosition", lens3DSetPosition}});
+    registerMethodsInto(L, "KTRipple3D", {{"setPosition", ripple3DSetPosition}});
+    registerMethodsInto(L, "KTTwirl", {{"setPosition", twirlSetPosition}});
+    registerMethodsInto(L, "KTApplication", {{"isIOS64bit", applicationIsIOS64bit}});
     return 0;
 }

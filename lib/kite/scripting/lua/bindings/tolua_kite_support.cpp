@@ -607,6 +607,17 @@ void registerMethod(lua_State* L, const char* name, lua_CFunction fn)
     lua_rawset(L, -3);
 }
 
+void registerMethodsInto(lua_State* L, const char* className, const MethodEntry* entries, int count)
+{
+    lua_pushstring(L, className);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (lua_istable(L, -1)) {
+        for (int i = 0; i < count; ++i)
+            registerMethod(L, entries[i].name, entries[i].function);
+    }
+    lua_pop(L, 1);
+}
+
 void pushObject(lua_State* L, KTObject* object, const char* type)
 {
     if (object == nullptr) {

@@ -173,6 +173,21 @@ inline bool isNoObject(lua_State* L, int index, tolua_Error* err)
 /// for isSelf.
 void registerMethod(lua_State* L, const char* name, lua_CFunction fn);
 
+/// One function of a hand-written module.
+struct MethodEntry {
+    const char* name;
+    lua_CFunction function;
+};
+
+/// Registers the functions into the class table registered under className
+/// (raw lookup in the registry); a class that is not registered gets
+/// nothing. The stack is left as found.
+void registerMethodsInto(lua_State* L, const char* className, const MethodEntry* entries, int count);
+template <int N> void registerMethodsInto(lua_State* L, const char* className, const MethodEntry (&entries)[N])
+{
+    registerMethodsInto(L, className, entries, N);
+}
+
 // ---------------------------------------------------------- engine objects
 
 /// Pushes an engine object under its dynamic class (type is the fallback),
