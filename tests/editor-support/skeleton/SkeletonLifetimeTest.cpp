@@ -92,6 +92,19 @@ TEST_F(SkeletonLifetimeTest, ASlotShowingItsArmatureStaysOutOfIt)
     EXPECT_TRUE(contains(s_deleted, shown));
 }
 
+TEST_F(SkeletonLifetimeTest, WhatADisposedArmatureStillTakesIsDeletedWithIt)
+{
+    auto* armature = new skeleton::Armature(new skeleton::Object());
+    armature->dispose();
+    auto* slot = new skeleton::Slot(nullptr);
+    auto* bone = new skeleton::Bone();
+    armature->addChild(slot, "");
+    armature->addBone(bone, "");
+    delete armature;
+    EXPECT_TRUE(contains(s_deleted, slot));
+    EXPECT_TRUE(contains(s_deleted, bone));
+}
+
 TEST_F(SkeletonLifetimeTest, PointersToADeletedArmatureOrClipAreCleared)
 {
     auto hero = std::make_unique<TestArmature>();

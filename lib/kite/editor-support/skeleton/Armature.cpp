@@ -321,9 +321,10 @@ void Armature::arriveAtFrame(Frame* frame, TimelineState*, AnimationState* anima
 
 void Armature::dispose()
 {
-    if (m_animation == nullptr)
-        return;
-    m_animation->dispose();
+    // No early return once disposed: a script may add bones and slots to a disposed armature,
+    // and the lists own them, so every dispose (the destructor's too) deletes what they hold.
+    if (m_animation != nullptr)
+        m_animation->dispose();
     std::vector<Slot*> slots;
     slots.swap(m_slotList);
     std::vector<Bone*> bones;
