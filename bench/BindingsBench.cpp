@@ -27,6 +27,8 @@
 namespace {
 
 using namespace kite;
+using bench::newBunnyTexture;
+using bench::surface;
 
 constexpr int kCallsPerLoop = 1000000;
 
@@ -89,8 +91,9 @@ public:
             label->initWithString("0", m_texture, 8, 8, '0');
             kite::bindings::pushObject(L, label, "KTLabelAtlas");
             lua_setglobal(L, "label");
-            label->release();
+            // The script's reference first: the push does not retain.
             luaL_dostring(L, "label:retain()");
+            label->release();
         }
         lua_settop(L, 0);
     }
@@ -120,11 +123,15 @@ public:
         return luaL_ref(L, LUA_REGISTRYINDEX);
     }
 
-    void call(int loop)
+    /// The loop's error message, or "" when it ran through.
+    std::string call(int loop)
     {
         lua_rawgeti(L, LUA_REGISTRYINDEX, loop);
-        if (lua_pcall(L, 0, 0, 0) != 0)
-            lua_pop(L, 1);
+        if (lua_pcall(L, 0, 0, 0) == 0)
+            return {};
+        std::string error = lua_tostring(L, -1) != nullptr ? lua_tostring(L, -1) : "error";
+        lua_pop(L, 1);
+        return error;
     }
 
 private:
@@ -137,8 +144,13 @@ void runLoop(benchmark::State& state, const char* body)
 {
     Scene scene;
     const int loop = scene.loop(body);
-    for (auto _ : state)
-        scene.call(loop);
+    for (auto _ : state) {
+        // A loop that fails at once would report a bogus, tiny cost per call.
+        if (const std::string error = scene.call(loop); !error.empty()) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+    }
     state.counters["per_call"] = benchmark::Counter(static_cast<double>(state.iterations()) * kCallsPerLoop,
                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
