@@ -1,9 +1,9 @@
 #include "kite/editor-support/studio/DictionaryHelper.h"
 
+#include "kite/core/objects/KTSaturate.h"
+
 #include <rapidjson/document.h>
 
-#include <climits>
-#include <cmath>
 #include <cstring>
 
 namespace kite::extension {
@@ -47,14 +47,7 @@ const rapidjson::Value* element(const rapidjson::Value& array, int idx)
 
 int toInt(const rapidjson::Value& number)
 {
-    if (number.IsInt())
-        return number.GetInt();
-    const double value = std::trunc(number.GetDouble());
-    if (value >= static_cast<double>(INT_MAX))
-        return INT_MAX;
-    if (value <= static_cast<double>(INT_MIN))
-        return INT_MIN;
-    return static_cast<int>(value);
+    return kite::ktSaturate<int>(number.GetDouble());
 }
 
 } // namespace
