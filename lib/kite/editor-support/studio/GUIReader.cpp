@@ -8,6 +8,7 @@
 #include "kite/editor-support/studio/CheckBoxReader.h"
 #include "kite/editor-support/studio/CsbLoader.h"
 #include "kite/editor-support/studio/DictionaryHelper.h"
+#include "kite/editor-support/studio/EditorFile.h"
 #include "kite/editor-support/studio/ImageViewReader.h"
 #include "kite/editor-support/studio/LabelAtlasReader.h"
 #include "kite/editor-support/studio/LabelBMFontReader.h"
@@ -57,13 +58,6 @@ kite::KTObject* createWidget()
 {
     return W::create();
 }
-
-/// Frees what getFileData returned (malloc'ed).
-struct FileBytes {
-    unsigned char* bytes = nullptr;
-    unsigned long size = 0;
-    ~FileBytes() { std::free(bytes); }
-};
 
 } // namespace
 
@@ -176,16 +170,15 @@ kite::ui::Widget* GUIReader::widgetFromJsonFile(const char* fileName)
     if (fileName == nullptr)
         return nullptr;
     const std::string fullPath = enterFile(fileName);
-    FileBytes file;
-    file.bytes = kite::KTFileUtils::sharedFileUtils()->getFileData(fullPath.c_str(), "r", &file.size);
-    if (file.bytes == nullptr || file.size == 0 || file.bytes[0] == 0) {
+    const EditorFile file(fullPath, "r");
+    if (file.empty() || file.bytes()[0] == 0) {
         std::printf("read json file[%s] error!\n", fileName);
         std::fflush(stdout);
         return nullptr;
     }
     rapidjson::Document document;
     // Iterative: a deeply nested hostile file cannot exhaust the stack.
-    document.Parse<rapidjson::kParseIterativeFlag>(reinterpret_cast<const char*>(file.bytes), file.size);
+    document.Parse<rapidjson::kParseIterativeFlag>(reinterpret_cast<const char*>(file.bytes()), file.size());
     if (document.HasParseError()) {
         kite::KTLog("The UI layout file %s is no JSON document (error %d at byte %zu)", fileName,
                     static_cast<int>(document.GetParseError()), document.GetErrorOffset());
@@ -205,12 +198,9 @@ kite::ui::Widget* GUIReader::widgetFromBinaryFile(const char* fileName)
     if (fileName == nullptr)
         return nullptr;
     const std::string fullPath = enterFile(fileName);
-    FileBytes file;
-    file.bytes = kite::KTFileUtils::sharedFileUtils()->getFileData(fullPath.c_str(), "rb", &file.size);
-    if (file.bytes == nullptr || file.size == 0)
-        return nullptr;
+    const EditorFile file(fullPath, "rb");
     CsbLoader loader;
-    if (!loader.ReadCsbBinBuff(file.bytes, file.size))
+    if (file.empty() || !loader.ReadCsbBinBuff(file.bytes(), file.size()))
         return nullptr;
     const stExpCsbNode* root = loader.GetRootNode();
     const rapidjson::Type type = root->GetType(&loader);
