@@ -1,13 +1,13 @@
 #include "kite/editor-support/studio/LabelReader.h"
 
 #include "kite/editor-support/studio/DictionaryHelper.h"
+#include "kite/editor-support/studio/EditorFile.h"
 #include "kite/gui/Label.h"
 #include "kite/gui/ObjectFactory.h"
 
 #include <rapidjson/document.h>
 
-#include <algorithm>
-#include <cctype>
+#include <string>
 
 namespace kite::extension {
 namespace {
@@ -18,13 +18,7 @@ const ObjectFactory::TInfo s_labelReaderType("LabelReader", &LabelReader::create
 /// the UI file rather than a system font.
 bool isFontFile(const std::string& name)
 {
-    const size_t dot = name.rfind('.');
-    if (dot == std::string::npos)
-        return false;
-    std::string extension = name.substr(dot);
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return extension == ".TTF";
+    return EditorFile::upperExtension(name) == ".TTF";
 }
 
 } // namespace
