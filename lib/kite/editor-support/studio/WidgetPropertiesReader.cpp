@@ -29,20 +29,9 @@ namespace kite::extension {
 
 using kite::ui::Widget;
 
-std::string WidgetPropertiesReader::getGUIClassName(const std::string& name)
-{
-    if (name == "Panel")
-        return "Layout";
-    if (name == "TextArea")
-        return "Label";
-    if (name == "TextButton")
-        return "Button";
-    return name;
-}
-
 Widget* WidgetPropertiesReader::createGUI(const std::string& className)
 {
-    return dynamic_cast<Widget*>(ObjectFactory::getInstance()->createObject(getGUIClassName(className)));
+    return dynamic_cast<Widget*>(ObjectFactory::getInstance()->createGUI(className));
 }
 
 WidgetReaderProtocol* WidgetPropertiesReader::createWidgetReaderProtocol(const std::string& readerName)

@@ -40,10 +40,8 @@ public:
     virtual void setPropsForAllWidgetFromBinary(WidgetReaderProtocol* reader, kite::ui::Widget* widget,
                                                 CsbLoader* loader, const stExpCsbNode* options) = 0;
 
-    /// The editor's old names: "Panel" is "Layout", "TextArea" "Label",
-    /// "TextButton" "Button"; others unchanged.
-    std::string getGUIClassName(const std::string& name);
-    /// The widget of that class (after getGUIClassName), or null.
+    /// The widget of that class (the editor's old names "Panel", "TextArea"
+    /// and "TextButton" read as "Layout", "Label" and "Button"), or null.
     kite::ui::Widget* createGUI(const std::string& className);
     /// The registered widget reader of that name, or null.
     WidgetReaderProtocol* createWidgetReaderProtocol(const std::string& readerName);
