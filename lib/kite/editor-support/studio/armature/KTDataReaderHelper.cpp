@@ -7,6 +7,7 @@
 #include "kite/core/platform/ios/KTCommon.h"
 #include "kite/core/platform/ios/KTThread.h"
 #include "kite/editor-support/studio/DictionaryHelper.h"
+#include "kite/editor-support/studio/EditorFile.h"
 #include "kite/editor-support/studio/armature/ArmatureCsbReader.h"
 #include "kite/editor-support/studio/armature/ArmatureJsonReader.h"
 #include "kite/editor-support/studio/armature/ArmatureXmlReader.h"
@@ -19,7 +20,6 @@
 #include <tinyxml2.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -190,11 +190,10 @@ void KTDataReaderHelper::addDataFromFile(const char* filePath)
     m_loadedFiles.push_back(path);
 
     const Format format = formatOf(path);
-    unsigned long size = 0;
-    unsigned char* bytes =
-        KTFileUtils::sharedFileUtils()->getFileData(path.c_str(), format == Format::Binary ? "rb" : "r", &size);
-    const std::string content = bytes != nullptr ? std::string(reinterpret_cast<char*>(bytes), size) : std::string();
-    std::free(bytes);
+    const EditorFile file(path, format == Format::Binary ? "rb" : "r");
+    const std::string content = file.bytes() != nullptr
+                                    ? std::string(reinterpret_cast<const char*>(file.bytes()), file.size())
+                                    : std::string();
 
     DataReadContext context;
     context.filePath = path;

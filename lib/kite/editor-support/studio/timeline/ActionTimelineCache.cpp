@@ -126,6 +126,15 @@ ActionTimeline* ActionTimelineCache::loadAnimationActionWithContent(const std::s
     rapidjson::Document document;
     if (!TimelineFile::parse(fileName, content, document))
         return nullptr;
+    return loadAnimationActionWithDocument(fileName, document);
+}
+
+ActionTimeline* ActionTimelineCache::loadAnimationActionWithDocument(const std::string& fileName,
+                                                                     const rapidjson::Value& document)
+{
+    const auto entry = m_actionCache.find(fileName);
+    if (entry != m_actionCache.end())
+        return entry->second;
     const rapidjson::Value& object = json()->getSubDictionary_json(document, "action");
     ActionTimeline* action = ActionTimeline::create();
     action->setDuration(json()->getIntValue_json(object, "duration"));

@@ -49,6 +49,9 @@ public:
     /// cached under the name: a document without "action" gives an empty
     /// action; text that is no JSON gives null (with a log line), not cached.
     ActionTimeline* loadAnimationActionWithContent(const std::string& fileName, const std::string& content);
+    /// The same from a document the caller has parsed already (the node
+    /// reader reads the tree and the action from one parse).
+    ActionTimeline* loadAnimationActionWithDocument(const std::string& fileName, const rapidjson::Value& document);
 
 protected:
     /// A timeline of the type's frame reader, or null for an unknown type.

@@ -125,7 +125,7 @@ kite::KTNode* NodeReader::loadNodeWithFile(const std::string& fileName)
     m_openFiles.push_back(fullPath);
     kite::KTNode* node = loadTree(document);
     m_openFiles.pop_back();
-    ActionTimelineCache::getInstance()->loadAnimationActionWithContent(fileName, content);
+    ActionTimelineCache::getInstance()->loadAnimationActionWithDocument(fileName, document);
     return node;
 }
 
