@@ -31,6 +31,21 @@ template <typename T> T* findLast(const std::vector<T*>& list, const std::string
     return nullptr;
 }
 
+/// Takes a listed object out of its armature (through its bone, if it has one); throws
+/// std::invalid_argument with isNull or notFound otherwise.
+template <typename T>
+void takeOut(const std::vector<T*>& list, T* object, const char* isNull, const char* notFound)
+{
+    if (object == nullptr)
+        throw std::invalid_argument(isNull);
+    if (std::find(list.begin(), list.end(), object) == list.end())
+        throw std::invalid_argument(notFound);
+    if (Bone* parent = object->getParent())
+        parent->removeChild(object);
+    else
+        object->setArmature(nullptr);
+}
+
 /// Whether object was in the list (and is no longer).
 template <typename T> bool erase(std::vector<T*>& list, const DBObject* object)
 {
@@ -188,26 +203,12 @@ void Armature::addBone(Bone* bone, const std::string& parentName)
 
 void Armature::removeSlot(Slot* slot)
 {
-    if (slot == nullptr)
-        throw std::invalid_argument("slot is null");
-    if (std::find(m_slotList.begin(), m_slotList.end(), slot) == m_slotList.end())
-        throw std::invalid_argument("slot not found");
-    if (Bone* parent = slot->getParent())
-        parent->removeChild(slot);
-    else
-        slot->setArmature(nullptr);
+    takeOut(m_slotList, slot, "slot is null", "slot not found");
 }
 
 void Armature::removeBone(Bone* bone)
 {
-    if (bone == nullptr)
-        throw std::invalid_argument("bone is null");
-    if (std::find(m_boneList.begin(), m_boneList.end(), bone) == m_boneList.end())
-        throw std::invalid_argument("bone not found");
-    if (Bone* parent = bone->getParent())
-        parent->removeChild(bone);
-    else
-        bone->setArmature(nullptr);
+    takeOut(m_boneList, bone, "bone is null", "bone not found");
 }
 
 void Armature::removeSlotByName(const std::string& name)

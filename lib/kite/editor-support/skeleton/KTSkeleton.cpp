@@ -22,20 +22,6 @@ namespace {
 
 const char* const kListenerKeyPrefix = "db_script_";
 
-/// A build of the manager's factory wrapped in a node; null when it fails.
-KTSkeleton* build(const std::string& armatureName, const std::string& animationName,
-                  const std::string& skeletonName, const std::string& textureAtlasName, const std::string& skinName)
-{
-    Armature* armature = KTDBManager::getInstance()->getFactory().buildArmature(armatureName, animationName,
-                                                                                skeletonName, textureAtlasName, skinName);
-    if (armature == nullptr)
-        return nullptr;
-    KTSkeleton* node = KTSkeleton::create(armature);
-    if (node == nullptr)
-        delete armature;
-    return node;
-}
-
 } // namespace
 
 KTSkeleton* KTSkeleton::create(Armature* armature)
@@ -50,7 +36,14 @@ KTSkeleton* KTSkeleton::createByName(const std::string& armatureName, const std:
                                      const std::string& skeletonName, const std::string& textureAtlasName,
                                      const std::string& skinName)
 {
-    return build(armatureName, animationName, skeletonName, textureAtlasName, skinName);
+    Armature* armature = KTDBManager::getInstance()->getFactory().buildArmature(armatureName, animationName,
+                                                                                skeletonName, textureAtlasName, skinName);
+    if (armature == nullptr)
+        return nullptr;
+    KTSkeleton* node = create(armature);
+    if (node == nullptr)
+        delete armature;
+    return node;
 }
 
 KTSkeleton* KTSkeleton::createByDir(const std::string& folder, const std::string& armatureName,
@@ -58,7 +51,7 @@ KTSkeleton* KTSkeleton::createByDir(const std::string& folder, const std::string
                                     const std::string& textureAtlasName, const std::string& skinName)
 {
     KTDBManager::getInstance()->loadDataByDir(folder, skeletonName, textureAtlasName);
-    return build(armatureName, animationName, skeletonName, textureAtlasName, skinName);
+    return createByName(armatureName, animationName, skeletonName, textureAtlasName, skinName);
 }
 
 KTSkeleton* KTSkeleton::createByFiles(const std::string& skeletonFile, const std::string& textureFile,
@@ -67,7 +60,7 @@ KTSkeleton* KTSkeleton::createByFiles(const std::string& skeletonFile, const std
                                       const std::string& skinName)
 {
     KTDBManager::getInstance()->loadData(skeletonFile, textureFile, skeletonName, textureAtlasName);
-    return build(armatureName, animationName, skeletonName, textureAtlasName, skinName);
+    return createByName(armatureName, animationName, skeletonName, textureAtlasName, skinName);
 }
 
 bool KTSkeleton::initWithArmature(Armature* armature)

@@ -12,6 +12,16 @@
 #include <algorithm>
 
 namespace skeleton {
+namespace {
+
+/// What a display-list entry puts on stage: a child armature's display, or the entry itself.
+Object* shownBy(Object* entry)
+{
+    auto* childArmature = dynamic_cast<Armature*>(entry);
+    return childArmature != nullptr ? childArmature->getDisplay() : entry;
+}
+
+} // namespace
 
 Slot::Slot(IDisplayBridge* displayBridge) : m_displayBridge(displayBridge)
 {
@@ -47,10 +57,7 @@ Object* Slot::getDisplay() const
 {
     if (m_displayIndex < 0 || static_cast<size_t>(m_displayIndex) >= m_displayList.size())
         return nullptr;
-    Object* entry = m_displayList[m_displayIndex];
-    if (auto* armature = dynamic_cast<Armature*>(entry))
-        return armature->getDisplay();
-    return entry;
+    return shownBy(m_displayList[m_displayIndex]);
 }
 
 Armature* Slot::getChildArmature() const
@@ -98,8 +105,7 @@ void Slot::replaceEntry(Object* entry)
         m_displayList.resize(m_displayIndex + 1, nullptr);
     Object* old = m_displayList[m_displayIndex];
     m_displayList[m_displayIndex] = entry;
-    auto* childArmature = dynamic_cast<Armature*>(entry);
-    setDisplay(childArmature != nullptr ? childArmature->getDisplay() : entry);
+    setDisplay(shownBy(entry));
     // The bridge has let go of the old display; the slot owned it.
     deleteUnlisted({old});
 }
@@ -139,8 +145,7 @@ void Slot::deleteUnlisted(std::vector<Object*> entries)
         if (entry == nullptr || std::find(m_displayList.begin(), m_displayList.end(), entry) != m_displayList.end())
             continue;
         // The bridge must not keep showing what goes.
-        auto* childArmature = dynamic_cast<Armature*>(entry);
-        Object* shown = childArmature != nullptr ? childArmature->getDisplay() : entry;
+        Object* shown = shownBy(entry);
         if (m_displayBridge != nullptr && shown != nullptr && m_displayBridge->getDisplay() == shown)
             setDisplay(nullptr);
         delete entry;
@@ -186,9 +191,7 @@ void Slot::changeDisplay(int index)
                     updateChildArmatureAnimation();
             } else {
                 m_displayIndex = index;
-                Object* entry = m_displayList[index];
-                auto* childArmature = dynamic_cast<Armature*>(entry);
-                setDisplay(childArmature != nullptr ? childArmature->getDisplay() : entry);
+                setDisplay(shownBy(m_displayList[index]));
                 if (static_cast<size_t>(index) < displayDataList.size() && displayDataList[index] != nullptr)
                     origin = displayDataList[index]->transform;
             }
