@@ -528,13 +528,7 @@ int KTLuaStack::executeFunction(int numArgs)
         lua_settop(L, functionIndex > 0 ? functionIndex - 1 : 0);
         return 0;
     }
-    bool ours = false;
-    insertMessageHandler(L, functionIndex, ours);
-    ++m_callDepth;
-    const int status = lua_pcall(L, numArgs, 1, functionIndex);
-    --m_callDepth;
-    if (status != 0) {
-        reportError(ours);
+    if (!protectedCall(numArgs, 1)) {
         lua_pop(L, 2);
         return 0;
     }
@@ -561,14 +555,7 @@ bool KTLuaStack::executeFunctionReturnArray(int nHandler, int numArgs, int numRe
         return true;
     }
     moveFunctionBelowArguments(numArgs);
-    const int functionIndex = lua_gettop(L) - numArgs;
-    bool ours = false;
-    insertMessageHandler(L, functionIndex, ours);
-    ++m_callDepth;
-    const int status = lua_pcall(L, numArgs, numResults, functionIndex);
-    --m_callDepth;
-    if (status != 0) {
-        reportError(ours);
+    if (!protectedCall(numArgs, numResults)) {
         lua_settop(L, 0);
         return false;
     }
@@ -595,14 +582,7 @@ bool KTLuaStack::executeFunctionKeepingResult(int nHandler, int numArgs)
         return false;
     }
     moveFunctionBelowArguments(numArgs);
-    const int functionIndex = lua_gettop(L) - numArgs;
-    bool ours = false;
-    insertMessageHandler(L, functionIndex, ours);
-    ++m_callDepth;
-    const int status = lua_pcall(L, numArgs, 1, functionIndex);
-    --m_callDepth;
-    if (status != 0) {
-        reportError(ours);
+    if (!protectedCall(numArgs, 1)) {
         lua_pop(L, 2);
         return false;
     }
@@ -682,6 +662,21 @@ KTLuaStack::CallKind::CallKind(KTLuaStack* pStack, const char* kind)
 KTLuaStack::CallKind::~CallKind()
 {
     m_pStack->m_callKind = m_previous;
+}
+
+bool KTLuaStack::protectedCall(int numArgs, int numResults)
+{
+    lua_State* L = m_luaState;
+    const int functionIndex = lua_gettop(L) - numArgs;
+    bool ours = false;
+    insertMessageHandler(L, functionIndex, ours);
+    ++m_callDepth;
+    const int status = lua_pcall(L, numArgs, numResults, functionIndex);
+    --m_callDepth;
+    if (status == 0)
+        return true;
+    reportError(ours);
+    return false;
 }
 
 void KTLuaStack::moveFunctionBelowArguments(int numArgs)

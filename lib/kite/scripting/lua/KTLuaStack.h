@@ -132,6 +132,11 @@ private:
     /// Moves the function at the top below the numArgs arguments under it.
     void moveFunctionBelowArguments(int numArgs);
 
+    /// Calls the function under the numArgs arguments on top of the stack, with
+    /// the message handler inserted below it; the handler stays below the
+    /// numResults results, or below the reported error when the call failed
+    /// (false).
+    bool protectedCall(int numArgs, int numResults);
     /// Logs the error at the top of the stack (without popping it) and counts it.
     void reportError(bool logged);
 
