@@ -610,7 +610,7 @@ local function outputVariableSelf(v)
 end
 
 -- The variable "__<Base>__" that tolua++ gives a class for each secondary
--- base: the object seen as that base, a read-only view that reads as dead
+-- base (declared tolua_inherits): the object seen as that base, a read-only view that reads as dead
 -- once the object is gone.
 local function outputBaseView(v)
 	local base = plainType(v.type)
@@ -633,10 +633,6 @@ function classVariable:supcode()
 	self.classWide = class and isStatic(self)
 	if not class or isStatic(self) or self.dim ~= "" or string.find(self.mod, "tolua_property") then
 		return stockVariableSupcode(self)
-	end
-	local base = string.match(self.name, "^__([%w_]+)__$")
-	if base and base == plainType(self.type) then
-		return outputBaseView(self)
 	end
 	local field = "self->" .. self.name
 	local basic = isbasic(self.type)

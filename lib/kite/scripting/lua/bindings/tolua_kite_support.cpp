@@ -121,6 +121,20 @@ void rawField(lua_State* L, int tableIndex, const char* key)
     lua_rawget(L, tableIndex);
 }
 
+// Pushes table[key] without events, creating the table there on first use.
+void pushFieldTable(lua_State* L, int tableIndex, const char* key)
+{
+    tableIndex = absoluteIndex(L, tableIndex);
+    rawField(L, tableIndex, key);
+    if (lua_istable(L, -1))
+        return;
+    lua_pop(L, 1);
+    lua_newtable(L);
+    lua_pushstring(L, key);
+    lua_pushvalue(L, -2);
+    lua_rawset(L, tableIndex);
+}
+
 bool holdsFunction(lua_State* L, int tableIndex, const char* key, lua_CFunction fn)
 {
     rawField(L, tableIndex, key);
@@ -487,15 +501,7 @@ void makeProxy(lua_State* L, const char* name)
 // names.
 void pushSubclasses(lua_State* L, int mtIndex)
 {
-    mtIndex = absoluteIndex(L, mtIndex);
-    rawField(L, mtIndex, kSubclassesKey);
-    if (lua_istable(L, -1))
-        return;
-    lua_pop(L, 1);
-    lua_newtable(L);
-    lua_pushstring(L, kSubclassesKey);
-    lua_pushvalue(L, -2);
-    lua_rawset(L, mtIndex);
+    pushFieldTable(L, mtIndex, kSubclassesKey);
 }
 
 // Enters the metatable of type into the subclass set of every class that
@@ -894,14 +900,7 @@ void forgetAddress(lua_State* L, const void* address, const char* const* types, 
 void registerClassVariable(lua_State* L, const char* name, lua_CFunction get, lua_CFunction set)
 {
     tolua_variable(L, name, get, set);
-    rawField(L, -1, kClassGetKey);
-    if (!lua_istable(L, -1)) {
-        lua_pop(L, 1);
-        lua_newtable(L);
-        lua_pushstring(L, kClassGetKey);
-        lua_pushvalue(L, -2);
-        lua_rawset(L, -4);
-    }
+    pushFieldTable(L, -1, kClassGetKey);
     lua_pushstring(L, name);
     lua_pushcfunction(L, get);
     lua_rawset(L, -3);
