@@ -18,6 +18,22 @@ KTNode* KTBFileLoader::createNode(KTNode*, KTBReader*)
     return KTBFile::create();
 }
 
+void KTBFileLoader::handleByte(KTNode* pNode, KTNode*, const char* pPropName, unsigned char byValue, KTBReader*)
+{
+    if (std::strcmp(pPropName, "opacity") == 0)
+        pNode->setOpacity(byValue);
+    else
+        logUnexpectedProperty(pPropName);
+}
+
+void KTBFileLoader::handleColor3(KTNode* pNode, KTNode*, const char* pPropName, ktColor3B color, KTBReader*)
+{
+    if (std::strcmp(pPropName, "color") == 0)
+        pNode->setColor(color);
+    else
+        logUnexpectedProperty(pPropName);
+}
+
 void KTBFileLoader::handleKTBFile(KTNode* pNode, KTNode*, const char* pPropName, KTNode* pKTBFileNode, KTBReader*)
 {
     if (std::strcmp(pPropName, "ktbFile") == 0)
