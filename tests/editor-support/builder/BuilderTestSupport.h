@@ -4,6 +4,7 @@
 // shared loader library, a fixed-step clock for timelines, and an owner
 // that takes outlets, custom properties and callbacks and records them.
 
+#include "kite/audio/SimpleAudioEngine.h"
 #include "kite/core/director/KTScheduler.h"
 #include "kite/core/objects/KTArray.h"
 #include "kite/core/objects/KTDictionary.h"
@@ -105,6 +106,8 @@ protected:
     void TearDown() override
     {
         extension::KTBReader::setResolutionScale(1.0f);
+        // Sound keyframes start the audio engine.
+        KiteSound::SimpleAudioEngine::end();
         GuiTest::TearDown();
     }
 
