@@ -525,6 +525,10 @@ void KTBReader::readNodeGraph(KTNode* pParent, KTNode*& pResult)
         fail(nullptr);
     }
     KTNode* pNode = pLoader->loadNode(pParent, this);
+    if (pNode == nullptr) {
+        KTLog("KTBReader: no %s could be made", className.c_str());
+        fail(nullptr);
+    }
     if (m_pAnimationManager->getRootNode() == nullptr)
         m_pAnimationManager->setRootNode(pNode);
     if (m_bScriptControlled && pNode == m_pAnimationManager->getRootNode())
