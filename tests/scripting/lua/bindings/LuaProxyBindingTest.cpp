@@ -217,4 +217,37 @@ TEST_F(LuaProxyBindingTest, MenuEventBecomesTheTapHandler)
     SUCCEED();
 }
 
+TEST_F(LuaProxyBindingTest, UIUtilFromScripts)
+{
+    run("parent = KTNode:create() node = KTNode:create() node:setTag(4)\n"
+        "sprite = KTSprite:create() sprite:addChild(KTLabelTTF:create('a', 'Helvetica', 12))");
+    const Expectation cases[] = {
+        {"UIUtil:changeParent(node, parent) == node", "true"},
+        {"node:getTag() .. ' ' .. node:getZOrder() .. ' ' .. tostring(node:getParent() == parent)", "-1 0 true"},
+        {"UIUtil:changeParent(nil, parent)", "nil"},
+        {"UIUtil:copyNode(sprite):getChildrenCount()", "1"},
+        {"UIUtil:copyNode(sprite, nil):getChildrenCount()", "0"},
+        {"UIUtil:copyNode(sprite, false):getChildrenCount()", "0"},
+        {"tolua.type(UIUtil:copyNode(sprite))", "KTSprite"},
+        {"UIUtil:copyNode(nil)", "nil"},
+        {"UIUtil:positionRelative(nil, node).x", "0"},
+        {"UIUtil:createStroke(nil, 2)", "nil"},
+        {"UIUtil:createStroke(KTLabelTTF:create('a', 'Helvetica', 12), 0)", "nil"},
+        {"tolua.type(UIUtil:createStroke(KTLabelTTF:create('a', 'Helvetica', 12), 1))", "KTRenderTexture"},
+        {"UIUtil:shaderForKey(nil)", "nil"},
+        // Nodes that are not of the named kind copy nothing; another name copies the node's own properties.
+        {"local t = KTNode:create() local s = KTNode:create() s:setRotation(20) "
+         "UIUtil:duplicate(t, s, 'KTSprite') local a = t:getRotation() "
+         "UIUtil:duplicate(t, s, 'Other'); a .. ' ' .. t:getRotation()",
+         "0 20"},
+    };
+    for (const Expectation& c : cases)
+        EXPECT_EQ(c.expected, eval(c.expression)) << c.expression;
+
+    run("calls = 0 h = LuaEventHandler:create(function(system) calls = calls + 1 end)\n"
+        "root = KTNode:create() root:addChild(KTParticleSystemQuad:create())\n"
+        "UIUtil:fixParticleWithHandler(root, h) UIUtil:fixParticleWithHandler(root, h, 1)");
+    EXPECT_EQ("1", eval("calls")) << "only the recursive call reaches the child";
+}
+
 } // namespace kite::test
