@@ -183,9 +183,14 @@ TEST_F(LuaProxyBindingTest, MembersAndCasts)
         {"tolua.type(p:getNodeWithType('hero', 'KTLayer'))", "nil"},
         {"p:nodeToType(nil, 'KTSprite')", "nil"},
         {"LuaProxy.getNode(nil, 'hero')", "nil"},
+        {"tolua.type(p:getNode('hero', 'ignored', 3))", "KTSprite"},
     };
     for (const Expectation& c : cases)
         EXPECT_EQ(c.expected, eval(c.expression)) << c.expression;
+
+    EXPECT_NE(errorOf("p:nodeToType(p:getNode('hero'), 'KTSprite', 3)").find("'LuaProxy.nodeToType'"),
+              std::string::npos)
+        << "a function that checks its end";
 
     run("p:releaseMembers()");
     EXPECT_EQ("0", eval("p:getMemberVariables():count()"));
