@@ -240,7 +240,8 @@ void KTScrollView::setZoomScale(float s, bool animated)
 void KTScrollView::setZoomScaleInDuration(float s, float dt)
 {
     if (dt > 0) {
-        if (getZoomScale() != s)
+        // Without a container (made without init) there is nothing to zoom.
+        if (m_pContainer != nullptr && getZoomScale() != s)
             runAction(KTActionTween::create(dt, "zoomScale", m_pContainer->getScale(), s));
     } else {
         setZoomScale(s);

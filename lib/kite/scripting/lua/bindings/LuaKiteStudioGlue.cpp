@@ -1,6 +1,8 @@
 #include "kite/scripting/lua/bindings/LuaKiteStudioGlue.h"
 
+#include "kite/audio/SimpleAudioEngine.h"
 #include "kite/editor-support/studio/ActionObject.h"
+#include "kite/editor-support/studio/KTComAudio.h"
 #include "kite/editor-support/studio/SceneReader.h"
 #include "kite/editor-support/studio/armature/KTBaseData.h"
 #include "kite/scripting/lua/bindings/tolua_kite_support.h"
@@ -24,6 +26,14 @@ void purgeSceneReader(extension::SceneReader*, lua_State* L)
     extension::SceneReader::purge();
     static const char* const types[] = {"SceneReader"};
     bindings::forgetAddress(L, shared, types, 1);
+}
+
+void endComAudio(extension::KTComAudio* self, lua_State* L)
+{
+    KiteSound::SimpleAudioEngine* facade = KiteSound::SimpleAudioEngine::sharedEngine();
+    self->end();
+    static const char* const types[] = {"SimpleAudioEngine"};
+    bindings::forgetAddress(L, facade, types, 1);
 }
 
 void initActionObject(extension::ActionObject* self, const rapidjson::Value* dic, KTObject* root)
