@@ -261,6 +261,13 @@ TEST_F(StudioBindingTest, TimelineFromTheCachePlaysAndReportsItsEventFrames)
     run("action:clearFrameEventCallFunc() calls = {} action:gotoFrameAndPlay(0, false)");
     frames(6);
     EXPECT_EQ("0", eval("#calls")) << "cleared";
+
+    // A timeline that names an action it does not belong to forgets it when
+    // the action goes.
+    run("orphan = Timeline:create() orphan:retain() orphan:setActionTimeline(ActionTimeline:create())");
+    drainPools();
+    EXPECT_EQ("nil", eval("tostring(orphan:getActionTimeline())"));
+    run("orphan:release()");
 }
 
 TEST_F(StudioBindingTest, ArmatureFilesLoadOnceAndInTheBackground)
