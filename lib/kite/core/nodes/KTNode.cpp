@@ -834,6 +834,21 @@ void KTNode::visit()
     kmGLPopMatrix();
 }
 
+void KTNode::visitSelfDrawn()
+{
+    m_nDrawOrder = ++s_globalDrawOrder;
+    if (!m_bVisible)
+        return;
+    kmGLPushMatrix();
+    KTGridBase* grid = beginGridDraw(false);
+    transform();
+    sortAllChildren();
+    draw();
+    m_uOrderOfArrival = 0;
+    endGridDraw(grid);
+    kmGLPopMatrix();
+}
+
 void KTNode::visitChildren()
 {
     sortAllChildren();

@@ -417,6 +417,9 @@ protected:
     /// program with its built-in uniforms, the blend function. False (and
     /// nothing done) without a program.
     bool prepareLeafDraw(const ktBlendFunc& blendFunc);
+    /// The visit of a node that draws its children itself: transform, the
+    /// children sorted, draw, all inside the grid when one is active.
+    void visitSelfDrawn();
 
 private:
     friend class KTCamera;
