@@ -13,6 +13,7 @@
 #include "kite/editor-support/studio/armature/KTTween.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace kite::extension {
 
@@ -41,8 +42,12 @@ KTBone::KTBone() = default;
 KTBone::~KTBone()
 {
     delete m_pTweenData;
-    if (m_pChildBones != nullptr)
+    if (m_pChildBones != nullptr) {
+        // Child bones that outlive this one must not point at it.
+        for (unsigned int i = 0; i < m_pChildBones->count(); ++i)
+            static_cast<KTBone*>(m_pChildBones->objectAtIndex(i))->setParentBone(nullptr);
         m_pChildBones->release();
+    }
     if (m_pTween != nullptr)
         m_pTween->release();
     if (m_pDisplayManager != nullptr)
@@ -193,21 +198,31 @@ void KTBone::removeChildBone(KTBone* child, bool recursion)
 {
     if (m_pChildBones == nullptr || child == nullptr || !m_pChildBones->containsObject(child))
         return;
-    if (recursion && child->m_pChildBones != nullptr) {
-        // Over a copy: each removal shortens the child's own list.
-        KTArray* grandChildren = KTArray::createWithArray(child->m_pChildBones);
-        for (unsigned int i = 0; i < grandChildren->count(); ++i)
-            child->removeChildBone(static_cast<KTBone*>(grandChildren->objectAtIndex(i)), true);
-    }
+    if (recursion)
+        child->removeAllChildBones();
     child->setParentBone(nullptr);
     child->getDisplayManager()->setCurrentDecorativeDisplay(nullptr);
     m_pChildBones->removeObject(child);
+}
+
+void KTBone::removeAllChildBones()
+{
+    if (m_pChildBones == nullptr)
+        return;
+    // Over a copy: each removal shortens the list.
+    std::vector<KTBone*> children;
+    for (unsigned int i = 0; i < m_pChildBones->count(); ++i)
+        children.push_back(static_cast<KTBone*>(m_pChildBones->objectAtIndex(i)));
+    for (KTBone* child : children)
+        removeChildBone(child, true);
 }
 
 void KTBone::removeFromParent(bool recursion)
 {
     if (m_pParentBone != nullptr)
         m_pParentBone->removeChildBone(this, recursion);
+    else if (recursion)
+        removeAllChildBones(); // a top bone takes its subtree apart the same way
 }
 
 void KTBone::setChildArmature(KTArmature* armature)

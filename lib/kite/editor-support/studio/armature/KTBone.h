@@ -45,7 +45,8 @@ public:
     /// Detaches child and takes its display off; with recursion the child's
     /// own child bones first, down the whole subtree.
     void removeChildBone(KTBone* child, bool recursion);
-    /// The parent bone's removeChildBone of this bone.
+    /// The parent bone's removeChildBone of this bone; a top bone with
+    /// recursion detaches its subtree.
     void removeFromParent(bool recursion);
     using KTNode::removeFromParent;
     /// Not retained.
@@ -112,6 +113,9 @@ public:
     KTTween* getTween() const { return m_pTween; }
 
 private:
+    /// removeChildBone with recursion of every child bone.
+    void removeAllChildBones();
+
     /// Retained.
     KTBoneData* m_pBoneData = nullptr;
     /// Not retained.
