@@ -301,6 +301,12 @@ void KTArmature::setAnimation(KTArmatureAnimation* animation)
     }
 }
 
+void KTArmature::setBatchNode(KTBatchNode* batchNode)
+{
+    m_pBatchNode = batchNode;
+    m_bArmatureTransformDirty = true;
+}
+
 void KTArmature::update(float dt)
 {
     if (m_pAnimation != nullptr)
@@ -387,9 +393,10 @@ bool KTArmature::drawBone(KTBone* bone)
         return true;
     }
     case 1: { // a nested armature, continuing this armature's batch
+        // The nested armature takes over the pending atlas and flushes it
+        // itself when its first skin needs another one.
         auto* armature = static_cast<KTArmature*>(node);
-        if (m_pAtlas != nullptr && armature->getTextureAtlas() != m_pAtlas)
-            flushPending();
+        armature->setTextureAtlas(m_pAtlas);
         armature->draw();
         m_pAtlas = armature->getTextureAtlas();
         return true;

@@ -85,7 +85,8 @@ public:
     virtual KTArmatureData* getArmatureData() { return m_pArmatureData; }
     virtual void setArmatureData(KTArmatureData* data) { m_pArmatureData = data; }
     virtual KTBatchNode* getBatchNode() { return m_pBatchNode; }
-    virtual void setBatchNode(KTBatchNode* batchNode) { m_pBatchNode = batchNode; }
+    /// The skins move into (or out of) the batch node's space at the next update.
+    virtual void setBatchNode(KTBatchNode* batchNode);
     virtual std::string getName() { return m_strName; }
     virtual void setName(const std::string& name) { m_strName = name; }
     virtual KTTextureAtlas* getTextureAtlas() { return m_pAtlas; }
