@@ -819,22 +819,15 @@ void KTNode::draw() {}
 
 void KTNode::visit()
 {
-    m_nDrawOrder = ++s_globalDrawOrder;
-    if (!m_bVisible)
-        return;
-    kmGLPushMatrix();
-    KTGridBase* grid = beginGridDraw(false);
-    transform();
-    if (m_pChildren != nullptr && m_pChildren->count() > 0)
-        visitChildren();
-    else
-        draw();
-    m_uOrderOfArrival = 0;
-    endGridDraw(grid);
-    kmGLPopMatrix();
+    visitTransformed(false);
 }
 
 void KTNode::visitSelfDrawn()
+{
+    visitTransformed(true);
+}
+
+void KTNode::visitTransformed(bool selfDrawn)
 {
     m_nDrawOrder = ++s_globalDrawOrder;
     if (!m_bVisible)
@@ -842,8 +835,14 @@ void KTNode::visitSelfDrawn()
     kmGLPushMatrix();
     KTGridBase* grid = beginGridDraw(false);
     transform();
-    sortAllChildren();
-    draw();
+    if (selfDrawn) {
+        sortAllChildren();
+        draw();
+    } else if (m_pChildren != nullptr && m_pChildren->count() > 0) {
+        visitChildren();
+    } else {
+        draw();
+    }
     m_uOrderOfArrival = 0;
     endGridDraw(grid);
     kmGLPopMatrix();

@@ -432,6 +432,9 @@ private:
     void detachFromRunningTree(KTNode* child, bool cleanup);
     void detachChild(KTNode* child, bool cleanup);
     void markTransformDirty();
+    /// visit's frame (matrix, grid, transform) around either the children
+    /// and draw in z order, or, selfDrawn, the node's draw alone.
+    void visitTransformed(bool selfDrawn);
     void visitChildren();
     /// Whether the node has a grid and it is active.
     bool hasActiveGrid() const;

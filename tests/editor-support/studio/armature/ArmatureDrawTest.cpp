@@ -53,18 +53,23 @@ protected:
     }
 
     static GLImage blank() { return GLImage::filled(kFrameW, kFrameH, {0, 0, 0, 0}); }
+
+    /// root draws in one call as the duo at (32, 32) does.
+    void expectDuoInOneDraw(KTNode* root)
+    {
+        unsigned int draws = 0;
+        const GLImage frame = render(root, &draws);
+        EXPECT_EQ(draws, 1u);
+        GLImage expected = blank();
+        paintDuo(expected, 24, 28);
+        EXPECT_TRUE(imagesNear(frame, expected));
+    }
 };
 
 TEST_F(ArmatureDrawTest, SkinsOfOneTextureDrawInOneCallWhereTheirBonesPutThem)
 {
     defineDuo();
-    KTArmature* armature = duoAt(32, 32);
-    unsigned int draws = 0;
-    const GLImage frame = render(armature, &draws);
-    EXPECT_EQ(draws, 1u);
-    GLImage expected = blank();
-    paintDuo(expected, 24, 28);
-    EXPECT_TRUE(imagesNear(frame, expected));
+    expectDuoInOneDraw(duoAt(32, 32));
 }
 
 TEST_F(ArmatureDrawTest, ABoneWithItsOwnBlendFunctionSplitsTheBatch)
@@ -146,13 +151,7 @@ TEST_F(ArmatureDrawTest, ANestedArmatureDrawsIntoTheOuterArmaturesBatch)
     KTArmature* nested = armature->getBone("mount")->getChildArmature();
     ASSERT_NE(nested, nullptr);
     EXPECT_EQ(nested->getParentBone(), armature->getBone("mount"));
-
-    unsigned int draws = 0;
-    const GLImage frame = render(armature, &draws);
-    EXPECT_EQ(draws, 1u);
-    GLImage expected = blank();
-    paintDuo(expected, 24, 28);
-    EXPECT_TRUE(imagesNear(frame, expected));
+    expectDuoInOneDraw(armature);
 }
 
 TEST_F(ArmatureDrawTest, ContoursFollowTheShownDisplayOnly)

@@ -12,11 +12,6 @@ namespace {
 
 constexpr float kDegreesPerRadian = 57.29578f;
 
-ktVertex3F mappedCorner(const KTAffineTransform& t, float x, float y, float z)
-{
-    return {x * t.a + y * t.c + t.tx, x * t.b + y * t.d + t.ty, z};
-}
-
 } // namespace
 
 KTSkin* KTSkin::create()
@@ -96,14 +91,7 @@ void KTSkin::updateTransform()
     if (!m_bVisible) {
         m_tQuad.bl.vertices = m_tQuad.br.vertices = m_tQuad.tl.vertices = m_tQuad.tr.vertices = ktVertex3F{0, 0, 0};
     } else {
-        const float x1 = m_tOffsetPosition.x;
-        const float y1 = m_tOffsetPosition.y;
-        const float x2 = x1 + m_tRect.size.width;
-        const float y2 = y1 + m_tRect.size.height;
-        m_tQuad.bl.vertices = mappedCorner(m_tTransform, x1, y1, m_fVertexZ);
-        m_tQuad.br.vertices = mappedCorner(m_tTransform, x2, y1, m_fVertexZ);
-        m_tQuad.tl.vertices = mappedCorner(m_tTransform, x1, y2, m_fVertexZ);
-        m_tQuad.tr.vertices = mappedCorner(m_tTransform, x2, y2, m_fVertexZ);
+        mapQuadVertices(m_tTransform);
     }
     if (m_pTextureAtlas != nullptr)
         m_pTextureAtlas->updateQuad(&m_tQuad, m_pTextureAtlas->getTotalQuads());
