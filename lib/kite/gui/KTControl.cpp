@@ -78,7 +78,8 @@ void KTControl::setHighlighted(bool bHighlighted)
 void KTControl::sendActionsForControlEvents(KTControlEvent controlEvents)
 {
     // A binding or handler may release the control or change its bindings:
-    // the control and the invocations being run stay alive until the send ends.
+    // the control and the invocations being run stay alive until the send
+    // ends; a binding removed meanwhile is not run.
     KTObjectHold holdSelf(this);
     forEachEvent(controlEvents, [this](KTControlEvent event) {
         KTArray* list = dispatchListforControlEvent(event);
@@ -90,7 +91,9 @@ void KTControl::sendActionsForControlEvents(KTControlEvent controlEvents)
             invocations.push_back(invocation);
         }
         for (KTInvocation* invocation : invocations) {
-            invocation->invoke(this);
+            // A binding removed by an earlier one may point at a target that is gone.
+            if (list->containsObject(invocation))
+                invocation->invoke(this);
             invocation->release();
         }
         const int handler = getHandleOfControlEvent(event);

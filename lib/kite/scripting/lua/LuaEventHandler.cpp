@@ -1,5 +1,7 @@
 #include "kite/scripting/lua/LuaEventHandler.h"
 
+#include "kite/core/director/KTDirector.h"
+#include "kite/core/director/KTKeypadDispatcher.h"
 #include "kite/core/director/KTScriptEngineManager.h"
 #include "kite/core/director/KTScriptEngineProtocol.h"
 #include "kite/core/director/KTTouch.h"
@@ -55,7 +57,53 @@ LuaEventHandler* LuaEventHandler::createAppHandler(int handler)
 
 LuaEventHandler::~LuaEventHandler()
 {
+    detachFromKeypad();
+    leaveControls();
     handle(0);
+}
+
+void LuaEventHandler::attachToControl(extension::KTControl* control, extension::KTControlEvent events)
+{
+    control->retain();
+    m_controls.emplace_back(control, events);
+    control->addTargetWithActionForControlEvents(this, kt_cctrl_selector(LuaEventHandler::controlAction), events);
+}
+
+void LuaEventHandler::attachToKeypad()
+{
+    detachFromKeypad();
+    m_pKeypad = KTDirector::sharedDirector()->getKeypadDispatcher();
+    m_pKeypad->retain();
+    m_pKeypad->addDelegate(this);
+}
+
+void LuaEventHandler::detach()
+{
+    // Removing the last binding or registration may release this handler.
+    KTObjectHold hold(this);
+    detachFromKeypad();
+    leaveControls();
+}
+
+void LuaEventHandler::detachFromKeypad()
+{
+    if (m_pKeypad == nullptr)
+        return;
+    KTKeypadDispatcher* dispatcher = m_pKeypad;
+    m_pKeypad = nullptr;
+    dispatcher->removeDelegate(this);
+    dispatcher->release();
+}
+
+void LuaEventHandler::leaveControls()
+{
+    auto controls = std::move(m_controls);
+    m_controls.clear();
+    for (const auto& [control, events] : controls) {
+        control->removeTargetWithActionForControlEvents(this, kt_cctrl_selector(LuaEventHandler::controlAction),
+                                                        events);
+        control->release();
+    }
 }
 
 LuaEventHandler* LuaEventHandler::handle(int handler)

@@ -13,9 +13,12 @@
 #include "kite/gui/KTTableView.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace kite {
 
+class KTKeypadDispatcher;
 class KTTouch;
 
 class LuaEventHandler : public KTLayer,
@@ -30,7 +33,7 @@ public:
     static LuaEventHandler* createAppHandler(int handler);
 
     LuaEventHandler() = default;
-    /// Releases the handler id.
+    /// Releases the handler id and the controls it is attached to.
     ~LuaEventHandler() override;
 
     /// Binds the handler id (owned from now on); the previous id is removed
@@ -42,6 +45,17 @@ public:
     /// the event's default ("KTObject", "KTControl").
     void setTypeName(const std::string& typeName) { m_typeName = typeName; }
     const std::string& getTypeName() const { return m_typeName; }
+
+    /// Makes this handler a target of the control for the event mask (its
+    /// controlAction, one binding per bit). The control is retained until
+    /// detach, so detaching can always reach it.
+    void attachToControl(extension::KTControl* control, extension::KTControlEvent events);
+    /// Registers this handler with the director's keypad dispatcher (which
+    /// is kept until detach, also past the director's end).
+    void attachToKeypad();
+    /// Removes this handler from every control and from the keypad
+    /// dispatcher it was attached to: nothing calls it afterwards.
+    void detach();
 
     /// Menu-item target action: calls the function with (sender).
     void menuAction(KTObject* sender);
@@ -86,8 +100,17 @@ private:
                    KTTouch* touch);
     void viewEvent(const char* name, extension::KTScrollView* view);
 
+    /// Leaves the keypad dispatcher and releases it.
+    void detachFromKeypad();
+    /// Removes this handler's bindings from its controls and releases them.
+    void leaveControls();
+
     int m_nHandler = 0;
     std::string m_typeName;
+    /// Controls this handler is a target of, each retained, with the mask.
+    std::vector<std::pair<extension::KTControl*, extension::KTControlEvent>> m_controls;
+    /// The dispatcher this handler is registered with, retained; null when none.
+    KTKeypadDispatcher* m_pKeypad = nullptr;
 };
 
 } // namespace kite

@@ -51,6 +51,9 @@
 -- or dead self makes a method do nothing and return nil. Its markers:
 --   kite_returns_self        a void method returns self, for chaining
 --   kite_unqualified_error   the argument error names the function alone
+--   kite_error_as_<name>     the argument error names the class's function
+--                            <name> (a second script name of one function)
+--   kite_open_end            arguments beyond those declared are ignored
 
 ------------------------------------------------------------------ directives
 
@@ -441,10 +444,11 @@ end
 
 -- The name that the function's argument error shows.
 local function errorName(f)
+	local name = string.match(f.mod or "", "%f[%w_]kite_error_as_([%w_]+)") or f.lname
 	if proxyStyle and f:inclass() and not hasMarker(f, "kite_unqualified_error") then
-		return f.parent.lname .. "." .. f.lname
+		return f.parent.lname .. "." .. name
 	end
-	return f.lname
+	return name
 end
 
 function classFunction:supcode(localConstructor)
@@ -491,7 +495,9 @@ function classFunction:supcode(localConstructor)
 		end
 		narg = narg + 1
 	end
-	table.insert(checks, "!kite::bindings::isNoObject(tolua_S," .. narg .. ",&tolua_err)")
+	if not (proxyStyle and hasMarker(self, "kite_open_end")) then
+		table.insert(checks, "!kite::bindings::isNoObject(tolua_S," .. narg .. ",&tolua_err)")
+	end
 	if variant > 0 then
 		-- Not the first variant: a wrong argument count falls back at once.
 		local required = 0
