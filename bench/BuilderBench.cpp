@@ -4,10 +4,10 @@
 // floor; target: the read within 2x), and starting a sequence on the
 // document's 1,000 animated nodes.
 
+#include "BenchView.h"
 #include "Bunnymark.h"
 
 #include "kite/core/director/KTDirector.h"
-#include "kite/core/director/KTEGLViewProtocol.h"
 #include "kite/core/label_nodes/KTLabelTTF.h"
 #include "kite/core/nodes/KTLayer.h"
 #include "kite/core/objects/KTPoolManager.h"
@@ -35,15 +35,6 @@ namespace {
 
 constexpr int kNodes = 1000;
 const char* const kFolder = "/tmp/kite_builder_bench/";
-
-class BenchView : public KTEGLViewProtocol
-{
-public:
-    BenchView() { setFrameSize(kViewW, kViewH); }
-    void end() override {}
-    bool isOpenGLReady() override { return true; }
-    void swapBuffers() override {}
-};
 
 float xOf(int i) { return float(i % 40) * 20; }
 float yOf(int i) { return float(i / 40) * 20; }

@@ -5,10 +5,10 @@
 // classes made with the object factory, nothing read). The reading share is
 // the whole JSON load minus the bare widgets; its target is 2x the floor.
 
+#include "BenchView.h"
 #include "Bunnymark.h"
 
 #include "kite/core/director/KTDirector.h"
-#include "kite/core/director/KTEGLViewProtocol.h"
 #include "kite/core/gl/KTImage.h"
 #include "kite/core/objects/KTPoolManager.h"
 #include "kite/core/sprite_nodes/KTSpriteFrameCache.h"
@@ -35,15 +35,6 @@ namespace {
 constexpr int kPanels = 30;
 constexpr int kLeavesPerPanel = 33;
 const char* const kFolder = "/tmp/kite_studio_bench/";
-
-class BenchView : public KTEGLViewProtocol
-{
-public:
-    BenchView() { setFrameSize(kViewW, kViewH); }
-    void end() override {}
-    bool isOpenGLReady() override { return true; }
-    void swapBuffers() override {}
-};
 
 std::string resource(const std::string& frame)
 {

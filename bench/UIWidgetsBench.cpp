@@ -5,10 +5,10 @@
 // seekWidgetByName over the tree. The floor is 1,000 plain sprites visited
 // on the same surface.
 
+#include "BenchView.h"
 #include "Bunnymark.h"
 
 #include "kite/core/director/KTDirector.h"
-#include "kite/core/director/KTEGLViewProtocol.h"
 #include "kite/core/director/KTTouch.h"
 #include "kite/core/gl/KTImage.h"
 #include "kite/core/objects/KTPoolManager.h"
@@ -70,16 +70,6 @@ public:
         Layout::doLayout();
         g_inLayoutPass = false;
     }
-};
-
-/// The director's view: the surface, one point per pixel.
-class BenchView : public KTEGLViewProtocol
-{
-public:
-    BenchView() { setFrameSize(kViewW, kViewH); }
-    void end() override {}
-    bool isOpenGLReady() override { return true; }
-    void swapBuffers() override {}
 };
 
 /// A 30 x 30 image of a frame around a lighter middle, written once.

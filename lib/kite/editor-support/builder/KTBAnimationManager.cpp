@@ -128,6 +128,26 @@ void releaseIfSet(KTObject* pObject)
         pObject->release();
 }
 
+// The channel's keyframes in time: the delay up to each, then the action
+// made for it (none where it gives null); null when the sequence is empty.
+template <typename MakeAction>
+KTAction* keyframeSequence(KTBSequenceProperty* pChannel, MakeAction makeAction)
+{
+    KTArray* pActions = KTArray::create();
+    float fLastTime = 0.0f;
+    KTArray* pKeyframes = pChannel->getKeyframes();
+    for (unsigned int i = 0; i < pKeyframes->count(); ++i) {
+        auto* pKeyframe = static_cast<KTBKeyframe*>(pKeyframes->objectAtIndex(i));
+        const float fDelay = pKeyframe->getTime() - fLastTime;
+        fLastTime = pKeyframe->getTime();
+        if (fDelay > 0)
+            pActions->addObject(KTDelayTime::create(fDelay));
+        if (KTAction* pAction = makeAction(pKeyframe))
+            pActions->addObject(pAction);
+    }
+    return pActions->count() > 0 ? KTSequence::create(pActions) : nullptr;
+}
+
 } // namespace
 
 KTBAnimationManager::KTBAnimationManager()
@@ -551,52 +571,33 @@ void KTBAnimationManager::applyAnimatedProperty(const char* pPropName, KTNode* p
 
 KTAction* KTBAnimationManager::callbackChannelAction(KTBSequenceProperty* pChannel)
 {
-    KTArray* pActions = KTArray::create();
-    float fLastTime = 0.0f;
-    KTArray* pKeyframes = pChannel->getKeyframes();
-    for (unsigned int i = 0; i < pKeyframes->count(); ++i) {
-        auto* pKeyframe = static_cast<KTBKeyframe*>(pKeyframes->objectAtIndex(i));
-        const float fDelay = pKeyframe->getTime() - fLastTime;
-        fLastTime = pKeyframe->getTime();
-        if (fDelay > 0)
-            pActions->addObject(KTDelayTime::create(fDelay));
+    return keyframeSequence(pChannel, [this](KTBKeyframe* pKeyframe) -> KTAction* {
         const std::string name = stringAt(pKeyframe->getValue(), 0);
         const int nTargetType = std::atoi(stringAt(pKeyframe->getValue(), 1));
         if (m_bScriptControlled) {
             const std::string key = std::to_string(nTargetType) + ":" + name;
-            if (auto* pAction = dynamic_cast<KTAction*>(m_pKeyframeCallFuncs->objectForKey(key)))
-                pActions->addObject(ktAutoreleasedCopy(pAction));
-            continue;
+            auto* pAction = dynamic_cast<KTAction*>(m_pKeyframeCallFuncs->objectForKey(key));
+            return pAction != nullptr ? ktAutoreleasedCopy(pAction) : nullptr;
         }
         KTObject* pTarget = nTargetType == kTargetDocumentRoot ? static_cast<KTObject*>(m_pRootNode)
                             : nTargetType == kTargetOwner      ? m_pOwner
                                                                : nullptr;
         auto* pResolver = dynamic_cast<KTBSelectorResolver*>(pTarget);
         if (pResolver == nullptr || name.empty())
-            continue;
-        if (SEL_CallFuncN selector = pResolver->onResolveKTBCallFuncSelector(pTarget, name.c_str()))
-            pActions->addObject(KTCallFuncN::create(pTarget, selector));
-    }
-    return pActions->count() > 0 ? KTSequence::create(pActions) : nullptr;
+            return nullptr;
+        SEL_CallFuncN selector = pResolver->onResolveKTBCallFuncSelector(pTarget, name.c_str());
+        return selector != nullptr ? KTCallFuncN::create(pTarget, selector) : nullptr;
+    });
 }
 
 KTAction* KTBAnimationManager::soundChannelAction(KTBSequenceProperty* pChannel)
 {
-    KTArray* pActions = KTArray::create();
-    float fLastTime = 0.0f;
-    KTArray* pKeyframes = pChannel->getKeyframes();
-    for (unsigned int i = 0; i < pKeyframes->count(); ++i) {
-        auto* pKeyframe = static_cast<KTBKeyframe*>(pKeyframes->objectAtIndex(i));
-        const float fDelay = pKeyframe->getTime() - fLastTime;
-        fLastTime = pKeyframe->getTime();
-        if (fDelay > 0)
-            pActions->addObject(KTDelayTime::create(fDelay));
+    return keyframeSequence(pChannel, [](KTBKeyframe* pKeyframe) -> KTAction* {
         KTObject* pValue = pKeyframe->getValue();
-        pActions->addObject(KTBSoundEffect::create(stringAt(pValue, 0), std::strtof(stringAt(pValue, 1), nullptr),
-                                                   std::strtof(stringAt(pValue, 2), nullptr),
-                                                   std::strtof(stringAt(pValue, 3), nullptr)));
-    }
-    return pActions->count() > 0 ? KTSequence::create(pActions) : nullptr;
+        return KTBSoundEffect::create(stringAt(pValue, 0), std::strtof(stringAt(pValue, 1), nullptr),
+                                      std::strtof(stringAt(pValue, 2), nullptr),
+                                      std::strtof(stringAt(pValue, 3), nullptr));
+    });
 }
 
 void KTBAnimationManager::addDocumentOutletName(const std::string& name)

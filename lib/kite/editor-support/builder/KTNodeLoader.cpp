@@ -174,175 +174,101 @@ void KTNodeLoader::parseProperty(int nType, const std::string& name, KTNode* pNo
                                  KTBReader* pReader)
 {
     const char* pName = name.c_str();
+    // The value is always parsed, so the cursor moves past it; the handler
+    // hears it only where the property applies.
+    const auto handle = [&](const auto& value, auto handler) {
+        if (bApply)
+            (this->*handler)(pNode, pParent, pName, value, pReader);
+    };
     switch (nType) {
-    case kPropPosition: {
-        const KTPoint position = parsePosition(pNode, pParent, pReader, pName);
-        if (bApply)
-            handlePosition(pNode, pParent, pName, position, pReader);
+    case kPropPosition:
+        handle(parsePosition(pNode, pParent, pReader, pName), &KTNodeLoader::handlePosition);
         break;
-    }
-    case kPropPoint: {
-        const KTPoint point = parsePoint(pNode, pParent, pReader);
-        if (bApply)
-            handlePoint(pNode, pParent, pName, point, pReader);
+    case kPropPoint:
+        handle(parsePoint(pNode, pParent, pReader), &KTNodeLoader::handlePoint);
         break;
-    }
-    case kPropPointLock: {
-        const KTPoint point = parsePointLock(pNode, pParent, pReader);
-        if (bApply)
-            handlePointLock(pNode, pParent, pName, point, pReader);
+    case kPropPointLock:
+        handle(parsePointLock(pNode, pParent, pReader), &KTNodeLoader::handlePointLock);
         break;
-    }
-    case kPropSize: {
-        const KTSize size = parseSize(pNode, pParent, pReader);
-        if (bApply)
-            handleSize(pNode, pParent, pName, size, pReader);
+    case kPropSize:
+        handle(parseSize(pNode, pParent, pReader), &KTNodeLoader::handleSize);
         break;
-    }
-    case kPropScaleLock: {
-        const FloatPair scale = parseScaleLock(pNode, pParent, pReader, pName);
-        if (bApply)
-            handleScaleLock(pNode, pParent, pName, scale, pReader);
+    case kPropScaleLock:
+        handle(parseScaleLock(pNode, pParent, pReader, pName), &KTNodeLoader::handleScaleLock);
         break;
-    }
-    case kPropFloat: {
-        const float fValue = parseFloat(pNode, pParent, pReader);
-        if (bApply)
-            handleFloat(pNode, pParent, pName, fValue, pReader);
+    case kPropFloat:
+        handle(parseFloat(pNode, pParent, pReader), &KTNodeLoader::handleFloat);
         break;
-    }
-    case kPropFloatXY: {
-        const FloatPair value = parseFloatXY(pNode, pParent, pReader);
-        if (bApply)
-            handleFloatXY(pNode, pParent, pName, value, pReader);
+    case kPropFloatXY:
+        handle(parseFloatXY(pNode, pParent, pReader), &KTNodeLoader::handleFloatXY);
         break;
-    }
-    case kPropDegrees: {
-        const float fDegrees = parseDegrees(pNode, pParent, pReader, pName);
-        if (bApply)
-            handleDegrees(pNode, pParent, pName, fDegrees, pReader);
+    case kPropDegrees:
+        handle(parseDegrees(pNode, pParent, pReader, pName), &KTNodeLoader::handleDegrees);
         break;
-    }
-    case kPropFloatScale: {
-        const float fValue = parseFloatScale(pNode, pParent, pReader);
-        if (bApply)
-            handleFloatScale(pNode, pParent, pName, fValue, pReader);
+    case kPropFloatScale:
+        handle(parseFloatScale(pNode, pParent, pReader), &KTNodeLoader::handleFloatScale);
         break;
-    }
-    case kPropInteger: {
-        const int nValue = parseInteger(pNode, pParent, pReader);
-        if (bApply)
-            handleInteger(pNode, pParent, pName, nValue, pReader);
+    case kPropInteger:
+        handle(parseInteger(pNode, pParent, pReader), &KTNodeLoader::handleInteger);
         break;
-    }
-    case kPropIntegerLabeled: {
-        const int nValue = parseIntegerLabeled(pNode, pParent, pReader);
-        if (bApply)
-            handleIntegerLabeled(pNode, pParent, pName, nValue, pReader);
+    case kPropIntegerLabeled:
+        handle(parseIntegerLabeled(pNode, pParent, pReader), &KTNodeLoader::handleIntegerLabeled);
         break;
-    }
-    case kPropFloatVar: {
-        const FloatPair value = parseFloatVar(pNode, pParent, pReader);
-        if (bApply)
-            handleFloatVar(pNode, pParent, pName, value, pReader);
+    case kPropFloatVar:
+        handle(parseFloatVar(pNode, pParent, pReader), &KTNodeLoader::handleFloatVar);
         break;
-    }
-    case kPropCheck: {
-        const bool bValue = parseCheck(pNode, pParent, pReader, pName);
-        if (bApply)
-            handleCheck(pNode, pParent, pName, bValue, pReader);
+    case kPropCheck:
+        handle(parseCheck(pNode, pParent, pReader, pName), &KTNodeLoader::handleCheck);
         break;
-    }
-    case kPropSpriteFrame: {
-        KTSpriteFrame* pFrame = parseSpriteFrame(pNode, pParent, pReader, pName);
-        if (bApply)
-            handleSpriteFrame(pNode, pParent, pName, pFrame, pReader);
+    case kPropSpriteFrame:
+        handle(parseSpriteFrame(pNode, pParent, pReader, pName), &KTNodeLoader::handleSpriteFrame);
         break;
-    }
-    case kPropAnimation: {
-        KTAnimation* pAnimation = parseAnimation(pNode, pParent, pReader);
-        if (bApply)
-            handleAnimation(pNode, pParent, pName, pAnimation, pReader);
+    case kPropAnimation:
+        handle(parseAnimation(pNode, pParent, pReader), &KTNodeLoader::handleAnimation);
         break;
-    }
-    case kPropTexture: {
-        KTTexture2D* pTexture = parseTexture(pNode, pParent, pReader);
-        if (bApply)
-            handleTexture(pNode, pParent, pName, pTexture, pReader);
+    case kPropTexture:
+        handle(parseTexture(pNode, pParent, pReader), &KTNodeLoader::handleTexture);
         break;
-    }
-    case kPropByte: {
-        const unsigned char byValue = parseByte(pNode, pParent, pReader, pName);
-        if (bApply)
-            handleByte(pNode, pParent, pName, byValue, pReader);
+    case kPropByte:
+        handle(parseByte(pNode, pParent, pReader, pName), &KTNodeLoader::handleByte);
         break;
-    }
-    case kPropColor3: {
-        const ktColor3B color = parseColor3(pNode, pParent, pReader, pName);
-        if (bApply)
-            handleColor3(pNode, pParent, pName, color, pReader);
+    case kPropColor3:
+        handle(parseColor3(pNode, pParent, pReader, pName), &KTNodeLoader::handleColor3);
         break;
-    }
-    case kPropColor4FVar: {
-        const Color4FPair colors = parseColor4FVar(pNode, pParent, pReader);
-        if (bApply)
-            handleColor4FVar(pNode, pParent, pName, colors, pReader);
+    case kPropColor4FVar:
+        handle(parseColor4FVar(pNode, pParent, pReader), &KTNodeLoader::handleColor4FVar);
         break;
-    }
-    case kPropFlip: {
-        const BoolPair flip = parseFlip(pNode, pParent, pReader);
-        if (bApply)
-            handleFlip(pNode, pParent, pName, flip, pReader);
+    case kPropFlip:
+        handle(parseFlip(pNode, pParent, pReader), &KTNodeLoader::handleFlip);
         break;
-    }
-    case kPropBlendFunc: {
-        const ktBlendFunc blendFunc = parseBlendFunc(pNode, pParent, pReader);
-        if (bApply)
-            handleBlendFunc(pNode, pParent, pName, blendFunc, pReader);
+    case kPropBlendFunc:
+        handle(parseBlendFunc(pNode, pParent, pReader), &KTNodeLoader::handleBlendFunc);
         break;
-    }
-    case kPropFntFile: {
-        const std::string fntFile = pReader->getKTBRootPath() + parseFntFile(pNode, pParent, pReader);
-        if (bApply)
-            handleFntFile(pNode, pParent, pName, fntFile.c_str(), pReader);
+    case kPropFntFile:
+        handle((pReader->getKTBRootPath() + parseFntFile(pNode, pParent, pReader)).c_str(),
+               &KTNodeLoader::handleFntFile);
         break;
-    }
-    case kPropFontTTF: {
-        const std::string font = parseFontTTF(pNode, pParent, pReader);
-        if (bApply)
-            handleFontTTF(pNode, pParent, pName, font.c_str(), pReader);
+    case kPropFontTTF:
+        handle(parseFontTTF(pNode, pParent, pReader).c_str(), &KTNodeLoader::handleFontTTF);
         break;
-    }
-    case kPropString: {
-        const std::string text = parseString(pNode, pParent, pReader);
-        if (bApply)
-            handleString(pNode, pParent, pName, text.c_str(), pReader);
+    case kPropString:
+        handle(parseString(pNode, pParent, pReader).c_str(), &KTNodeLoader::handleString);
         break;
-    }
-    case kPropText: {
-        const std::string text = parseText(pNode, pParent, pReader);
-        if (bApply)
-            handleText(pNode, pParent, pName, text.c_str(), pReader);
+    case kPropText:
+        handle(parseText(pNode, pParent, pReader).c_str(), &KTNodeLoader::handleText);
         break;
-    }
-    case kPropBlock: {
-        std::unique_ptr<MenuBlockData> block(parseBlock(pNode, pParent, pReader));
-        if (bApply)
-            handleBlock(pNode, pParent, pName, block.get(), pReader);
+    case kPropBlock:
+        handle(std::unique_ptr<MenuBlockData>(parseBlock(pNode, pParent, pReader)).get(), &KTNodeLoader::handleBlock);
         break;
-    }
     case kPropBlockControl: {
         std::unique_ptr<ControlBlockData> block(parseBlockControl(pNode, pParent, pReader));
         if (bApply && block != nullptr)
             handleBlockControl(pNode, pParent, pName, block.get(), pReader);
         break;
     }
-    case kPropKTBFile: {
-        KTNode* pFileNode = parseKTBFile(pNode, pParent, pReader);
-        if (bApply)
-            handleKTBFile(pNode, pParent, pName, pFileNode, pReader);
+    case kPropKTBFile:
+        handle(parseKTBFile(pNode, pParent, pReader), &KTNodeLoader::handleKTBFile);
         break;
-    }
     default:
         KTLog("Unexpected property type: '%d'!\n", nType);
         // The value's size is unknown: nothing after it can be decoded.
