@@ -184,6 +184,9 @@ KTNode* RichText::rendererOf(RichElement* element, bool tinted)
     case RICH_CUSTOM:
         renderer = static_cast<RichElementCustomNode*>(element)->getCustomNode();
         break;
+    case RICH_NONE:
+        KTLog("RichText: an element of no kind is passed over");
+        break;
     }
     if (renderer != nullptr && tinted) {
         renderer->setColor(element->getColor());
