@@ -145,12 +145,14 @@ void RichText::visit()
 void RichText::setAnchorPoint(const KTPoint& anchorPoint)
 {
     Widget::setAnchorPoint(anchorPoint);
-    m_rendererContainer->setAnchorPoint(anchorPoint);
+    // A rich text made without init (a script's new) has no container.
+    if (m_rendererContainer != nullptr)
+        m_rendererContainer->setAnchorPoint(anchorPoint);
 }
 
 const KTSize& RichText::getContentSize() const
 {
-    return m_rendererContainer->getContentSize();
+    return m_rendererContainer != nullptr ? m_rendererContainer->getContentSize() : Widget::getContentSize();
 }
 
 void RichText::ignoreContentAdaptWithSize(bool ignore)
