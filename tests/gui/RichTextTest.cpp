@@ -78,6 +78,16 @@ protected:
     }
 };
 
+TEST_F(RichTextTest, OneMadeWithoutInitAnswersAsAPlainNode)
+{
+    // Scripts may make one with new; code that takes any node reads its size and sets its anchor.
+    auto* text = new RichText();
+    text->setAnchorPoint(KTPoint(0, 0));
+    EXPECT_TRUE(text->getAnchorPoint().equals(KTPoint(0, 0)));
+    EXPECT_TRUE(text->getContentSize().equals(text->Widget::getContentSize())) << "the widget's own size";
+    text->release();
+}
+
 TEST_F(RichTextTest, UnderIgnoreSizeTheElementsLieOnOneLineAndGiveTheWidgetTheirSize)
 {
     RichText* text = richText();
