@@ -12,6 +12,7 @@
 #include "kite/core/objects/KTDictionary.h"
 #include "kite/core/objects/KTObjectHold.h"
 #include "kite/core/objects/KTPointExtension.h"
+#include "kite/core/platform/ios/KTCommon.h"
 #include "kite/core/platform/ios/KTDevice.h"
 
 #include <algorithm>
@@ -83,6 +84,10 @@ bool KTScrollView::initWithViewSize(KTSize size, KTNode* container)
 {
     if (!KTLayer::init())
         return false;
+    if (container != nullptr && leadsBackHere(container)) {
+        KTLog("KTScrollView: a view cannot contain itself, its ancestors or views that contain it");
+        return false;
+    }
     if (container == nullptr) {
         container = KTLayer::create();
         container->ignoreAnchorPointForPosition(false);
@@ -240,7 +245,8 @@ void KTScrollView::setZoomScale(float s, bool animated)
 void KTScrollView::setZoomScaleInDuration(float s, float dt)
 {
     if (dt > 0) {
-        if (getZoomScale() != s)
+        // Without a container (made without init) there is nothing to zoom.
+        if (m_pContainer != nullptr && getZoomScale() != s)
             runAction(KTActionTween::create(dt, "zoomScale", m_pContainer->getScale(), s));
     } else {
         setZoomScale(s);
@@ -272,10 +278,28 @@ void KTScrollView::setViewSize(KTSize size)
     KTLayer::setContentSize(size);
 }
 
+bool KTScrollView::leadsBackHere(KTNode* container)
+{
+    // An ancestor would make the tree hold itself; a scroll view whose
+    // containers reach this one would make the content size recurse.
+    for (KTNode* node = this; node != nullptr; node = node->getParent())
+        if (node == container)
+            return true;
+    for (auto* view = dynamic_cast<KTScrollView*>(container); view != nullptr;
+         view = dynamic_cast<KTScrollView*>(view->m_pContainer))
+        if (view == this || view->m_pContainer == this)
+            return true;
+    return false;
+}
+
 void KTScrollView::setContainer(KTNode* pContainer)
 {
-    if (pContainer == nullptr || pContainer == this)
+    if (pContainer == nullptr)
         return;
+    if (leadsBackHere(pContainer)) {
+        KTLog("KTScrollView: a view cannot contain itself, its ancestors or views that contain it");
+        return;
+    }
     // The new container may be a child of this view already.
     KTObjectHold hold(pContainer);
     removeAllChildrenWithCleanup(true);

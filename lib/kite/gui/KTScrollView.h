@@ -188,6 +188,9 @@ protected:
     std::map<int, int> m_mapScriptHandler;
 
 private:
+    /// Whether the node is this view, one of its ancestors, or a scroll view
+    /// whose containers reach this one.
+    bool leadsBackHere(KTNode* container);
     void relocateContainer(bool animated);
     void deaccelerateScrolling(float dt);
     void performedAnimatedScroll(float dt);

@@ -350,7 +350,9 @@ void PageView::onTouchCancelled(KTTouch* touch, KTEvent* event)
 {
     KTObjectHold hold(this);
     Layout::onTouchCancelled(touch, event);
-    handleReleaseLogic(touch->getLocation());
+    // Scripts may cancel without a touch: the release is judged where the
+    // last touch ended.
+    handleReleaseLogic(touch != nullptr ? touch->getLocation() : m_touchEndPos);
 }
 
 void PageView::checkChildInfo(int handleState, Widget* sender, const KTPoint& touchPoint)

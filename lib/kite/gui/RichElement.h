@@ -10,6 +10,9 @@
 namespace kite::ui {
 
 enum RichElementKind {
+    /// A bare element (made without a kind): no layout knows it, a rich
+    /// text passes over it with a log line.
+    RICH_NONE = -1,
     RICH_TEXT = 0,
     RICH_IMAGE = 1,
     RICH_CUSTOM = 2,
@@ -18,6 +21,9 @@ enum RichElementKind {
 class RichElement : public kite::KTObject
 {
 public:
+    /// A bare element of no kind; init gives it its tag, colour and opacity.
+    RichElement() : m_kind(RICH_NONE) {}
+
     /// Stores the three values; never fails.
     virtual bool init(int tag, const kite::ktColor3B& color, GLubyte opacity);
 

@@ -12,6 +12,8 @@ namespace kite::ui {
 class RichElementCustomNode : public RichElement
 {
 public:
+    /// Empty until init.
+    RichElementCustomNode() : RichElement(RICH_CUSTOM) {}
     /// Autoreleased.
     static RichElementCustomNode* create(int tag, const kite::ktColor3B& color, GLubyte opacity,
                                          kite::KTNode* customNode);
@@ -26,7 +28,6 @@ public:
     kite::KTNode* getCustomNode() const { return m_customNode; }
 
 protected:
-    RichElementCustomNode() : RichElement(RICH_CUSTOM) {}
 
     /// Retained.
     kite::KTNode* m_customNode = nullptr;

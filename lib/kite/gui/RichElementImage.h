@@ -10,6 +10,8 @@ namespace kite::ui {
 class RichElementImage : public RichElement
 {
 public:
+    /// Empty until init.
+    RichElementImage() : RichElement(RICH_IMAGE) {}
     /// Autoreleased; a null path counts as empty.
     static RichElementImage* create(int tag, const kite::ktColor3B& color, GLubyte opacity, const char* filePath);
 
@@ -19,7 +21,6 @@ public:
     const std::string& getFilePath() const { return m_filePath; }
 
 protected:
-    RichElementImage() : RichElement(RICH_IMAGE) {}
 
     std::string m_filePath;
 };

@@ -11,6 +11,8 @@ namespace kite::ui {
 class RichElementText : public RichElement
 {
 public:
+    /// Empty until init.
+    RichElementText() : RichElement(RICH_TEXT) {}
     /// Autoreleased; a null text or font name counts as empty.
     static RichElementText* create(int tag, const kite::ktColor3B& color, GLubyte opacity, const char* text,
                                    const char* fontName, float fontSize);
@@ -26,7 +28,6 @@ public:
     float getFontSize() const { return m_fontSize; }
 
 protected:
-    RichElementText() : RichElement(RICH_TEXT) {}
 
     std::string m_text;
     std::string m_fontName;

@@ -136,7 +136,7 @@ void RichText::removeElement(RichElement* element)
 
 void RichText::visit()
 {
-    if (!m_enabled)
+    if (!m_enabled || !isReadyFor("visit"))
         return;
     formatText();
     Widget::visit();
@@ -145,12 +145,14 @@ void RichText::visit()
 void RichText::setAnchorPoint(const KTPoint& anchorPoint)
 {
     Widget::setAnchorPoint(anchorPoint);
-    m_rendererContainer->setAnchorPoint(anchorPoint);
+    if (isReadyFor("setAnchorPoint"))
+        m_rendererContainer->setAnchorPoint(anchorPoint);
 }
 
 const KTSize& RichText::getContentSize() const
 {
-    return m_rendererContainer->getContentSize();
+    // Made without init, it has no laid-out lines: its own size stands.
+    return isInitialised() ? m_rendererContainer->getContentSize() : Widget::getContentSize();
 }
 
 void RichText::ignoreContentAdaptWithSize(bool ignore)
@@ -183,6 +185,9 @@ KTNode* RichText::rendererOf(RichElement* element, bool tinted)
         break;
     case RICH_CUSTOM:
         renderer = static_cast<RichElementCustomNode*>(element)->getCustomNode();
+        break;
+    case RICH_NONE:
+        KTLog("RichText: an element of no kind is passed over");
         break;
     }
     if (renderer != nullptr && tinted) {

@@ -40,6 +40,9 @@ ActionManager::ActionManager() : m_pActionDic(kite::KTDictionary::create())
 
 ActionManager::~ActionManager()
 {
+    // A script may delete the shared manager: the next shareManager makes a new one.
+    if (s_sharedManager == this)
+        s_sharedManager = nullptr;
     m_pActionDic->removeAllObjects();
     m_pActionDic->release();
 }

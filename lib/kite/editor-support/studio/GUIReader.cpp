@@ -112,6 +112,9 @@ GUIReader::GUIReader() : m_fileDesignSizes(kite::KTDictionary::create())
 
 GUIReader::~GUIReader()
 {
+    // A script may delete the shared reader: the next shareReader makes a new one.
+    if (s_sharedReader == this)
+        s_sharedReader = nullptr;
     m_fileDesignSizes->removeAllObjects();
     m_fileDesignSizes->release();
 }

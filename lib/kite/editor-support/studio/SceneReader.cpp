@@ -18,6 +18,7 @@
 
 #include <rapidjson/document.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
@@ -26,6 +27,9 @@ namespace kite::extension {
 namespace {
 
 SceneReader* s_sharedReader = nullptr;
+/// Every reader alive (the shared one and those scripts make), so that a
+/// scene root that goes is forgotten by whichever reader built it.
+std::vector<SceneReader*> s_liveReaders;
 
 // Where the binary form keeps its members.
 constexpr int kRootGameObjectsPosition = 11;
@@ -41,8 +45,8 @@ class SceneRoot : public kite::KTNode
 public:
     ~SceneRoot() override
     {
-        if (s_sharedReader != nullptr)
-            s_sharedReader->forgetRoot(this);
+        for (SceneReader* reader : s_liveReaders)
+            reader->forgetRoot(this);
     }
 };
 
@@ -106,9 +110,16 @@ SceneReader::SceneReader()
         {"KTComController", &KTComController::createInstance},
     };
     (void)types;
+    s_liveReaders.push_back(this);
 }
 
-SceneReader::~SceneReader() = default;
+SceneReader::~SceneReader()
+{
+    s_liveReaders.erase(std::find(s_liveReaders.begin(), s_liveReaders.end(), this));
+    // A script may delete the shared reader: the next sharedSceneReader makes a new one.
+    if (s_sharedReader == this)
+        s_sharedReader = nullptr;
+}
 
 void SceneReader::forgetRoot(const kite::KTNode* root)
 {

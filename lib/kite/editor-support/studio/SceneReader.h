@@ -45,6 +45,11 @@ public:
     /// depth first in child order), or null, also once that tree is gone.
     kite::KTNode* getNodeByTag(int nTag);
 
+    /// A reader of its own (scripts make them too); the shared one is
+    /// sharedSceneReader's.
+    SceneReader();
+    virtual ~SceneReader();
+
     /// Called by a scene root when it is destroyed.
     void forgetRoot(const kite::KTNode* root);
 
@@ -60,8 +65,6 @@ private:
         void add(kite::KTComponent* component);
     };
 
-    SceneReader();
-    ~SceneReader();
     SceneReader(const SceneReader&) = delete;
     SceneReader& operator=(const SceneReader&) = delete;
 

@@ -6,6 +6,7 @@
 #include "kite/core/director/KTScriptEngineProtocol.h"
 #include "kite/core/director/KTTouch.h"
 #include "kite/core/objects/KTObjectHold.h"
+#include "kite/editor-support/builder/KTBAnimationManager.h"
 #include "kite/gui/KTTableViewCell.h"
 #include "kite/scripting/lua/KTLuaEngine.h"
 #include "kite/scripting/lua/KTLuaStack.h"
@@ -81,6 +82,7 @@ void LuaEventHandler::detach()
 {
     // Removing the last binding or registration may release this handler.
     KTObjectHold hold(this);
+    m_bDetached = true;
     detachFromKeypad();
     leaveControls();
 }
@@ -157,7 +159,7 @@ void LuaEventHandler::controlAction(KTObject* sender, extension::KTControlEvent 
 
 void LuaEventHandler::keyBackClicked()
 {
-    if (m_nHandler == 0)
+    if (m_nHandler == 0 || m_bDetached)
         return;
     engineStack()->pushInt(1);
     executeHandler(1, true);
@@ -165,10 +167,21 @@ void LuaEventHandler::keyBackClicked()
 
 void LuaEventHandler::keyMenuClicked()
 {
-    if (m_nHandler == 0)
+    if (m_nHandler == 0 || m_bDetached)
         return;
     engineStack()->pushInt(2);
     executeHandler(1, true);
+}
+
+void LuaEventHandler::completedAnimationSequenceNamed(const char* name)
+{
+    if (m_nHandler == 0)
+        return;
+    KTLuaStack* stack = engineStack();
+    stack->pushKTObject(m_pAnimationManager, "KTBAnimationManager");
+    stack->pushString(name != nullptr ? name : "");
+    stack->pushKTObject(this, "LuaEventHandler");
+    executeHandler(3, true);
 }
 
 KTSize LuaEventHandler::tableCellSizeForIndex(extension::KTTableView* table, unsigned int idx)

@@ -90,6 +90,23 @@ TEST_F(LuaProxyBindingTest, HandlersLeavingTheProxyAreNeverCalled)
     }
 }
 
+TEST_F(LuaProxyBindingTest, KeypadHandlersChangedDuringAKeyDelivery)
+{
+    // Added and removed within one delivery, or removed by an earlier handler
+    // of the same delivery: never called afterwards.
+    run("p = LuaProxy:create() p:retain() heard = {}\n"
+        "g = function(key) heard[#heard + 1] = 'g' end\n"
+        "h = function(key) heard[#heard + 1] = 'h' end\n"
+        "f = function(key) heard[#heard + 1] = 'f' "
+        "  if #heard == 1 then p:handleKeypad(g):removeKeypadHandler(g):removeKeypadHandler(h) collectgarbage() end end\n"
+        "p:handleKeypad(f):handleKeypad(h)");
+    pressKey(kTypeBackClicked);
+    drainPools();
+    pressKey(kTypeBackClicked);
+    EXPECT_EQ("f f", eval("table.concat(heard, ' ')"));
+    run("p:release()");
+}
+
 TEST_F(LuaProxyBindingTest, RemoveHandlerByObject)
 {
     run("p = LuaProxy:create() b = KTControlButton:create() heard = 0 f = function() heard = heard + 1 end");
@@ -183,9 +200,14 @@ TEST_F(LuaProxyBindingTest, MembersAndCasts)
         {"tolua.type(p:getNodeWithType('hero', 'KTLayer'))", "nil"},
         {"p:nodeToType(nil, 'KTSprite')", "nil"},
         {"LuaProxy.getNode(nil, 'hero')", "nil"},
+        {"tolua.type(p:getNode('hero', 'ignored', 3))", "KTSprite"},
     };
     for (const Expectation& c : cases)
         EXPECT_EQ(c.expected, eval(c.expression)) << c.expression;
+
+    EXPECT_NE(errorOf("p:nodeToType(p:getNode('hero'), 'KTSprite', 3)").find("'LuaProxy.nodeToType'"),
+              std::string::npos)
+        << "a function that checks its end";
 
     run("p:releaseMembers()");
     EXPECT_EQ("0", eval("p:getMemberVariables():count()"));

@@ -64,9 +64,12 @@ KTArmatureDataManager::~KTArmatureDataManager()
 
 bool KTArmatureDataManager::init()
 {
-    m_armatureDatas = new KTDictionary();
-    m_animationDatas = new KTDictionary();
-    m_textureDatas = new KTDictionary();
+    // Scripts may call init again: the registries before it go.
+    for (KTDictionary** registry : {&m_armatureDatas, &m_animationDatas, &m_textureDatas}) {
+        if (*registry != nullptr)
+            (*registry)->release();
+        *registry = new KTDictionary();
+    }
     return true;
 }
 

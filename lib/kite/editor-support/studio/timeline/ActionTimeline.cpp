@@ -20,6 +20,11 @@ ActionTimeline* ActionTimeline::create()
 
 ActionTimeline::~ActionTimeline()
 {
+    // No timeline keeps naming an action that is gone.
+    std::vector<Timeline*> referrers;
+    referrers.swap(m_referrers);
+    for (Timeline* timeline : referrers)
+        timeline->setActionTimeline(nullptr);
     for (Timeline* timeline : m_timelineList) {
         if (timeline->getActionTimeline() == this)
             timeline->setActionTimeline(nullptr);
@@ -27,6 +32,13 @@ ActionTimeline::~ActionTimeline()
     }
     if (m_scriptObjectDict != nullptr)
         m_scriptObjectDict->release();
+}
+
+void ActionTimeline::forgetReferrer(Timeline* timeline)
+{
+    const auto position = std::find(m_referrers.begin(), m_referrers.end(), timeline);
+    if (position != m_referrers.end())
+        m_referrers.erase(position);
 }
 
 bool ActionTimeline::init()

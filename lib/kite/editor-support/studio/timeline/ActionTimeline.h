@@ -96,6 +96,11 @@ public:
     /// callback.
     void setFrameEventCallFunc(kite::KTObject* target, SEL_FrameEventCallFunc callFunc);
     void clearFrameEventCallFunc();
+    /// Kept by Timeline::setActionTimeline: the timelines that name this
+    /// action (they do not keep it alive), cleared when it is destroyed.
+    void noteReferrer(Timeline* timeline) { m_referrers.push_back(timeline); }
+    void forgetReferrer(Timeline* timeline);
+
     /// Calls the frame-event callback with the frame, when one is set.
     void emitFrameEvent(Frame* frame);
 
@@ -116,6 +121,8 @@ private:
     std::map<int, std::vector<Timeline*>> m_timelineMap;
     /// Every timeline in the order added; retained.
     std::vector<Timeline*> m_timelineList;
+    /// The timelines whose action this is; not retained.
+    std::vector<Timeline*> m_referrers;
     int m_duration = 0;
     /// Seconds.
     double m_time = 0;

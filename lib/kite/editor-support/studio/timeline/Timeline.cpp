@@ -4,6 +4,7 @@
 #include "kite/core/objects/KTArray.h"
 #include "kite/core/objects/KTObjectHold.h"
 #include "kite/core/platform/ios/KTCommon.h"
+#include "kite/editor-support/studio/timeline/ActionTimeline.h"
 #include "kite/editor-support/studio/timeline/Frame.h"
 
 namespace studio::timeline {
@@ -16,6 +17,7 @@ Timeline* Timeline::create()
 
 Timeline::~Timeline()
 {
+    setActionTimeline(nullptr);
     if (m_frames != nullptr) {
         for (unsigned int i = 0; i < m_frames->count(); ++i)
             if (Frame* frame = frameAt(i); frame->getTimeline() == this)
@@ -24,6 +26,17 @@ Timeline::~Timeline()
     }
     if (m_node != nullptr)
         m_node->release();
+}
+
+void Timeline::setActionTimeline(ActionTimeline* action)
+{
+    if (m_actionTimeline == action)
+        return;
+    if (m_actionTimeline != nullptr)
+        m_actionTimeline->forgetReferrer(this);
+    m_actionTimeline = action;
+    if (action != nullptr)
+        action->noteReferrer(this);
 }
 
 bool Timeline::init()

@@ -57,8 +57,9 @@ public:
     /// Retains the node and gives it to every key frame.
     virtual void setNode(kite::KTNode* node);
     virtual kite::KTNode* getNode() const { return m_node; }
-    /// The owner; not retained (it clears itself when it lets the timeline go).
-    virtual void setActionTimeline(ActionTimeline* action) { m_actionTimeline = action; }
+    /// The owner (or any action a script names); not retained: the action
+    /// clears it when it lets the timeline go or is destroyed.
+    virtual void setActionTimeline(ActionTimeline* action);
     virtual ActionTimeline* getActionTimeline() const { return m_actionTimeline; }
 
     /// A new autoreleased timeline with the same action tag and a clone of

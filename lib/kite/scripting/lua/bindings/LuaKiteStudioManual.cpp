@@ -1,7 +1,11 @@
 #include "kite/scripting/lua/bindings/LuaKiteStudioManual.h"
 
 #include "kite/core/objects/KTDictionary.h"
+#include "kite/editor-support/studio/armature/KTArmatureDataManager.h"
+#include "kite/editor-support/studio/timeline/ActionTimeline.h"
 #include "kite/gui/LayoutParameter.h"
+#include "kite/scripting/lua/bindings/LuaActionTimelineWrapper.h"
+#include "kite/scripting/lua/bindings/LuaArmatureWrapper.h"
 #include "kite/scripting/lua/bindings/LuaKiteStudioEventListener.h"
 #include "kite/scripting/lua/bindings/tolua_kite_support.h"
 #include "kite/scripting/lua/tolua_fix.h"
@@ -15,20 +19,33 @@ namespace {
 using bindings::isNoObject;
 using bindings::isSelf;
 
-/// The listener of one kind of widget event: the Lua class and function,
-/// the key in the widget's script-object dictionary, and how the widget
-/// registers it.
-template <typename W> struct ListenerKind {
+/// The listener of one kind of event: the Lua class and function, the key
+/// in the script-object dictionary of the object firing the event, and how
+/// that object registers the adapter (A: the adapter class).
+template <typename W, typename A = LuaKiteStudioEventListener> struct ListenerKind {
     const char* badArguments;
     const char* deadSelf;
     const char* key;
-    void (*attach)(W* widget, LuaKiteStudioEventListener* listener);
+    void (*attach)(W* widget, A* listener);
 };
 
-/// widget:addEventListener...(handler): a new listener for the function,
+/// A new autoreleased adapter of each kind calling the handler.
+LuaKiteStudioEventListener* newAdapter(LuaKiteStudioEventListener*, int handler)
+{
+    LuaKiteStudioEventListener* listener = LuaKiteStudioEventListener::create();
+    listener->setHandler(handler);
+    return listener;
+}
+
+LuaActionTimelineWrapper* newAdapter(LuaActionTimelineWrapper*, int handler)
+{
+    return LuaActionTimelineWrapper::create(handler);
+}
+
+/// object:addEventListener...(handler): a new adapter for the function,
 /// kept under the kind's key (releasing the one before) and registered with
-/// the widget. Nothing with a destructor lives across the tolua_error calls.
-template <typename W> int addListener(lua_State* L, const char* className, const ListenerKind<W>& kind)
+/// the object. Nothing with a destructor lives across the tolua_error calls.
+template <typename W, typename A> int addListener(lua_State* L, const char* className, const ListenerKind<W, A>& kind)
 {
     tolua_Error err;
     if (!isSelf(L, className, &err) || !toluafix_isfunction(L, 2, "LUA_FUNCTION", 0, &err)
@@ -39,8 +56,7 @@ template <typename W> int addListener(lua_State* L, const char* className, const
     W* widget = bindings::selfObject<W>(L);
     if (widget == nullptr)
         tolua_error(L, kind.deadSelf, nullptr);
-    LuaKiteStudioEventListener* listener = LuaKiteStudioEventListener::create();
-    listener->setHandler(toluafix_ref_function(L, 2, 0));
+    A* listener = newAdapter(static_cast<A*>(nullptr), toluafix_ref_function(L, 2, 0));
     KTDictionary* objects = widget->getScriptObjectDict();
     if (objects == nullptr) {
         objects = KTDictionary::create();
@@ -177,6 +193,90 @@ int layoutParameterGetMargin(lua_State* L)
     return 1;
 }
 
+using studio::timeline::ActionTimeline;
+
+int actionTimelineSetFrameEventCallFunc(lua_State* L)
+{
+    static const ListenerKind<ActionTimeline, LuaActionTimelineWrapper> kind = {
+        "#ferror in function 'setFrameEventCallFunc'.", "invalid 'self' in function 'setFrameEventCallFunc'",
+        "frameEvent", [](ActionTimeline* t, LuaActionTimelineWrapper* w) {
+            t->setFrameEventCallFunc(
+                w, static_cast<studio::timeline::SEL_FrameEventCallFunc>(&LuaActionTimelineWrapper::frameEventCallback));
+        }};
+    return addListener(L, "ActionTimeline", kind);
+}
+
+/// action:clearFrameEventCallFunc(): the adapter goes with the callback.
+int actionTimelineClearFrameEventCallFunc(lua_State* L)
+{
+    tolua_Error err;
+    if (!isSelf(L, "ActionTimeline", &err) || !isNoObject(L, 2, &err)) {
+        tolua_error(L, "#ferror in function 'clearFrameEventCallFunc'.", &err);
+        return 0;
+    }
+    ActionTimeline* action = bindings::selfObject<ActionTimeline>(L);
+    if (action == nullptr)
+        tolua_error(L, "invalid 'self' in function 'clearFrameEventCallFunc'", nullptr);
+    // The callback first: the entry's release may destroy the adapter.
+    action->clearFrameEventCallFunc();
+    if (KTDictionary* objects = action->getScriptObjectDict())
+        objects->removeObjectForKey("frameEvent");
+    return 0;
+}
+
+const char* const kAsyncLoadArguments = "#ferror in function 'addArmatureFileInfoAsyncCallFunc'.";
+const char* const kAsyncLoadSelf = "invalid 'self' in function 'addArmatureFileInfoAsyncCallFunc'";
+
+extension::KTArmatureDataManager* asyncLoadManager(lua_State* L)
+{
+    auto* manager = bindings::selfObject<extension::KTArmatureDataManager>(L);
+    if (manager == nullptr)
+        tolua_error(L, kAsyncLoadSelf, nullptr);
+    return manager;
+}
+
+SEL_SCHEDULE asyncLoadSelector()
+{
+    return static_cast<SEL_SCHEDULE>(&LuaArmatureWrapper::addArmatureFileInfoAsyncCallback);
+}
+
+/// manager:addArmatureFileInfoAsync(configFilePath, handler): the file
+/// loads on the loader thread (with the sprite sheets it names); the handler
+/// gets the batch's progress on the main thread.
+int addArmatureFileInfoAsync(lua_State* L)
+{
+    tolua_Error err;
+    if (!isSelf(L, "KTArmatureDataManager", &err) || !tolua_isstring(L, 2, 0, &err)
+        || !toluafix_isfunction(L, 3, "LUA_FUNCTION", 0, &err) || !isNoObject(L, 4, &err)) {
+        tolua_error(L, kAsyncLoadArguments, &err);
+        return 0;
+    }
+    extension::KTArmatureDataManager* manager = asyncLoadManager(L);
+    const char* configFilePath = bindings::toString(L, 2, nullptr);
+    LuaArmatureWrapper* wrapper = LuaArmatureWrapper::create(toluafix_ref_function(L, 3, 0));
+    manager->addArmatureFileInfoAsync(configFilePath, wrapper, asyncLoadSelector());
+    return 0;
+}
+
+/// manager:addArmatureFileInfoAsync(imagePath, plistPath, configFilePath,
+/// handler): the same with the given sprite sheet; other arguments fall
+/// back to the form above, whose error is the one reported.
+int addArmatureFileInfoAsyncWithSheet(lua_State* L)
+{
+    tolua_Error err;
+    if (!isSelf(L, "KTArmatureDataManager", &err) || !tolua_isstring(L, 2, 0, &err)
+        || !tolua_isstring(L, 3, 0, &err) || !tolua_isstring(L, 4, 0, &err)
+        || !toluafix_isfunction(L, 5, "LUA_FUNCTION", 0, &err) || !isNoObject(L, 6, &err))
+        return addArmatureFileInfoAsync(L);
+    extension::KTArmatureDataManager* manager = asyncLoadManager(L);
+    const char* imagePath = bindings::toString(L, 2, nullptr);
+    const char* plistPath = bindings::toString(L, 3, nullptr);
+    const char* configFilePath = bindings::toString(L, 4, nullptr);
+    LuaArmatureWrapper* wrapper = LuaArmatureWrapper::create(toluafix_ref_function(L, 5, 0));
+    manager->addArmatureFileInfoAsync(imagePath, plistPath, configFilePath, wrapper, asyncLoadSelector());
+    return 0;
+}
+
 } // namespace
 
 } // namespace kite
@@ -193,5 +293,10 @@ int tolua_KiteStudioManual_open(lua_State* L)
     bindings::registerMethodsInto(L, "ListView", {{"addEventListenerListView", listViewAddEventListener}});
     bindings::registerMethodsInto(L, "LayoutParameter",
                               {{"setMargin", layoutParameterSetMargin}, {"getMargin", layoutParameterGetMargin}});
+    bindings::registerMethodsInto(L, "KTArmatureDataManager",
+                                  {{"addArmatureFileInfoAsync", addArmatureFileInfoAsyncWithSheet}});
+    bindings::registerMethodsInto(L, "ActionTimeline",
+                                  {{"setFrameEventCallFunc", actionTimelineSetFrameEventCallFunc},
+                                   {"clearFrameEventCallFunc", actionTimelineClearFrameEventCallFunc}});
     return 0;
 }

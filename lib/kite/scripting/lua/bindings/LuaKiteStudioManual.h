@@ -1,9 +1,12 @@
 #pragma once
-// The hand-written ui module: the widget listener functions (a Lua function
-// per kind of event, kept by a LuaKiteStudioEventListener in the widget's
-// script-object dictionary) and the layout parameter's margin as a table
-// {left, top, right, bottom}. Opened once, after the studio and ui module,
-// whose class tables it adds to.
+// The hand-written ui and studio module: the widget listener functions (a
+// Lua function per kind of event, kept by a LuaKiteStudioEventListener in
+// the widget's script-object dictionary), the layout parameter's margin as
+// a table {left, top, right, bottom}, the timeline action's frame-event
+// function (a LuaActionTimelineWrapper in the action's dictionary) and the
+// armature data manager's asynchronous loads (a LuaArmatureWrapper held by
+// the loader until it reports). Opened once, after the studio and ui
+// module, whose class tables it adds to.
 
 struct lua_State;
 

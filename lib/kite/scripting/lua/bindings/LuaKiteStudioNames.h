@@ -1,12 +1,29 @@
 #pragma once
-// The generated studio and ui module names the ui classes and their
-// enumerations without their namespace. The relative layout parameter's Lua
-// name differs from its engine name: the alias makes the Lua name the type
-// the generated code uses, so the run-time type mapping records the engine
-// class under the Lua name.
+// The generated studio and ui module names the ui, editor-file, component,
+// armature data and timeline classes and the ui enumerations without their
+// namespace. The relative layout parameter's Lua name differs from its
+// engine name: the alias makes the Lua name the type the generated code
+// uses, so the run-time type mapping records the engine class under the Lua
+// name.
 
 #include "kite/core/director/KTTouch.h"
 #include "kite/core/objects/KTArray.h"
+#include "kite/editor-support/studio/ActionManager.h"
+#include "kite/editor-support/studio/ActionNode.h"
+#include "kite/editor-support/studio/ActionObject.h"
+#include "kite/editor-support/studio/GUIReader.h"
+#include "kite/editor-support/studio/KTComAttribute.h"
+#include "kite/editor-support/studio/KTComAudio.h"
+#include "kite/editor-support/studio/KTComController.h"
+#include "kite/editor-support/studio/KTComRender.h"
+#include "kite/editor-support/studio/SceneReader.h"
+#include "kite/editor-support/studio/armature/KTArmatureDataManager.h"
+#include "kite/editor-support/studio/armature/KTBaseData.h"
+#include "kite/editor-support/studio/timeline/ActionTimeline.h"
+#include "kite/editor-support/studio/timeline/ActionTimelineCache.h"
+#include "kite/editor-support/studio/timeline/Frame.h"
+#include "kite/editor-support/studio/timeline/NodeReader.h"
+#include "kite/editor-support/studio/timeline/Timeline.h"
 #include "kite/gui/Button.h"
 #include "kite/gui/CheckBox.h"
 #include "kite/gui/ImageView.h"
@@ -19,6 +36,10 @@
 #include "kite/gui/ListView.h"
 #include "kite/gui/LoadingBar.h"
 #include "kite/gui/PageView.h"
+#include "kite/gui/RichElementCustomNode.h"
+#include "kite/gui/RichElementImage.h"
+#include "kite/gui/RichElementText.h"
+#include "kite/gui/RichText.h"
 #include "kite/gui/RelativeLayoutParameter.h"
 #include "kite/gui/ScrollView.h"
 #include "kite/gui/Slider.h"
@@ -27,6 +48,8 @@
 #include "kite/gui/UIHelper.h"
 #include "kite/gui/UIScrollInterface.h"
 #include "kite/gui/Widget.h"
+
+#include <rapidjson/document.h>
 
 namespace kite {
 using ui::Button;
@@ -41,6 +64,11 @@ using ui::LinearLayoutParameter;
 using ui::ListView;
 using ui::LoadingBar;
 using ui::PageView;
+using ui::RichElement;
+using ui::RichElementCustomNode;
+using ui::RichElementImage;
+using ui::RichElementText;
+using ui::RichText;
 using ui::ScrollView;
 using ui::Slider;
 using ui::TextField;
@@ -60,4 +88,23 @@ using ui::TextureResType;
 using ui::TextureSourceType;
 using ui::WidgetType;
 using ui::UI_TEX_TYPE_LOCAL;
+
+using extension::ActionManager;
+using extension::ActionNode;
+using extension::ActionObject;
+using extension::GUIReader;
+using extension::KTArmatureDataManager;
+using extension::KTBaseData;
+using extension::KTComAttribute;
+using extension::KTComAudio;
+using extension::KTComController;
+using extension::KTComRender;
+using extension::KTInputDelegate;
+using extension::SceneReader;
+
+using studio::timeline::ActionTimeline;
+using studio::timeline::ActionTimelineCache;
+using studio::timeline::Frame;
+using studio::timeline::NodeReader;
+using studio::timeline::Timeline;
 } // namespace kite

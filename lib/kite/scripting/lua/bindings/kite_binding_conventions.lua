@@ -206,8 +206,12 @@ local function luaArguments(f)
 	return list
 end
 
--- The engine operation's name as the self error shows it.
+-- The engine operation's name as the self error shows it; a function
+-- written outside the class (glue) shows the name scripts call it by.
 local function operationName(f)
+	if string.find(f.mod, "tolua_outside") then
+		return f.lname
+	end
 	return (string.gsub(f.name, "^.*::", ""))
 end
 
