@@ -4,6 +4,7 @@
 // file.
 
 #include "editor-support/studio/SceneTestSupport.h"
+#include "support/CsbWriter.h"
 
 #include "core/particle_nodes/ParticleTestSupport.h"
 #include "core/tilemap_nodes/TileMapTestSupport.h"
@@ -20,6 +21,9 @@
 #include "kite/editor-support/studio/KTComAttribute.h"
 #include "kite/editor-support/studio/KTComAudio.h"
 #include "kite/editor-support/studio/KTComRender.h"
+#include "kite/editor-support/studio/armature/KTArmature.h"
+#include "kite/editor-support/studio/armature/KTArmatureAnimation.h"
+#include "kite/editor-support/studio/armature/KTArmatureDataManager.h"
 #include "kite/gui/TouchGroup.h"
 
 #include <rapidjson/document.h>
@@ -140,13 +144,50 @@ TEST_F(SceneComponentTest, MapsParticlesAndLayouts)
     EXPECT_EQ(render(renderComponent("GUIComponent", fileData("ui/missing.csb"))), nullptr);
 }
 
-TEST_F(SceneComponentTest, ArmaturesAreLeftOut)
+TEST_F(SceneComponentTest, ArmaturesPlayTheirSelectedMovement)
 {
-    writeTextFile("hero.ExportJson", R"({"armature_data": [{"name": "hero"}]})");
+    const std::string json =
+        R"({"armature_data": [{"classname": "armature", "version": 0.5, "name": "hero", "bone_data": [{"name": "b"}]}],)"
+        R"( "animation_data": [{"name": "hero", "mov_data": [{"name": "idle"}, {"name": "run", "dr": 4}]}]})";
+    writeTextFile("hero.ExportJson", json);
+    writeTextFile("hero.csb", test::csbFromJson(json));
+    const struct {
+        const char* path;
+        const char* action;
+        const char* playing;
+    } cases[] = {{"hero.ExportJson", "run", "run"}, {"hero.csb", "run", "run"}, {"hero.ExportJson", "", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        KTComRender* component = render(renderComponent("KTArmature", fileData(c.path), "", c.action));
+        ASSERT_NE(component, nullptr);
+        auto* armature = dynamic_cast<extension::KTArmature*>(component->getNode());
+        ASSERT_NE(armature, nullptr);
+        EXPECT_EQ(armature->getName(), "hero");
+        EXPECT_EQ(armature->getAnimation()->getCurrentMovementID(), c.playing);
+    }
+
+    // From a binary scene the selected movement is member 6.
+    KTNode* object = objectWith(renderComponent("KTArmature", fileData("hero.ExportJson"), "", "run"), true);
+    ASSERT_NE(object, nullptr);
+    auto* component = dynamic_cast<KTComRender*>(object->getComponent("KTArmature"));
+    ASSERT_NE(component, nullptr);
+    auto* armature = dynamic_cast<extension::KTArmature*>(component->getNode());
+    ASSERT_NE(armature, nullptr);
+    EXPECT_EQ(armature->getAnimation()->getCurrentMovementID(), "run");
+    extension::KTArmatureDataManager::purge();
+}
+
+TEST_F(SceneComponentTest, ArmatureFilesWithoutAnArmatureAreRefused)
+{
+    writeTextFile("nameless.ExportJson", R"({"animation_data": []})");
+    writeTextFile("broken.json", "{");
     testing::internal::CaptureStdout();
-    EXPECT_EQ(render(renderComponent("KTArmature", fileData("hero.ExportJson"), "", "run")), nullptr);
-    EXPECT_EQ(render(renderComponent("KTArmature", fileData("hero.xml"))), nullptr);
-    testing::internal::GetCapturedStdout();
+    for (const char* path : {"nameless.ExportJson", "broken.json", "hero.xml", "missing.csb"})
+        EXPECT_EQ(render(renderComponent("KTArmature", fileData(path), "", "run")), nullptr) << path;
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("names no armature"), std::string::npos) << log;
+    EXPECT_NE(log.find("read json file["), std::string::npos) << log;
+    extension::KTArmatureDataManager::purge();
 }
 
 TEST_F(SceneComponentTest, TheRenderNodeFollowsItsComponent)

@@ -7,20 +7,30 @@
 #include "kite/core/sprite_nodes/KTSpriteFrameCache.h"
 #include "kite/core/tilemap_nodes/KTTMXTiledMap.h"
 #include "kite/editor-support/studio/ComponentData.h"
+#include "kite/editor-support/studio/CsbLoader.h"
+#include "kite/editor-support/studio/DictionaryHelper.h"
 #include "kite/editor-support/studio/EditorFile.h"
 #include "kite/editor-support/studio/GUIReader.h"
+#include "kite/editor-support/studio/armature/KTArmature.h"
+#include "kite/editor-support/studio/armature/KTArmatureAnimation.h"
+#include "kite/editor-support/studio/armature/KTArmatureDataManager.h"
 #include "kite/gui/ObjectFactory.h"
 #include "kite/gui/TouchGroup.h"
 #include "kite/gui/Widget.h"
 
+#include <rapidjson/document.h>
+
+#include <cstring>
 
 namespace kite::extension {
 namespace {
 
 const ObjectFactory::TInfo s_renderType("KTComRender", &KTComRender::createInstance);
 
-/// In binary descriptions the file data is member 4.
+/// In binary descriptions the file data is member 4, an armature's
+/// selected movement member 6.
 constexpr int kFileDataPosition = 4;
+constexpr int kSelectedActionPosition = 6;
 
 bool contains(const std::string& text, const char* part)
 {
@@ -48,6 +58,74 @@ kite::KTNode* layoutNode(const std::string& filePath)
     if (group != nullptr)
         group->addWidget(widget);
     return group;
+}
+
+/// The armature named by a JSON armature file: "name" of the first element
+/// of "armature_data"; empty when there is none.
+std::string armatureNameInJson(const std::string& filePath)
+{
+    const EditorFile file(filePath, "r");
+    rapidjson::Document document;
+    if (!file.parseJson(document)) {
+        kite::KTLog("read json file[%s] error!\n", filePath.c_str());
+        return "";
+    }
+    DictionaryHelper* helper = DictionaryHelper::shareHelper();
+    const char* name =
+        helper->getStringValue_json(helper->getSubDictionary_json(document, "armature_data", 0), "name");
+    return name != nullptr ? name : "";
+}
+
+/// The same for a binary armature file: the first "armature_data" member of
+/// the root, its first element's "name".
+std::string armatureNameInCsb(const std::string& filePath)
+{
+    const EditorFile file(filePath, "rb");
+    CsbLoader loader;
+    if (file.empty() || !loader.ReadCsbBinBuff(file.bytes(), file.size()))
+        return "";
+    const stExpCsbNode* root = loader.GetRootNode();
+    if (root == nullptr || root->GetType(&loader) != rapidjson::kObjectType)
+        return "";
+    const stExpCsbNode* members = root->GetChildArray(&loader);
+    for (int i = 0; i < root->GetChildNum(); ++i) {
+        if (std::strcmp(members[i].GetName(&loader), "armature_data") != 0)
+            continue;
+        if (members[i].GetChildNum() < 1)
+            return "";
+        const stExpCsbNode& first = members[i].GetChildArray(&loader)[0];
+        const stExpCsbNode* fields = first.GetChildArray(&loader);
+        for (int j = 0; j < first.GetChildNum(); ++j) {
+            const char* value = fields[j].GetValue(&loader);
+            if (std::strcmp(fields[j].GetName(&loader), "name") == 0 && value != nullptr)
+                return value;
+        }
+        return "";
+    }
+    return "";
+}
+
+/// The armature of the file, playing the selected movement (null for none);
+/// null when the file names no armature.
+kite::KTNode* armatureNode(const std::string& filePath, const char* selectedMovement)
+{
+    const std::string extension = EditorFile::upperExtension(filePath);
+    std::string name;
+    if (extension == ".JSON" || extension == ".EXPORTJSON")
+        name = armatureNameInJson(filePath);
+    else if (extension == ".CSB")
+        name = armatureNameInCsb(filePath);
+    else
+        return nullptr;
+    if (name.empty()) {
+        kite::KTLog("The armature file %s cannot be read or names no armature", filePath.c_str());
+        return nullptr;
+    }
+    KTArmatureDataManager::sharedArmatureDataManager()->addArmatureFileInfo(filePath.c_str());
+    KTArmature* armature = KTArmature::create(name.c_str());
+    if (armature != nullptr && selectedMovement != nullptr && armature->getAnimation() != nullptr)
+        armature->getAnimation()->play(selectedMovement, -1, -1, -1, 10000);
+    return armature;
 }
 
 } // namespace
@@ -115,6 +193,8 @@ bool KTComRender::serialize(void* r)
     kite::KTNode* node = nullptr;
     if (file.resourceType == 1)
         node = nodeFromSheet(file, filePath, plistPath);
+    else if (file.resourceType == 0 && file.className == "KTArmature")
+        node = armatureNode(filePath, selectedMovement(*static_cast<const ComponentData*>(r)));
     else if (file.resourceType == 0)
         node = nodeFromFile(file, filePath);
     setNode(node);
@@ -155,9 +235,14 @@ kite::KTNode* KTComRender::nodeFromFile(const ComponentFile& file, const std::st
     }
     if (type == "GUIComponent")
         return layoutNode(filePath);
-    if (type == "KTArmature")
-        kite::KTLog("The armature %s of the scene is left out: armatures are not built yet", filePath.c_str());
     return nullptr;
+}
+
+const char* KTComRender::selectedMovement(const ComponentData& data)
+{
+    if (data.json != nullptr)
+        return DictionaryHelper::shareHelper()->getStringValue_json(*data.json, "selectedactionname");
+    return data.memberValue(kSelectedActionPosition);
 }
 
 } // namespace kite::extension

@@ -1,7 +1,7 @@
 #pragma once
 // The scene component that shows a node made from a file: a sprite (from an
-// image or a sprite-sheet frame), a tile map, a particle system or a UI
-// layout in a touch group. Added to its owner, the node becomes the owner's
+// image or a sprite-sheet frame), a tile map, a particle system, an armature
+// playing its selected movement or a UI layout in a touch group. Added to its owner, the node becomes the owner's
 // child; removed, it leaves with cleanup. The component keeps the node.
 
 #include "kite/core/nodes/KTComponent.h"
@@ -10,6 +10,7 @@
 
 namespace kite::extension {
 
+struct ComponentData;
 struct ComponentFile;
 
 class KTComRender : public kite::KTComponent
@@ -30,8 +31,7 @@ public:
     /// Removes the node from the owner, with cleanup.
     void onExit() override;
     /// Reads a ComponentData (r) and makes the node; false when the
-    /// description names no file this component can show (the "KTArmature"
-    /// class among them: armatures are not built yet).
+    /// description names no file this component can show.
     bool serialize(void* r) override;
 
     virtual kite::KTNode* getNode() const { return m_pRender; }
@@ -44,6 +44,8 @@ private:
     /// The sprite of a sprite-sheet frame (resource type 1), or null.
     kite::KTNode* nodeFromSheet(const ComponentFile& file, const std::string& filePath,
                                 const std::string& plistPath) const;
+    /// The armature's movement to play, or null.
+    static const char* selectedMovement(const ComponentData& data);
 
     kite::KTNode* m_pRender = nullptr;
 };

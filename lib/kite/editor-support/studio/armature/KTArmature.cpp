@@ -85,6 +85,13 @@ KTArmature::~KTArmature()
         m_pAnimation->release();
     if (m_pTextureAtlasDic != nullptr)
         m_pTextureAtlasDic->release();
+    if (m_pArmatureData != nullptr)
+        m_pArmatureData->release();
+}
+
+void KTArmature::setArmatureData(KTArmatureData* data)
+{
+    ktAssignRetained(m_pArmatureData, data);
 }
 
 void KTArmature::releaseParticleParents()
@@ -130,7 +137,7 @@ bool KTArmature::init(const char* name)
     KTArmatureDataManager* manager = KTArmatureDataManager::sharedArmatureDataManager();
 
     if (!m_strName.empty()) {
-        m_pArmatureData = manager->getArmatureData(m_strName.c_str());
+        setArmatureData(manager->getArmatureData(m_strName.c_str()));
         if (m_pArmatureData == nullptr) {
             KTLog("armature: no armature data named %s", m_strName.c_str());
             return false;
@@ -148,8 +155,8 @@ bool KTArmature::init(const char* name)
         auto* armatureData = new KTArmatureData();
         armatureData->name = m_strName;
         manager->addArmatureData(m_strName.c_str(), armatureData);
+        setArmatureData(armatureData);
         armatureData->release();
-        m_pArmatureData = armatureData;
 
         auto* animationData = new KTAnimationData();
         animationData->name = m_strName;

@@ -81,9 +81,12 @@ public:
     /// Draws the bones' collision contours (a debugging aid).
     virtual void drawContour();
 
-    // Plain accessors (nothing retained).
     virtual KTArmatureData* getArmatureData() { return m_pArmatureData; }
-    virtual void setArmatureData(KTArmatureData* data) { m_pArmatureData = data; }
+    /// Retained, so that the data may leave the data manager while the
+    /// armature lives.
+    virtual void setArmatureData(KTArmatureData* data);
+
+    // Plain accessors (nothing retained).
     virtual KTBatchNode* getBatchNode() { return m_pBatchNode; }
     /// The skins move into (or out of) the batch node's space at the next update.
     virtual void setBatchNode(KTBatchNode* batchNode);
@@ -114,6 +117,7 @@ private:
     /// The particle systems that only point at this armature let go of it.
     void releaseParticleParents();
 
+    /// Retained.
     KTArmatureData* m_pArmatureData = nullptr;
     KTBatchNode* m_pBatchNode = nullptr;
     std::string m_strName;

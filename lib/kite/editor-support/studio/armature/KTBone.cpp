@@ -130,21 +130,18 @@ void KTBone::update(float dt)
         m_bBoneTransformDirty = m_pArmatureParentBone->isTransformDirty();
 
     if (m_bBoneTransformDirty) {
-        // The bind pose is added into a copy: the tween data stays the
-        // relative pose the tween wrote, however often the bone recomposes.
-        KTBaseData pose;
-        pose.copy(m_pTweenData);
-        if (m_fDataVersion >= kVersionCombined) {
-            KTTransformHelp::nodeConcat(pose, *m_pBoneData);
-            pose.scaleX -= 1;
-            pose.scaleY -= 1;
-        }
-        m_pWorldInfo->x = pose.x + m_tPosition.x;
-        m_pWorldInfo->y = pose.y + m_tPosition.y;
-        m_pWorldInfo->scaleX = pose.scaleX * m_fScaleX;
-        m_pWorldInfo->scaleY = pose.scaleY * m_fScaleY;
-        m_pWorldInfo->skewX = pose.skewX + m_fSkewX + m_fRotationX;
-        m_pWorldInfo->skewY = pose.skewY + m_fSkewY - m_fRotationY;
+        // The bind pose is added on the way into the world info: the tween
+        // data stays the relative pose the tween wrote, however often the
+        // bone recomposes.
+        const KTFrameData& pose = *m_pTweenData;
+        const bool combined = m_fDataVersion >= kVersionCombined;
+        const KTBoneData& bind = *m_pBoneData;
+        m_pWorldInfo->x = pose.x + (combined ? bind.x : 0) + m_tPosition.x;
+        m_pWorldInfo->y = pose.y + (combined ? bind.y : 0) + m_tPosition.y;
+        m_pWorldInfo->scaleX = (pose.scaleX + (combined ? bind.scaleX - 1 : 0)) * m_fScaleX;
+        m_pWorldInfo->scaleY = (pose.scaleY + (combined ? bind.scaleY - 1 : 0)) * m_fScaleY;
+        m_pWorldInfo->skewX = pose.skewX + (combined ? bind.skewX : 0) + m_fSkewX + m_fRotationX;
+        m_pWorldInfo->skewY = pose.skewY + (combined ? bind.skewY : 0) + m_fSkewY - m_fRotationY;
 
         if (m_pParentBone != nullptr)
             applyParentTransform(m_pParentBone);

@@ -36,8 +36,16 @@ KTDisplayManager* KTDisplayManager::create(KTBone* bone)
 
 KTDisplayManager::~KTDisplayManager()
 {
-    if (m_pDecoDisplayList != nullptr)
+    if (m_pDecoDisplayList != nullptr) {
+        // Nested armatures that outlive the bone must not point at it.
+        for (unsigned int i = 0; i < m_pDecoDisplayList->count(); ++i) {
+            auto* decoDisplay = static_cast<KTDecorativeDisplay*>(m_pDecoDisplayList->objectAtIndex(i));
+            auto* armature = dynamic_cast<KTArmature*>(decoDisplay->getDisplay());
+            if (armature != nullptr && armature->getParentBone() == m_pBone)
+                armature->setParentBone(nullptr);
+        }
         m_pDecoDisplayList->release();
+    }
     dropRenderNode();
 }
 
