@@ -3,6 +3,7 @@
 // and the decisions on untrusted files.
 
 #include "kite/core/particle_nodes/KTParticleSystemQuad.h"
+#include "kite/editor-support/studio/armature/KTBatchNode.h"
 #include "kite/editor-support/studio/armature/KTDisplayManager.h"
 #include "kite/editor-support/studio/armature/KTSkin.h"
 #include "kite/editor-support/studio/armature/KTTextureData.h"
@@ -295,30 +296,58 @@ TEST_F(ArmatureNodeTest, TheNodeCoversItsBonesWithItsAnchorAtTheirOrigin)
     EXPECT_FLOAT_EQ(box.origin.y, 20);
 }
 
-TEST_F(ArmatureNodeTest, TheBoneDrawnLaterIsHitFirst)
+/// Three bones, the second over the first and the third apart.
+class ArmatureHitTest : public ArmatureRuntimeTest
 {
-    KTArmatureData* data = armatureData("stack");
-    bone(data, "under", 0, 0, {"red.png"}, "", 0);
-    bone(data, "over", 4, 0, {"green.png"}, "", 1);
-    bone(data, "off", 40, 40, {"blue.png"}, "", 2);
-    KTMovementData* pose = movement("stack", "pose", 1, 0, 1, true);
-    for (const char* name : {"under", "over", "off"})
-        track(pose, name, {{0}});
+protected:
+    void defineStack()
+    {
+        KTArmatureData* data = armatureData("stack");
+        bone(data, "under", 0, 0, {"red.png"}, "", 0);
+        bone(data, "over", 4, 0, {"green.png"}, "", 1);
+        bone(data, "off", 40, 40, {"blue.png"}, "", 2);
+        KTMovementData* pose = movement("stack", "pose", 1, 0, 1, true);
+        for (const char* name : {"under", "over", "off"})
+            track(pose, name, {{0}});
+    }
+
+    /// The bone hit at each point, offset by (dx, dy), of the stack at (20, 20).
+    static void expectHits(KTArmature* armature, float dx, float dy)
+    {
+        const struct {
+            float x, y;
+            const char* bone;
+        } cases[] = {{17, 20, "under"}, {21, 20, "over"}, {23, 21, "over"}, {0, 0, nullptr}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+            KTBone* hit = armature->getBoneAtPoint(c.x + dx, c.y + dy);
+            EXPECT_EQ(hit != nullptr ? hit->getName() : std::string(), c.bone != nullptr ? c.bone : "");
+        }
+    }
+};
+
+TEST_F(ArmatureHitTest, TheBoneDrawnLaterIsHitFirst)
+{
+    defineStack();
     KTArmature* armature = KTArmature::create("stack");
     armature->setPosition(KTPoint(20, 20));
     armature->sortAllChildren();
-
-    const struct {
-        float x, y;
-        const char* bone;
-    } cases[] = {{17, 20, "under"}, {21, 20, "over"}, {23, 21, "over"}, {0, 0, nullptr}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
-        KTBone* hit = armature->getBoneAtPoint(c.x, c.y);
-        EXPECT_EQ(hit != nullptr ? hit->getName() : std::string(), c.bone != nullptr ? c.bone : "");
-    }
+    expectHits(armature, 0, 0);
     armature->getBone("over")->getDisplayManager()->setVisible(false);
     EXPECT_EQ(armature->getBoneAtPoint(21, 20), armature->getBone("under"));
+}
+
+TEST_F(ArmatureHitTest, BonesUnderABatchNodeAreHitWhereTheyShow)
+{
+    defineStack();
+    KTBatchNode* batch = KTBatchNode::create();
+    batch->setPosition(KTPoint(5, 5));
+    KTArmature* armature = KTArmature::create("stack");
+    armature->setPosition(KTPoint(20, 20));
+    batch->addChild(armature);
+    armature->sortAllChildren();
+    step(armature, 1, 0); // moves the skins into the batch node's space
+    expectHits(armature, 5, 5);
 }
 
 } // namespace

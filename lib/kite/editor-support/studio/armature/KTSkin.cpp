@@ -99,6 +99,10 @@ void KTSkin::updateTransform()
 
 KTAffineTransform KTSkin::armatureToWorld()
 {
+    // Under a batch node the skin's transform already holds the armature's
+    // own: what is left is its parent's.
+    if (m_pArmature != nullptr && m_pArmature->getBatchNode() != nullptr && m_pArmature->getParent() != nullptr)
+        return m_pArmature->getParent()->nodeToWorldTransform();
     KTArmature* armature = m_pBone != nullptr ? m_pBone->getArmature() : nullptr;
     return armature != nullptr ? armature->nodeToWorldTransform() : KTAffineTransformIdentity;
 }

@@ -51,7 +51,9 @@ public:
     void setTextureAtlas(KTTextureAtlas* atlas) { m_pTextureAtlas = atlas; }
 
 private:
-    /// The node-to-world transform of the bone's armature (identity without one).
+    /// The node-to-world transform of the space the skin's transform is in:
+    /// the bone's armature, or under a batch node the armature's parent
+    /// (identity without an armature).
     KTAffineTransform armatureToWorld();
 
     KTBaseData m_tSkinData;
