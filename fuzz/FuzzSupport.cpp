@@ -18,11 +18,13 @@
 // than OpenSSL itself, as in the tests: its own allocations are exempt.
 // libsndfile loses a Vorbis header block when it refuses a malformed Ogg
 // file (sf_open returns null, so there is nothing the caller could free).
+// fontconfig keeps its configuration for the process (text labels).
 extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:libcrypto.so\n"
            "leak:libssl.so\n"
-           "leak:vorbis_info_init\n";
+           "leak:vorbis_info_init\n"
+           "leak:libfontconfig\n";
 }
 
 namespace kite::fuzz {

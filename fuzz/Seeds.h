@@ -28,5 +28,7 @@ void writeNetworkSeeds();
 void writeSkeletonSeeds();
 /// Studio editor files.
 void writeStudioSeeds();
+/// KiteBuilder documents.
+void writeBuilderSeeds();
 
 } // namespace kite::fuzz

@@ -35,5 +35,6 @@ int main(int argc, char** argv)
     kite::fuzz::writeNetworkSeeds();
     kite::fuzz::writeSkeletonSeeds();
     kite::fuzz::writeStudioSeeds();
+    kite::fuzz::writeBuilderSeeds();
     return 0;
 }

@@ -148,8 +148,8 @@ void CStrokeLabel::updateStroke()
     setContentSize(m_label->getContentSize());
 }
 
-KTRenderTexture* CStrokeLabel::renderStroke(KTLabelTTF* label, const ktColor3B& color, int width,
-                                            const ktBlendFunc& blend)
+KTRenderTexture* CStrokeLabel::renderStroke(KTLabelTTF* label, const ktColor3B& color, float width,
+                                            const ktBlendFunc& blend, const KTPoint& centreShift)
 {
     if (!hasText(label)) {
         return nullptr;
@@ -157,6 +157,8 @@ KTRenderTexture* CStrokeLabel::renderStroke(KTLabelTTF* label, const ktColor3B& 
     const KTSize textSize = label->getTexture()->getContentSize();
     const float w = textSize.width + 2.0f * width;
     const float h = textSize.height + 2.0f * width;
+    const float centreX = w / 2 + centreShift.x;
+    const float centreY = h / 2 + centreShift.y;
     // A width from a script may be huge or negative: refuse sizes that no
     // texture can have before they reach an int.
     if (!(w >= 1 && h >= 1 && w <= kMaxStrokeSide && h <= kMaxStrokeSide))
@@ -173,7 +175,7 @@ KTRenderTexture* CStrokeLabel::renderStroke(KTLabelTTF* label, const ktColor3B& 
     rt->begin();
     for (int degrees = 0; degrees < 360; degrees += kStrokeStepDegrees) {
         const float radians = float(degrees) * kRadiansPerDegree;
-        label->setPosition(w / 2 + float(width) * std::cos(radians), h / 2 + float(width) * std::sin(radians));
+        label->setPosition(centreX + width * std::cos(radians), centreY + width * std::sin(radians));
         label->visit();
     }
     rt->end();

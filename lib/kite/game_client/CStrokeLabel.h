@@ -46,11 +46,13 @@ public:
     KTRenderTexture* getOutline() const { return m_outline; }
 
     /// Draws label's texture 24 times in colour, shifted by width points
-    /// around the centre, with blend, into a new render texture (autoreleased)
-    /// of the texture's size plus 2 x width, positioned at the label. The
-    /// label's position, colour and blend function are restored. Null when
-    /// the label has no texture or the render texture cannot be made.
-    static KTRenderTexture* renderStroke(KTLabelTTF* label, const ktColor3B& color, int width, const ktBlendFunc& blend);
+    /// around the centre (moved by centreShift points), with blend, into a
+    /// new render texture (autoreleased) of the texture's size plus 2 x
+    /// width, positioned at the label. The label's position, colour and
+    /// blend function are restored. Null when the label has no texture or
+    /// the render texture cannot be made.
+    static KTRenderTexture* renderStroke(KTLabelTTF* label, const ktColor3B& color, float width,
+                                         const ktBlendFunc& blend, const KTPoint& centreShift = KTPoint(0, 0));
 
 private:
     /// Rebuilds the outline (or drops it) after every change.

@@ -112,4 +112,19 @@ TEST_F(KeypadTest, QueuedRemovalRunsBeforeQueuedAddition)
     EXPECT_EQ(log, (Log{"b:menu", "a:menu"}));
 }
 
+TEST_F(KeypadTest, ADelegateAddedDuringDeliveryIsHeldUntilAdded)
+{
+    dispatcher->addDelegate(b);
+    auto* c = new RecordingKeypad("c", log);
+    b->hook = [&] {
+        dispatcher->addDelegate(c);
+        c->release();  // the queued addition is its only holder now
+        b->hook = nullptr;
+    };
+    dispatcher->dispatchKeypadMSG(kTypeBackClicked);
+    log.clear();
+    dispatcher->dispatchKeypadMSG(kTypeBackClicked);
+    EXPECT_EQ(log, (Log{"b:back", "c:back"}));
+}
+
 } // namespace

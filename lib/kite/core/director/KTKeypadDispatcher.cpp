@@ -29,6 +29,8 @@ KTKeypadDispatcher::KTKeypadDispatcher()
 
 KTKeypadDispatcher::~KTKeypadDispatcher()
 {
+    for (KTKeypadHandler* pHandler : m_pHandlersToAdd)
+        pHandler->release();
     m_pDelegates->release();
 }
 
@@ -37,8 +39,11 @@ void KTKeypadDispatcher::addDelegate(KTKeypadDelegate* pDelegate)
     if (pDelegate == nullptr)
         return;
     if (m_bLocked) {
-        m_pHandlersToAdd.push_back(pDelegate);
-        m_bToAdd = true;
+        if (KTKeypadHandler* pHandler = KTKeypadHandler::handlerWithDelegate(pDelegate)) {
+            pHandler->retain();
+            m_pHandlersToAdd.push_back(pHandler);
+            m_bToAdd = true;
+        }
         return;
     }
     forceAddDelegate(pDelegate);
@@ -99,8 +104,10 @@ bool KTKeypadDispatcher::dispatchKeypadMSG(int type)
     }
     if (m_bToAdd) {
         m_bToAdd = false;
-        for (KTKeypadDelegate* pDelegate : m_pHandlersToAdd)
-            forceAddDelegate(pDelegate);
+        for (KTKeypadHandler* pHandler : m_pHandlersToAdd) {
+            m_pDelegates->addObject(pHandler);
+            pHandler->release();
+        }
         m_pHandlersToAdd.clear();
     }
     return true;

@@ -13,6 +13,7 @@ namespace kite {
 
 class KTArray;
 class KTKeypadDelegate;
+class KTKeypadHandler;
 
 class KTKeypadDispatcher : public KTObject
 {
@@ -39,8 +40,10 @@ private:
     bool m_bLocked = false;
     bool m_bToAdd = false;
     bool m_bToRemove = false;
-    /// Changes queued during a delivery; the delegates are not retained.
-    std::vector<KTKeypadDelegate*> m_pHandlersToAdd;
+    /// Changes queued during a delivery. An addition is held as its handler
+    /// (retained, so the delegate lives until it is added); a removal names
+    /// the delegate only.
+    std::vector<KTKeypadHandler*> m_pHandlersToAdd;
     std::vector<KTKeypadDelegate*> m_pHandlersToRemove;
 };
 

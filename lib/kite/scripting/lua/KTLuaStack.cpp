@@ -8,6 +8,7 @@
 #include "kite/core/objects/KTString.h"
 #include "kite/core/objects/KTTime.h"
 #include "kite/core/platform/ios/KTCommon.h"
+#include "kite/scripting/lua/KTLuaAllocator.h"
 #include "kite/scripting/lua/KTLuaBridge.h"
 #include "kite/scripting/lua/KTLuaObjcBridge.h"
 #include "kite/scripting/lua/LuaWebSocket.h"
@@ -147,8 +148,19 @@ void insertMessageHandler(lua_State* L, int functionIndex, bool& ours)
     lua_getglobal(L, kTracebackGlobal);
     ours = !lua_isfunction(L, -1);
     if (ours) {
-        lua_pop(L, 1);
-        lua_pushcfunction(L, tracebackHandler);
+        // One closure per state, kept in the registry: a new one per call
+        // would be garbage on every handler call.
+        static char handlerKey;
+        lua_pushlightuserdata(L, &handlerKey);
+        lua_rawget(L, LUA_REGISTRYINDEX);
+        if (!lua_isfunction(L, -1)) {
+            lua_pop(L, 1);
+            lua_pushcfunction(L, tracebackHandler);
+            lua_pushlightuserdata(L, &handlerKey);
+            lua_pushvalue(L, -2);
+            lua_rawset(L, LUA_REGISTRYINDEX);
+        }
+        lua_replace(L, -2);
     }
     lua_insert(L, functionIndex);
 }
@@ -217,7 +229,8 @@ KTLuaStack::~KTLuaStack()
 bool KTLuaStack::init()
 {
     KTTime::gettimeofdayKite(&s_startTime, nullptr);
-    m_luaState = luaL_newstate();
+    m_allocator = std::make_unique<KTLuaAllocator>();
+    m_luaState = m_allocator->newState();
     if (m_luaState == nullptr) {
         KTLog("Lua state cannot be created (out of memory)");
         return false;

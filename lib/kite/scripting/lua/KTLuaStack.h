@@ -11,6 +11,7 @@
 #include "kite/core/objects/KTObject.h"
 #include "kite/core/director/KTLuaValue.h"
 
+#include <memory>
 #include <string>
 
 struct lua_State;
@@ -19,6 +20,7 @@ typedef int (*lua_CFunction)(lua_State* L);
 namespace kite {
 
 class KTArray;
+class KTLuaAllocator;
 
 class KTLuaStack : public KTObject
 {
@@ -140,6 +142,8 @@ private:
     /// Logs the error at the top of the stack (without popping it) and counts it.
     void reportError(bool logged);
 
+    /// Outlives the state (members die after the destructor closed it).
+    std::unique_ptr<KTLuaAllocator> m_allocator;
     lua_State* m_luaState = nullptr;
     /// What the current native-to-Lua call is, for error lines; null: unnamed.
     const char* m_callKind = nullptr;

@@ -81,6 +81,7 @@ void LuaEventHandler::detach()
 {
     // Removing the last binding or registration may release this handler.
     KTObjectHold hold(this);
+    m_bDetached = true;
     detachFromKeypad();
     leaveControls();
 }
@@ -157,7 +158,7 @@ void LuaEventHandler::controlAction(KTObject* sender, extension::KTControlEvent 
 
 void LuaEventHandler::keyBackClicked()
 {
-    if (m_nHandler == 0)
+    if (m_nHandler == 0 || m_bDetached)
         return;
     engineStack()->pushInt(1);
     executeHandler(1, true);
@@ -165,7 +166,7 @@ void LuaEventHandler::keyBackClicked()
 
 void LuaEventHandler::keyMenuClicked()
 {
-    if (m_nHandler == 0)
+    if (m_nHandler == 0 || m_bDetached)
         return;
     engineStack()->pushInt(2);
     executeHandler(1, true);

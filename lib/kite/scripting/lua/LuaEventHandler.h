@@ -54,7 +54,9 @@ public:
     /// is kept until detach, also past the director's end).
     void attachToKeypad();
     /// Removes this handler from every control and from the keypad
-    /// dispatcher it was attached to: nothing calls it afterwards.
+    /// dispatcher it was attached to, and silences its keys (a key delivery
+    /// under way still reaches it, and an addition queued by one still
+    /// registers it): nothing calls it afterwards.
     void detach();
 
     /// Menu-item target action: calls the function with (sender).
@@ -111,6 +113,7 @@ private:
     std::vector<std::pair<extension::KTControl*, extension::KTControlEvent>> m_controls;
     /// The dispatcher this handler is registered with, retained; null when none.
     KTKeypadDispatcher* m_pKeypad = nullptr;
+    bool m_bDetached = false;
 };
 
 } // namespace kite

@@ -19,6 +19,7 @@
 #include "kite/scripting/lua/KTLuaEngine.h"
 #include "kite/scripting/lua/KTLuaStack.h"
 #include "kite/scripting/lua/LuaEventHandler.h"
+#include "kite/scripting/lua/NodeTree.h"
 #include "kite/scripting/lua/bindings/tolua_kite_support.h"
 #include "kite/scripting/lua/tolua_fix.h"
 
@@ -61,16 +62,6 @@ const TypeCast kTypeCasts[] = {
     {"KTString", castTo<KTString>},
     {"KTParticleSystemQuad", castTo<KTParticleSystemQuad>},
 };
-
-/// Whether the node is the other node or one of its ancestors.
-bool isAncestorOrSelf(KTNode* node, KTNode* other)
-{
-    for (KTNode* n = other; n != nullptr; n = n->getParent()) {
-        if (n == node)
-            return true;
-    }
-    return false;
-}
 
 /// Whether the functions that two handler ids name are one and the same.
 bool sameFunction(lua_State* L, int handler, int other)
@@ -261,7 +252,7 @@ void LuaProxy::deliverChildren(KTNode* from, KTNode* to)
     for (unsigned int i = 0; i < children->count(); ++i) {
         auto* child = static_cast<KTNode*>(children->objectAtIndex(i));
         // A child that holds the destination cannot go into it: it stays.
-        if (isAncestorOrSelf(child, to))
+        if (isSelfOrAncestorOf(child, to))
             continue;
         child->removeFromParentAndCleanup(true);
         to->addChild(child);

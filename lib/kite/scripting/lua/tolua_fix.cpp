@@ -44,6 +44,43 @@ void pushRegistryTable(lua_State* L, const char* name)
     lua_rawget(L, LUA_REGISTRYINDEX);
 }
 
+// registry[&s_fastTablesKey]: the runtime tables read on every object push
+// and handler call, by slot (a lookup by name hashes the name each time),
+// and, by the address of a dynamic type's type_info, {class metatable, its
+// box} for the classes objects were pushed under.
+char s_fastTablesKey;
+enum FastSlot { kPtrSlot = 1, kRootSlot, kFunctionSlot };
+
+void pushFastTables(lua_State* L)
+{
+    lua_pushlightuserdata(L, &s_fastTablesKey);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+}
+
+// Pushes the table of the slot (nil before toluafix_open).
+void pushFastTable(lua_State* L, FastSlot slot)
+{
+    pushFastTables(L);
+    if (!lua_istable(L, -1))
+        return;
+    lua_rawgeti(L, -1, slot);
+    lua_remove(L, -2);
+}
+
+void fillFastTables(lua_State* L)
+{
+    lua_createtable(L, 3, 0);
+    const std::pair<FastSlot, const char*> slots[] = {
+        {kPtrSlot, kRefidPtrMapping}, {kRootSlot, kValueRoot}, {kFunctionSlot, kRefidFunctionMapping}};
+    for (const auto& [slot, name] : slots) {
+        pushRegistryTable(L, name);
+        lua_rawseti(L, -2, slot);
+    }
+    lua_pushlightuserdata(L, &s_fastTablesKey);
+    lua_insert(L, -2);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+}
+
 void createRegistryTableIfMissing(lua_State* L, const char* name)
 {
     pushRegistryTable(L, name);
@@ -346,7 +383,7 @@ void registerToluaFunctions(lua_State* L)
 
 bool hasRefidEntry(lua_State* L, int refid)
 {
-    pushRegistryTable(L, kRefidPtrMapping);
+    pushFastTable(L, kPtrSlot);
     lua_rawgeti(L, -1, refid);
     const bool present = !lua_isnil(L, -1);
     lua_pop(L, 2);
@@ -362,6 +399,71 @@ void clearRefidEntry(lua_State* L, const char* table, int refid)
     lua_pop(L, 1);
 }
 
+// Pushes the userdata of an object already pushed into this state under its
+// dynamic class, when the runtime remembers that class for the object's
+// type: what the full push below would push, found by address instead of
+// by names. False, with the stack as found, when the full push is needed.
+bool pushKnownObject(lua_State* L, kite::KTObject* ptr, int refid)
+{
+    const int top = lua_gettop(L);
+    pushFastTables(L);
+    const int fast = top + 1;
+    if (refid == 0 || !lua_istable(L, fast)) {
+        lua_settop(L, top);
+        return false;
+    }
+    lua_pushlightuserdata(L, const_cast<std::type_info*>(&typeid(*ptr)));
+    lua_rawget(L, fast);
+    if (!lua_istable(L, -1)) {
+        lua_settop(L, top);
+        return false;
+    }
+    const int cls = top + 2;
+    lua_rawgeti(L, cls, 1);
+    lua_rawgeti(L, cls, 2);
+    lua_pushlightuserdata(L, ptr);
+    lua_rawget(L, -2);
+    const int ud = top + 5;
+    bool known = lua_type(L, ud) == LUA_TUSERDATA && lua_getmetatable(L, ud) && lua_rawequal(L, -1, top + 3);
+    if (known) {
+        lua_rawgeti(L, fast, kPtrSlot);
+        lua_rawgeti(L, -1, refid);
+        known = !lua_isnil(L, -1);
+    }
+    if (!known) {
+        lua_settop(L, top);
+        return false;
+    }
+    lua_rawgeti(L, fast, kRootSlot);
+    lua_pushlightuserdata(L, ptr);
+    lua_pushvalue(L, ud);
+    lua_rawset(L, -3);
+    lua_pushvalue(L, ud);
+    lua_replace(L, top + 1);
+    lua_settop(L, top + 1);
+    return true;
+}
+
+// Remembers the metatable and box of the class that the object's dynamic
+// type is mapped to (registered under className).
+void rememberDynamicClass(lua_State* L, kite::KTObject* ptr, const char* className)
+{
+    const int top = lua_gettop(L);
+    pushFastTables(L);
+    if (!lua_istable(L, -1)) {
+        lua_settop(L, top);
+        return;
+    }
+    lua_pushlightuserdata(L, const_cast<std::type_info*>(&typeid(*ptr)));
+    lua_createtable(L, 2, 0);
+    luaL_getmetatable(L, className);
+    pushUbox(L, lua_gettop(L));
+    lua_rawseti(L, -3, 2);
+    lua_rawseti(L, -2, 1);
+    lua_rawset(L, top + 1);
+    lua_settop(L, top);
+}
+
 } // namespace
 
 void toluafix_open(lua_State* L)
@@ -371,6 +473,7 @@ void toluafix_open(lua_State* L)
     createRegistryTableIfMissing(L, kRefidTypeMapping);
     createRegistryTableIfMissing(L, kRefidFunctionMapping);
     createRegistryTableIfMissing(L, kValueRoot);
+    fillFastTables(L);
     registerToluaFunctions(L);
 }
 
@@ -380,7 +483,7 @@ int toluafix_ref_function(lua_State* L, int lo, int /*def*/)
         return 0;
     const int index = lo < 0 ? lua_gettop(L) + lo + 1 : lo;
     ++s_functionRefIdCount;
-    pushRegistryTable(L, kRefidFunctionMapping);
+    pushFastTable(L, kFunctionSlot);
     lua_pushvalue(L, index);
     lua_rawseti(L, -2, s_functionRefIdCount);
     lua_pop(L, 1);
@@ -389,7 +492,7 @@ int toluafix_ref_function(lua_State* L, int lo, int /*def*/)
 
 void toluafix_get_function_by_refid(lua_State* L, int refid)
 {
-    pushRegistryTable(L, kRefidFunctionMapping);
+    pushFastTable(L, kFunctionSlot);
     lua_rawgeti(L, -1, refid);
     lua_remove(L, -2);
 }
@@ -432,6 +535,8 @@ int toluafix_pushusertype_ccobject(lua_State* L, int refid, int* p_refid, kite::
         lua_pushnil(L);
         return -1;
     }
+    if (pushKnownObject(L, ptr, *p_refid))
+        return 0;
     const char* dynamicType = dynamicClassName(ptr);
     const char* luaType = dynamicType != nullptr ? dynamicType : type;
 
@@ -453,6 +558,8 @@ int toluafix_pushusertype_ccobject(lua_State* L, int refid, int* p_refid, kite::
         lua_pop(L, 1);
     }
     tolua_pushusertype_and_addtoroot(L, ptr, luaType);
+    if (dynamicType != nullptr)
+        rememberDynamicClass(L, ptr, dynamicType);
     return 0;
 }
 
@@ -556,7 +663,7 @@ void tolua_pushusertype_and_addtoroot(lua_State* L, void* value, const char* typ
         lua_rawset(L, -4); // ubox[value] = ud
     }
     // mt ubox ud: the value root keeps the userdata alive.
-    pushRegistryTable(L, kValueRoot);
+    pushFastTable(L, kRootSlot);
     lua_pushlightuserdata(L, value);
     lua_pushvalue(L, -3);
     lua_rawset(L, -3);

@@ -90,6 +90,23 @@ TEST_F(LuaProxyBindingTest, HandlersLeavingTheProxyAreNeverCalled)
     }
 }
 
+TEST_F(LuaProxyBindingTest, KeypadHandlersChangedDuringAKeyDelivery)
+{
+    // Added and removed within one delivery, or removed by an earlier handler
+    // of the same delivery: never called afterwards.
+    run("p = LuaProxy:create() p:retain() heard = {}\n"
+        "g = function(key) heard[#heard + 1] = 'g' end\n"
+        "h = function(key) heard[#heard + 1] = 'h' end\n"
+        "f = function(key) heard[#heard + 1] = 'f' "
+        "  if #heard == 1 then p:handleKeypad(g):removeKeypadHandler(g):removeKeypadHandler(h) collectgarbage() end end\n"
+        "p:handleKeypad(f):handleKeypad(h)");
+    pressKey(kTypeBackClicked);
+    drainPools();
+    pressKey(kTypeBackClicked);
+    EXPECT_EQ("f f", eval("table.concat(heard, ' ')"));
+    run("p:release()");
+}
+
 TEST_F(LuaProxyBindingTest, RemoveHandlerByObject)
 {
     run("p = LuaProxy:create() b = KTControlButton:create() heard = 0 f = function() heard = heard + 1 end");
@@ -183,9 +200,14 @@ TEST_F(LuaProxyBindingTest, MembersAndCasts)
         {"tolua.type(p:getNodeWithType('hero', 'KTLayer'))", "nil"},
         {"p:nodeToType(nil, 'KTSprite')", "nil"},
         {"LuaProxy.getNode(nil, 'hero')", "nil"},
+        {"tolua.type(p:getNode('hero', 'ignored', 3))", "KTSprite"},
     };
     for (const Expectation& c : cases)
         EXPECT_EQ(c.expected, eval(c.expression)) << c.expression;
+
+    EXPECT_NE(errorOf("p:nodeToType(p:getNode('hero'), 'KTSprite', 3)").find("'LuaProxy.nodeToType'"),
+              std::string::npos)
+        << "a function that checks its end";
 
     run("p:releaseMembers()");
     EXPECT_EQ("0", eval("p:getMemberVariables():count()"));
@@ -215,6 +237,39 @@ TEST_F(LuaProxyBindingTest, MenuEventBecomesTheTapHandler)
         "assert(p:handleMenuEvent(item, function() end) == p)\n"
         "p:handleMenuEvent(KTNode:create(), function() end)");
     SUCCEED();
+}
+
+TEST_F(LuaProxyBindingTest, UIUtilFromScripts)
+{
+    run("parent = KTNode:create() node = KTNode:create() node:setTag(4)\n"
+        "sprite = KTSprite:create() sprite:addChild(KTLabelTTF:create('a', 'Helvetica', 12))");
+    const Expectation cases[] = {
+        {"UIUtil:changeParent(node, parent) == node", "true"},
+        {"node:getTag() .. ' ' .. node:getZOrder() .. ' ' .. tostring(node:getParent() == parent)", "-1 0 true"},
+        {"UIUtil:changeParent(nil, parent)", "nil"},
+        {"UIUtil:copyNode(sprite):getChildrenCount()", "1"},
+        {"UIUtil:copyNode(sprite, nil):getChildrenCount()", "0"},
+        {"UIUtil:copyNode(sprite, false):getChildrenCount()", "0"},
+        {"tolua.type(UIUtil:copyNode(sprite))", "KTSprite"},
+        {"UIUtil:copyNode(nil)", "nil"},
+        {"UIUtil:positionRelative(nil, node).x", "0"},
+        {"UIUtil:createStroke(nil, 2)", "nil"},
+        {"UIUtil:createStroke(KTLabelTTF:create('a', 'Helvetica', 12), 0)", "nil"},
+        {"tolua.type(UIUtil:createStroke(KTLabelTTF:create('a', 'Helvetica', 12), 1))", "KTRenderTexture"},
+        {"UIUtil:shaderForKey(nil)", "nil"},
+        // Nodes that are not of the named kind copy nothing; another name copies the node's own properties.
+        {"local t = KTNode:create() local s = KTNode:create() s:setRotation(20) "
+         "UIUtil:duplicate(t, s, 'KTSprite') local a = t:getRotation() "
+         "UIUtil:duplicate(t, s, 'Other'); a .. ' ' .. t:getRotation()",
+         "0 20"},
+    };
+    for (const Expectation& c : cases)
+        EXPECT_EQ(c.expected, eval(c.expression)) << c.expression;
+
+    run("calls = 0 h = LuaEventHandler:create(function(system) calls = calls + 1 end)\n"
+        "root = KTNode:create() root:addChild(KTParticleSystemQuad:create())\n"
+        "UIUtil:fixParticleWithHandler(root, h) UIUtil:fixParticleWithHandler(root, h, 1)");
+    EXPECT_EQ("1", eval("calls")) << "only the recursive call reaches the child";
 }
 
 } // namespace kite::test

@@ -170,6 +170,26 @@ TEST_F(UIWidgetBindingTest, WidgetsThroughTheBindings)
         EXPECT_EQ(c.expected, eval(c.expression)) << c.expression;
 }
 
+// A scroll view's class chain holds a variable, so its lookups go through
+// the runtime's index event, which keeps the methods it found: a class
+// changed afterwards is seen at once, and a lookup made through the event
+// for an object of another class keeps nothing for the scroll view.
+TEST_F(UIWidgetBindingTest, LookupsThroughTheIndexEventFollowClassChanges)
+{
+    run("lv = ListView:create() lv:setPosition(1, 2)");
+    run("Widget.setPosition = function(self, x) moved = x end lv:setPosition(7, 8)");
+    EXPECT_EQ("7,1", eval("moved .. ',' .. lv:getPositionX()"));
+    run("Widget.setPosition = tolua.getcfunction(Widget, 'setPosition') lv:setPosition(3, 4)");
+    EXPECT_EQ("3", eval("lv:getPositionX()"));
+    EXPECT_EQ("userdata,userdata", eval("type(lv.__UIScrollInterface__) .. ',' .. type(lv.__UIScrollInterface__)"));
+    run("sv = ScrollView:create() index = getmetatable(sv).__index");
+    const char* const lookups = "tostring(index(Widget:create(), 'getChildrenCount') == Widget.getChildrenCount) "
+                                ".. ',' .. tostring(sv.getChildrenCount == ScrollView.getChildrenCount "
+                                "and sv.getChildrenCount ~= Widget.getChildrenCount)";
+    EXPECT_EQ("true,true", eval(lookups));
+    EXPECT_EQ("true,true", eval(lookups));
+}
+
 TEST_F(UIWidgetBindingTest, ObjectsMadeByNewAndNilArgumentsDoNothing)
 {
     const Expectation cases[] = {

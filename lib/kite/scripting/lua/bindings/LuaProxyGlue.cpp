@@ -11,6 +11,7 @@
 #include "kite/scripting/lua/LuaEventHandler.h"
 #include "kite/scripting/lua/LuaProxy.h"
 #include "kite/scripting/lua/LuaTableView.h"
+#include "kite/scripting/lua/UIUtil.h"
 #include "kite/scripting/lua/bindings/tolua_kite_support.h"
 
 #include <lua.hpp>
@@ -43,6 +44,17 @@ int pushNil(lua_State* L)
 {
     lua_pushnil(L);
     return lua_gettop(L);
+}
+
+/// The value at an index taken unchecked (0: absent).
+bool isPresent(lua_State* L, int index)
+{
+    return index > 0 && index <= lua_gettop(L);
+}
+
+bool truthAt(lua_State* L, int index)
+{
+    return isPresent(L, index) && lua_toboolean(L, index) != 0;
 }
 
 struct FreeDeleter {
@@ -247,8 +259,34 @@ void deliverChildren(LuaProxy* /*self*/, KTNode* from, KTNode* to)
 
 KTCameraEyeAction* createCameraEyeAction(lua_State* L, float duration, int relative, float x, float y, float z)
 {
-    const bool isRelative = lua_type(L, relative) == LUA_TBOOLEAN && lua_toboolean(L, relative) != 0;
+    const bool isRelative = isPresent(L, relative) && lua_type(L, relative) == LUA_TBOOLEAN && truthAt(L, relative);
     return KTCameraEyeAction::create(duration, isRelative, x, y, z);
+}
+
+KTRenderTexture* createStroke(KTLabelTTF* label, float size, const ktColor3B* color)
+{
+    return UIUtil::createStroke(label, size, color != nullptr ? *color : ktColor3B{0, 0, 0});
+}
+
+void fixLabel(lua_State* L, KTNode* node, float scale, bool recursive, int fontName)
+{
+    const bool named = isPresent(L, fontName) && lua_type(L, fontName) == LUA_TSTRING;
+    UIUtil::fixLabel(node, scale, recursive, named ? lua_tostring(L, fontName) : nullptr);
+}
+
+void fixParticle(lua_State* L, KTNode* node, float duration, float life, int recursive)
+{
+    UIUtil::fixParticle(node, duration, life, truthAt(L, recursive));
+}
+
+void fixParticleWithHandler(lua_State* L, KTNode* node, LuaEventHandler* handler, int recursive)
+{
+    UIUtil::fixParticleWithHandler(node, handler, truthAt(L, recursive));
+}
+
+KTNode* copyNode(lua_State* L, KTNode* node, int recursive)
+{
+    return UIUtil::copyNode(node, !isPresent(L, recursive) || truthAt(L, recursive));
 }
 
 } // namespace kite::glue

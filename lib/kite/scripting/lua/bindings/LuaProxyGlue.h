@@ -8,6 +8,8 @@ struct lua_State;
 namespace kite {
 class CursorTextField;
 class KTCameraEyeAction;
+class KTLabelTTF;
+class KTRenderTexture;
 class KTNode;
 class KTObject;
 class KTSize;
@@ -78,5 +80,18 @@ void deliverChildren(LuaProxy* self, KTNode* from, KTNode* to);
 
 /// relative is true only for the boolean true (any other value: false).
 KTCameraEyeAction* createCameraEyeAction(lua_State* L, float duration, int relative, float x, float y, float z);
+
+// UIUtil's script defaults. Arguments taken unchecked arrive as stack
+// indexes (0 when absent).
+
+/// A nil colour counts as black.
+KTRenderTexture* createStroke(KTLabelTTF* label, float size, const ktColor3B* color);
+/// The font name is used when it is a string.
+void fixLabel(lua_State* L, KTNode* node, float scale, bool recursive, int fontName);
+/// recursive is the argument's truth.
+void fixParticle(lua_State* L, KTNode* node, float duration, float life, int recursive);
+void fixParticleWithHandler(lua_State* L, KTNode* node, LuaEventHandler* handler, int recursive);
+/// recursive: true when absent, else the argument's truth (nil: false).
+KTNode* copyNode(lua_State* L, KTNode* node, int recursive);
 
 } // namespace kite::glue

@@ -113,6 +113,29 @@ int classIndex(lua_State* L);
 int classNewIndex(lua_State* L);
 int classCall(lua_State* L);
 
+// Bumped whenever a class table of any state changes (a script assigning
+// into a class, a module registering into one): classIndex's lookup caches
+// made before it are dropped on their next use.
+unsigned s_classGeneration = 0;
+
+void classesChanged()
+{
+    ++s_classGeneration;
+}
+
+// Pushes the __index function of the class metatable at mtIndex (absolute):
+// classIndex with the class's own lookup caches, for instances (upvalue 1)
+// and for the class table (upvalue 2), valid for the class generation in
+// upvalue 3 and for lookups that start at the class (upvalue 4) only.
+void pushClassIndex(lua_State* L, int mtIndex)
+{
+    lua_newtable(L);
+    lua_newtable(L);
+    lua_pushnumber(L, s_classGeneration);
+    lua_pushvalue(L, mtIndex);
+    lua_pushcclosure(L, classIndex, 4);
+}
+
 // Pushes table[key] without events (class tables walk their chain on get).
 void rawField(lua_State* L, int tableIndex, const char* key)
 {
@@ -173,8 +196,9 @@ void usePeerIndex(lua_State* L, int mtIndex)
     if (!lua_istable(L, mtIndex) || !holdsFunction(L, mtIndex, "__newindex", classNewIndex))
         return;
     lua_pushstring(L, "__index");
-    lua_pushcfunction(L, classIndex);
+    pushClassIndex(L, mtIndex);
     lua_rawset(L, mtIndex);
+    classesChanged();
 }
 
 // Calls the accessor at the top with the given stack positions as arguments.
@@ -186,9 +210,27 @@ int callAccessor(lua_State* L, int first, int count, int results)
     return results;
 }
 
+// The lookup cache of classIndex for instances or for the class table,
+// emptied first when a class changed since it was filled.
+int lookupCache(lua_State* L, bool instance)
+{
+    if (lua_tonumber(L, lua_upvalueindex(3)) != s_classGeneration) {
+        lua_newtable(L);
+        lua_replace(L, lua_upvalueindex(1));
+        lua_newtable(L);
+        lua_replace(L, lua_upvalueindex(2));
+        lua_pushnumber(L, s_classGeneration);
+        lua_replace(L, lua_upvalueindex(3));
+    }
+    return lua_upvalueindex(instance ? 1 : 2);
+}
+
 // __index of classes that need more than a table walk: peers of userdata,
 // variables (".get"), numeric keys (".geti"), walking the class chain by
 // raw access so that it does not depend on the ancestors' own events.
+// A string key found as a plain value (a method, mostly) is kept in the
+// lookup cache, so the next lookup is one raw access; accessors and keys
+// found nowhere walk every time.
 int classIndex(lua_State* L)
 {
     const bool instance = lua_type(L, 1) == LUA_TUSERDATA;
@@ -207,6 +249,16 @@ int classIndex(lua_State* L)
         lua_pushnil(L);
         return 1;
     }
+    const int cache = lua_type(L, 2) == LUA_TSTRING && lua_rawequal(L, -1, lua_upvalueindex(4))
+        ? lookupCache(L, instance)
+        : 0;
+    if (cache != 0) {
+        lua_pushvalue(L, 2);
+        lua_rawget(L, cache);
+        if (!lua_isnil(L, -1))
+            return 1;
+        lua_pop(L, 1);
+    }
     while (lua_istable(L, -1)) {
         const int mt = lua_gettop(L);
         if (numericKey) {
@@ -216,8 +268,14 @@ int classIndex(lua_State* L)
         } else {
             lua_pushvalue(L, 2);
             lua_rawget(L, mt);
-            if (!lua_isnil(L, -1))
+            if (!lua_isnil(L, -1)) {
+                if (cache != 0) {
+                    lua_pushvalue(L, 2);
+                    lua_pushvalue(L, -2);
+                    lua_rawset(L, cache);
+                }
                 return 1;
+            }
             // Class tables read the class-wide variables only.
             lua_pushstring(L, instance ? ".get" : kClassGetKey);
             lua_rawget(L, mt);
@@ -355,6 +413,7 @@ int classNewIndex(lua_State* L)
         lua_pushvalue(L, 2);
         lua_pushvalue(L, 3);
         lua_rawset(L, cls);
+        classesChanged();
     }
     return 0;
 }
@@ -429,7 +488,7 @@ void chooseIndex(lua_State* L, const char* type)
     if (lua_istable(L, -1) && !holdsFunction(L, -1, "__index", classIndex)
         && !canWalkTables(L, lua_gettop(L))) {
         lua_pushstring(L, "__index");
-        lua_pushcfunction(L, classIndex);
+        pushClassIndex(L, lua_gettop(L) - 1);
         lua_rawset(L, -3);
     }
     lua_pop(L, 1);
@@ -644,6 +703,7 @@ void registerMethod(lua_State* L, const char* name, lua_CFunction fn)
     pushSubclasses(L, -1);
     lua_pushcclosure(L, fn, 2);
     lua_rawset(L, -3);
+    classesChanged();
 }
 
 void registerMethodsInto(lua_State* L, const char* className, const MethodEntry* entries, int count)
@@ -899,6 +959,7 @@ void forgetAddress(lua_State* L, const void* address, const char* const* types, 
 
 void registerClassVariable(lua_State* L, const char* name, lua_CFunction get, lua_CFunction set)
 {
+    classesChanged();
     tolua_variable(L, name, get, set);
     pushFieldTable(L, -1, kClassGetKey);
     lua_pushstring(L, name);
@@ -953,6 +1014,7 @@ void checkIndex(lua_State* L, unsigned int index, unsigned int count, bool endAl
 void finishClasses(lua_State* L, const char* const* classNames, int count)
 {
     const int top = lua_gettop(L);
+    classesChanged();
     installRuntime(L);
     toluafix_guard_collection(L);
     for (int i = 0; i < count; ++i) {

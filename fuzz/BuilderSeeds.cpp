@@ -1,0 +1,13 @@
+#include "Seeds.h"
+
+#include "editor-support/builder/BuilderFixtures.h"
+
+namespace kite::fuzz {
+
+void writeBuilderSeeds()
+{
+    for (const auto& [name, doc] : test::builderFixtures())
+        writeSeed("ktbi", name, test::ktbiBytes(doc));
+}
+
+} // namespace kite::fuzz

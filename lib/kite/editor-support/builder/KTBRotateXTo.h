@@ -1,0 +1,20 @@
+#pragma once
+// KTBRotateTo on the node's rotation X.
+
+#include "kite/editor-support/builder/KTBRotateTo.h"
+
+namespace kite::extension {
+
+class KTBRotateXTo : public KTBRotateTo
+{
+public:
+    /// Autoreleased; null when the duration cannot be set.
+    static KTBRotateXTo* create(float fDuration, float fAngle);
+    KTObject* copyWithZone(KTZone* pZone) override;
+
+protected:
+    float angleOf(KTNode* pNode) override;
+    void setAngleOf(KTNode* pNode, float fAngle) override;
+};
+
+} // namespace kite::extension

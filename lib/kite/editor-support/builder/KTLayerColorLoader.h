@@ -1,0 +1,21 @@
+#pragma once
+// Loads "KTLayerColor" records: a layer filled with one colour.
+
+#include "kite/editor-support/builder/KTLayerLoader.h"
+
+namespace kite::extension {
+
+class KTLayerColorLoader : public KTLayerLoader
+{
+public:
+    /// A new autoreleased loader.
+    static KTLayerColorLoader* loader();
+
+protected:
+    KTNode* createNode(KTNode* pParent, KTBReader* pReader) override;
+    void handleColor3(KTNode* pNode, KTNode* pParent, const char* pPropName, ktColor3B color, KTBReader* pReader) override;
+    void handleByte(KTNode* pNode, KTNode* pParent, const char* pPropName, unsigned char byValue, KTBReader* pReader) override;
+    void handleBlendFunc(KTNode* pNode, KTNode* pParent, const char* pPropName, ktBlendFunc blendFunc, KTBReader* pReader) override;
+};
+
+} // namespace kite::extension

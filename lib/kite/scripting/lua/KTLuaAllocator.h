@@ -1,0 +1,40 @@
+#pragma once
+// The memory of one Lua state. Scripts and the script host make and drop
+// small blocks all the time (the tables of every event handed to a handler,
+// strings, closures); they come from pools by size, which the collector
+// refills, instead of the general heap. Larger blocks go to the heap. Owned by the script host, it outlives its state; the pools
+// give their memory back when the allocator dies.
+
+#include <cstddef>
+#include <memory>
+
+struct lua_State;
+
+namespace kite {
+
+class KTLuaAllocator
+{
+public:
+    KTLuaAllocator();
+    ~KTLuaAllocator();
+    KTLuaAllocator(const KTLuaAllocator&) = delete;
+    KTLuaAllocator& operator=(const KTLuaAllocator&) = delete;
+
+    /// A new Lua state allocating through this allocator, with the standard
+    /// panic function; null when out of memory.
+    lua_State* newState();
+
+private:
+    struct Pools;
+
+    /// The lua_Alloc function (ud is the allocator).
+    static void* allocate(void* ud, void* block, size_t oldSize, size_t newSize);
+    /// A block of size bytes from its pool or the heap; null when out of memory.
+    void* obtain(size_t size);
+    /// Gives back a block that obtain made for size bytes.
+    void release(void* block, size_t size);
+
+    std::unique_ptr<Pools> m_pools;
+};
+
+} // namespace kite
