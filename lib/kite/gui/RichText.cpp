@@ -145,12 +145,14 @@ void RichText::visit()
 void RichText::setAnchorPoint(const KTPoint& anchorPoint)
 {
     Widget::setAnchorPoint(anchorPoint);
-    m_rendererContainer->setAnchorPoint(anchorPoint);
+    // A rich text made without init (scripts can) has no container.
+    if (m_rendererContainer != nullptr)
+        m_rendererContainer->setAnchorPoint(anchorPoint);
 }
 
 const KTSize& RichText::getContentSize() const
 {
-    return m_rendererContainer->getContentSize();
+    return m_rendererContainer != nullptr ? m_rendererContainer->getContentSize() : Widget::getContentSize();
 }
 
 void RichText::ignoreContentAdaptWithSize(bool ignore)
@@ -197,7 +199,8 @@ KTNode* RichText::rendererOf(RichElement* element, bool tinted)
 
 void RichText::formatText()
 {
-    if (!m_layoutDirty)
+    // Nothing to lay out before init (the engine may draw such a text).
+    if (!m_layoutDirty || m_elements == nullptr)
         return;
     // Without cleanup: custom nodes keep their actions across layouts.
     m_rendererContainer->removeAllChildrenWithCleanup(false);
