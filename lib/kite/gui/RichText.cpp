@@ -136,7 +136,7 @@ void RichText::removeElement(RichElement* element)
 
 void RichText::visit()
 {
-    if (!m_enabled)
+    if (!m_enabled || !isReadyFor("visit"))
         return;
     formatText();
     Widget::visit();
@@ -145,14 +145,14 @@ void RichText::visit()
 void RichText::setAnchorPoint(const KTPoint& anchorPoint)
 {
     Widget::setAnchorPoint(anchorPoint);
-    // A rich text made without init (scripts can) has no container.
-    if (m_rendererContainer != nullptr)
+    if (isReadyFor("setAnchorPoint"))
         m_rendererContainer->setAnchorPoint(anchorPoint);
 }
 
 const KTSize& RichText::getContentSize() const
 {
-    return m_rendererContainer != nullptr ? m_rendererContainer->getContentSize() : Widget::getContentSize();
+    // Made without init, it has no laid-out lines: its own size stands.
+    return isInitialised() ? m_rendererContainer->getContentSize() : Widget::getContentSize();
 }
 
 void RichText::ignoreContentAdaptWithSize(bool ignore)

@@ -36,6 +36,8 @@ public:
     KTRect rect();
     /// Replaces the target (not retained) and the selector.
     void setTarget(KTObject* rec, SEL_MenuHandler selector);
+    /// The target of the selector, or null.
+    KTObject* getTarget() const { return m_pListener; }
 
     /// A click: only when enabled, the target's selector, then the script
     /// listeners of kind MENU_ITEM_CLICKED_EVENT.

@@ -13,6 +13,7 @@
 #include "kite/scripting/lua/KTLuaObjcBridge.h"
 #include "kite/scripting/lua/LuaWebSocket.h"
 #include "kite/scripting/lua/bindings/LuaKite.h"
+#include "kite/scripting/lua/bindings/LuaKiteBuilder.h"
 #include "kite/scripting/lua/bindings/LuaExtensionsManual.h"
 #include "kite/scripting/lua/bindings/LuaKiteManual.h"
 #include "kite/scripting/lua/bindings/LuaKiteStudio.h"
@@ -254,7 +255,7 @@ void KTLuaStack::openModules()
 {
     lua_State* L = m_luaState;
     tolua_Kite_open(L);
-    // The builder module opens here.
+    tolua_KiteBuilder_open(L);
     tolua_KiteManual_open(L);
     tolua_KiteStudio_open(L);
     tolua_ExtensionsManual_open(L);

@@ -6,6 +6,7 @@
 #include "kite/core/director/KTScriptEngineProtocol.h"
 #include "kite/core/director/KTTouch.h"
 #include "kite/core/objects/KTObjectHold.h"
+#include "kite/editor-support/builder/KTBAnimationManager.h"
 #include "kite/gui/KTTableViewCell.h"
 #include "kite/scripting/lua/KTLuaEngine.h"
 #include "kite/scripting/lua/KTLuaStack.h"
@@ -170,6 +171,17 @@ void LuaEventHandler::keyMenuClicked()
         return;
     engineStack()->pushInt(2);
     executeHandler(1, true);
+}
+
+void LuaEventHandler::completedAnimationSequenceNamed(const char* name)
+{
+    if (m_nHandler == 0)
+        return;
+    KTLuaStack* stack = engineStack();
+    stack->pushKTObject(m_pAnimationManager, "KTBAnimationManager");
+    stack->pushString(name != nullptr ? name : "");
+    stack->pushKTObject(this, "LuaEventHandler");
+    executeHandler(3, true);
 }
 
 KTSize LuaEventHandler::tableCellSizeForIndex(extension::KTTableView* table, unsigned int idx)

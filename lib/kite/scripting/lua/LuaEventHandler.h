@@ -9,6 +9,7 @@
 // handler made inside a coroutine. Main thread only.
 
 #include "kite/core/nodes/KTLayer.h"
+#include "kite/editor-support/builder/KTBAnimationManagerDelegate.h"
 #include "kite/gui/KTControl.h"
 #include "kite/gui/KTTableView.h"
 
@@ -18,10 +19,15 @@
 
 namespace kite {
 
+namespace extension {
+class KTBAnimationManager;
+}
+
 class KTKeypadDispatcher;
 class KTTouch;
 
 class LuaEventHandler : public KTLayer,
+                        public extension::KTBAnimationManagerDelegate,
                         public extension::KTTableViewDelegate,
                         public extension::KTTableViewDataSource
 {
@@ -67,6 +73,12 @@ public:
     void keyBackClicked() override;
     /// Calls the function with (2).
     void keyMenuClicked() override;
+    /// The manager whose completions the handler reports (not retained: the
+    /// manager holds the handler as its delegate).
+    void setAnimationManager(extension::KTBAnimationManager* manager) { m_pAnimationManager = manager; }
+    extension::KTBAnimationManager* getAnimationManager() const { return m_pAnimationManager; }
+    /// Calls the function with (the manager, the sequence name, this handler).
+    void completedAnimationSequenceNamed(const char* name) override;
 
     /// ("cellSize", table, index); a KTSize result, else the zero size.
     KTSize tableCellSizeForIndex(extension::KTTableView* table, unsigned int idx) override;
@@ -109,6 +121,7 @@ private:
 
     int m_nHandler = 0;
     std::string m_typeName;
+    extension::KTBAnimationManager* m_pAnimationManager = nullptr;
     /// Controls this handler is a target of, each retained, with the mask.
     std::vector<std::pair<extension::KTControl*, extension::KTControlEvent>> m_controls;
     /// The dispatcher this handler is registered with, retained; null when none.

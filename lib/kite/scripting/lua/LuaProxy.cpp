@@ -13,6 +13,10 @@
 #include "kite/core/particle_nodes/KTParticleSystemQuad.h"
 #include "kite/core/platform/ios/KTCommon.h"
 #include "kite/core/sprite_nodes/KTSprite.h"
+#include "kite/editor-support/builder/KTBAnimationManager.h"
+#include "kite/editor-support/builder/KTBFile.h"
+#include "kite/editor-support/builder/KTBReader.h"
+#include "kite/editor-support/builder/KTNodeLoaderLibrary.h"
 #include "kite/gui/KTControlButton.h"
 #include "kite/gui/KTScale9Sprite.h"
 #include "kite/gui/KTScrollView.h"
@@ -61,7 +65,12 @@ const TypeCast kTypeCasts[] = {
     {"KTMenuItemImage", castTo<KTMenuItemImage>},
     {"KTString", castTo<KTString>},
     {"KTParticleSystemQuad", castTo<KTParticleSystemQuad>},
+    {"KTBFile", castTo<extension::KTBFile>},
+    {"KTBAnimationManager", castTo<extension::KTBAnimationManager>},
 };
+
+/// Every control event bit.
+constexpr extension::KTControlEvent kAllControlEvents = (1u << 9) - 1;
 
 /// Whether the functions that two handler ids name are one and the same.
 bool sameFunction(lua_State* L, int handler, int other)
@@ -84,12 +93,16 @@ LuaProxy* LuaProxy::create()
 LuaProxy::LuaProxy()
     : m_pMembers(new KTDictionary())
     , m_pHandlers(KTArray::create())
+    , m_pWired(KTArray::create())
 {
     m_pHandlers->retain();
+    m_pWired->retain();
 }
 
 LuaProxy::~LuaProxy()
 {
+    unwire();
+    m_pWired->release();
     releaseMembers();
     setSelectorHandler(nullptr);
     m_pHandlers->release();
@@ -227,6 +240,90 @@ void LuaProxy::controlCallback(KTObject* sender, extension::KTControlEvent event
 {
     if (m_pSelectorHandler != nullptr)
         m_pSelectorHandler->controlAction(sender, event);
+}
+
+KTNode* LuaProxy::readKTBFromFile(const char* fileName)
+{
+    auto* reader = new extension::KTBReader(extension::KTNodeLoaderLibrary::sharedKTNodeLoaderLibrary());
+    reader->autorelease();
+    KTNode* root = reader->load(fileName, this);
+    if (root == nullptr)
+        return nullptr;
+    root->setUserObject(reader->getAnimationManager());
+    rememberWired(root);
+    return root;
+}
+
+void LuaProxy::rememberWired(KTNode* node)
+{
+    auto* item = dynamic_cast<KTMenuItem*>(node);
+    // Controls keep their targets to themselves: each is unhooked from the
+    // proxy's selector, which is harmless when it never had it.
+    if ((item != nullptr && item->getTarget() == this) || dynamic_cast<extension::KTControl*>(node) != nullptr)
+        m_pWired->addObject(node);
+    if (node->getChildren() == nullptr)
+        return;
+    for (unsigned int i = 0; i < node->getChildrenCount(); ++i)
+        rememberWired(static_cast<KTNode*>(node->getChildren()->objectAtIndex(i)));
+}
+
+void LuaProxy::unwire()
+{
+    for (unsigned int i = 0; i < m_pWired->count(); ++i) {
+        KTObject* node = m_pWired->objectAtIndex(i);
+        if (auto* item = dynamic_cast<KTMenuItem*>(node)) {
+            if (item->getTarget() == this)
+                item->setTarget(nullptr, nullptr);
+        } else if (auto* control = dynamic_cast<extension::KTControl*>(node)) {
+            control->removeTargetWithActionForControlEvents(
+                this, static_cast<extension::SEL_KTControlHandler>(&LuaProxy::controlCallback), kAllControlEvents);
+        }
+    }
+    m_pWired->removeAllObjects();
+}
+
+void LuaProxy::handleAnimationComplate(extension::KTBAnimationManager* manager, int handler)
+{
+    LuaEventHandler* eventHandler = addHandler(handler);
+    if (eventHandler == nullptr || manager == nullptr)
+        return;
+    eventHandler->setAnimationManager(manager);
+    manager->setDelegate(eventHandler);
+}
+
+extension::KTBSelectorResolver* LuaProxy::createNew()
+{
+    return new LuaProxy();
+}
+
+SEL_MenuHandler LuaProxy::onResolveKTBMenuItemSelector(KTObject*, const char*)
+{
+    return static_cast<SEL_MenuHandler>(&LuaProxy::menuItemCallback);
+}
+
+SEL_CallFuncN LuaProxy::onResolveKTBCallFuncSelector(KTObject*, const char*)
+{
+    return nullptr;
+}
+
+extension::SEL_KTControlHandler LuaProxy::onResolveKTBControlSelector(KTObject*, const char*)
+{
+    return static_cast<extension::SEL_KTControlHandler>(&LuaProxy::controlCallback);
+}
+
+bool LuaProxy::onAssignKTBMemberVariable(KTObject*, const char* name, KTNode* node)
+{
+    return assignMember(name, node);
+}
+
+bool LuaProxy::onAssignKTBCustomValue(KTObject*, const char*, extension::KTBValue*)
+{
+    return false;
+}
+
+bool LuaProxy::onAssignKTBMemberVariable(KTObject*, const char* name, KTDictionary* values)
+{
+    return assignMember(name, values);
 }
 
 int LuaProxy::nodeToType(lua_State* L, KTObject* object, const char* typeName)

@@ -5,9 +5,16 @@
 // and a dictionary of named member objects. A handler that leaves the
 // proxy's list (removed, released with the members, or with the proxy) is
 // first detached from its controls and the keypad, so nothing calls it once
-// it is gone. Handlers call the engine's main Lua state. Main thread only.
+// it is gone. As the owner of the KiteBuilder documents it reads, it keeps
+// their named members and routes every menu and control selector to the
+// selector handler; the menu items and controls of a document it read stop
+// calling it when it dies. Handlers call the engine's main Lua state. Main
+// thread only.
 
 #include "kite/core/nodes/KTLayer.h"
+#include "kite/editor-support/builder/KTBMemberVariableAssigner.h"
+#include "kite/editor-support/builder/KTBScriptOwnerProtocol.h"
+#include "kite/editor-support/builder/KTBSelectorResolver.h"
 #include "kite/gui/KTInvocation.h"
 
 #include <string>
@@ -21,10 +28,14 @@ class KTDictionary;
 class LuaEventHandler;
 
 namespace extension {
+class KTBAnimationManager;
 class KTControl;
 }
 
-class LuaProxy : public KTLayer
+class LuaProxy : public KTLayer,
+                 public extension::KTBScriptOwnerProtocol,
+                 public extension::KTBSelectorResolver,
+                 public extension::KTBMemberVariableAssigner
 {
 public:
     /// A new proxy (autoreleased); null when the layer cannot initialise.
@@ -78,6 +89,24 @@ public:
     void menuItemCallback(KTObject* sender);
     void controlCallback(KTObject* sender, extension::KTControlEvent event);
 
+    /// Reads the document with a new reader on the shared loader library and
+    /// this proxy as owner; the root (its user object the document's
+    /// animation manager), or null.
+    KTNode* readKTBFromFile(const char* fileName);
+    /// A new handler for the id (in the list) becomes the manager's delegate:
+    /// its function hears (manager, sequence name, handler) at each end.
+    void handleAnimationComplate(extension::KTBAnimationManager* manager, int handler);
+
+    // As a document's owner: members by name (assignMember), every selector
+    // to menuItemCallback or controlCallback, no keyframe callbacks.
+    extension::KTBSelectorResolver* createNew() override;
+    SEL_MenuHandler onResolveKTBMenuItemSelector(KTObject* target, const char* name) override;
+    SEL_CallFuncN onResolveKTBCallFuncSelector(KTObject* target, const char* name) override;
+    extension::SEL_KTControlHandler onResolveKTBControlSelector(KTObject* target, const char* name) override;
+    bool onAssignKTBMemberVariable(KTObject* target, const char* name, KTNode* node) override;
+    bool onAssignKTBCustomValue(KTObject* target, const char* name, extension::KTBValue* value) override;
+    bool onAssignKTBMemberVariable(KTObject* target, const char* name, KTDictionary* values) override;
+
     /// Pushes the object cast to the named class under that name (nil when
     /// the cast fails); a name outside the known classes pushes it as a
     /// KTNode. Always one result.
@@ -89,6 +118,10 @@ public:
 private:
     /// Detaches the handler at the index and takes it out of the list.
     void removeHandlerAt(unsigned int index);
+    /// Keeps the menu items and controls of the tree that call this proxy.
+    void rememberWired(KTNode* node);
+    /// Makes them stop calling it.
+    void unwire();
 
     /// Member name -> object, retained.
     KTDictionary* m_pMembers;
@@ -96,6 +129,9 @@ private:
     KTArray* m_pHandlers;
     /// Retained; may be null.
     LuaEventHandler* m_pSelectorHandler = nullptr;
+    /// Menu items and controls of read documents that target this proxy,
+    /// retained, so that the proxy can unhook them when it dies.
+    KTArray* m_pWired;
 };
 
 } // namespace kite

@@ -217,6 +217,15 @@ void handleMenuEvent(LuaProxy* /*self*/, KTObject* item, int listener)
         releaseHandler(listener);
 }
 
+void handleAnimationComplate(LuaProxy* self, extension::KTBAnimationManager* manager, int listener)
+{
+    if (manager == nullptr) {
+        releaseHandler(listener);
+        return;
+    }
+    self->handleAnimationComplate(manager, listener);
+}
+
 void handleSelector(LuaProxy* self, int listener)
 {
     self->handleSelector(listener);

@@ -18,6 +18,7 @@ class LuaProxy;
 class LuaTableView;
 struct ktColor3B;
 namespace extension {
+class KTBAnimationManager;
 class KTControl;
 }
 }
@@ -67,6 +68,8 @@ void handleKeypad(LuaProxy* self, int listener);
 /// The menu item's script tap handler; any other object is left alone.
 void handleMenuEvent(LuaProxy* self, KTObject* item, int listener);
 void handleSelector(LuaProxy* self, int listener);
+/// A nil manager keeps no handler.
+void handleAnimationComplate(LuaProxy* self, extension::KTBAnimationManager* manager, int listener);
 /// Removes the handler made for this very function (raw equality).
 void removeFunction(LuaProxy* self, int listener);
 void removeKeypadHandler(LuaProxy* self, int listener);

@@ -1,0 +1,86 @@
+#include "kite/scripting/lua/bindings/LuaBuilderGlue.h"
+
+#include "kite/core/actions/KTCallFunc.h"
+#include "kite/core/director/KTScriptEngineManager.h"
+#include "kite/core/director/KTScriptEngineProtocol.h"
+#include "kite/core/menu_nodes/KTMenuItem.h"
+#include "kite/core/nodes/KTNode.h"
+#include "kite/editor-support/builder/KTBAnimationManager.h"
+#include "kite/editor-support/builder/KTBReader.h"
+#include "kite/gui/KTControl.h"
+#include "kite/scripting/lua/KTBProxy.h"
+#include "kite/scripting/lua/bindings/tolua_kite_support.h"
+
+#include <lua.hpp>
+
+namespace kite::glue {
+
+namespace {
+const char* orEmpty(const char* text)
+{
+    return text != nullptr ? text : "";
+}
+} // namespace
+
+int loadKTB(KTBReader* self, lua_State* L, int fileName)
+{
+    return loadKTB(self, L, fileName, nullptr, nullptr);
+}
+
+int loadKTB(KTBReader* self, lua_State* L, int fileName, KTObject* owner)
+{
+    return loadKTB(self, L, fileName, owner, nullptr);
+}
+
+int loadKTB(KTBReader* self, lua_State* L, int fileName, KTObject* owner, const KTSize* parentSize)
+{
+    // Taken as it stands: the bindings' string check would let a number
+    // through (converted), and a file name is text.
+    if (lua_type(L, fileName) != LUA_TSTRING)
+        return luaL_error(L, "#ferror in function 'load'.");
+    const char* file = lua_tostring(L, fileName);
+    KTNode* root = nullptr;
+    if (parentSize != nullptr)
+        root = self->load(file, owner, *parentSize);
+    else if (owner != nullptr)
+        root = self->load(file, owner);
+    else
+        root = self->load(file);
+    bindings::pushObject(L, root, "KTNode");
+    return lua_gettop(L);
+}
+
+void addDocumentOutletName(KTBAnimationManager* self, const char* name)
+{
+    self->addDocumentOutletName(orEmpty(name));
+}
+
+void addDocumentCallbackName(KTBAnimationManager* self, const char* name)
+{
+    self->addDocumentCallbackName(orEmpty(name));
+}
+
+const char* setDocumentControllerName(KTBAnimationManager* self, const char* name)
+{
+    self->setDocumentControllerName(orEmpty(name));
+    return orEmpty(name);
+}
+
+void setCallFuncForLuaCallbackNamed(KTBAnimationManager* self, KTCallFunc* callFunc, const char* name)
+{
+    self->setCallFuncForLuaCallbackNamed(callFunc, orEmpty(name));
+}
+
+void setBuilderCallback(KTBProxy*, KTNode* node, int listener, int controlEvents)
+{
+    const bool taken = dynamic_cast<KTMenuItem*>(node) != nullptr ||
+                       (dynamic_cast<extension::KTControl*>(node) != nullptr && (controlEvents & 0x1FF) != 0);
+    if (!taken) {
+        if (KTScriptEngineProtocol* engine = KTScriptEngineManager::sharedManager()->getScriptEngine())
+            engine->removeScriptHandler(listener);
+        return;
+    }
+    KTBProxy::setCallback(node, listener, controlEvents);
+}
+
+} // namespace kite::glue
