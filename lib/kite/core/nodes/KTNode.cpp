@@ -819,16 +819,30 @@ void KTNode::draw() {}
 
 void KTNode::visit()
 {
+    visitTransformed(false);
+}
+
+void KTNode::visitSelfDrawn()
+{
+    visitTransformed(true);
+}
+
+void KTNode::visitTransformed(bool selfDrawn)
+{
     m_nDrawOrder = ++s_globalDrawOrder;
     if (!m_bVisible)
         return;
     kmGLPushMatrix();
     KTGridBase* grid = beginGridDraw(false);
     transform();
-    if (m_pChildren != nullptr && m_pChildren->count() > 0)
-        visitChildren();
-    else
+    if (selfDrawn) {
+        sortAllChildren();
         draw();
+    } else if (m_pChildren != nullptr && m_pChildren->count() > 0) {
+        visitChildren();
+    } else {
+        draw();
+    }
     m_uOrderOfArrival = 0;
     endGridDraw(grid);
     kmGLPopMatrix();

@@ -417,6 +417,9 @@ protected:
     /// program with its built-in uniforms, the blend function. False (and
     /// nothing done) without a program.
     bool prepareLeafDraw(const ktBlendFunc& blendFunc);
+    /// The visit of a node that draws its children itself: transform, the
+    /// children sorted, draw, all inside the grid when one is active.
+    void visitSelfDrawn();
 
 private:
     friend class KTCamera;
@@ -429,6 +432,9 @@ private:
     void detachFromRunningTree(KTNode* child, bool cleanup);
     void detachChild(KTNode* child, bool cleanup);
     void markTransformDirty();
+    /// visit's frame (matrix, grid, transform) around either the children
+    /// and draw in z order, or, selfDrawn, the node's draw alone.
+    void visitTransformed(bool selfDrawn);
     void visitChildren();
     /// Whether the node has a grid and it is active.
     bool hasActiveGrid() const;

@@ -614,6 +614,18 @@ void KTSprite::drawQuad()
     ++g_uNumberOfDraws;
 }
 
+void KTSprite::mapQuadVertices(const KTAffineTransform& t)
+{
+    const float x1 = m_tOffsetPosition.x;
+    const float y1 = m_tOffsetPosition.y;
+    const float x2 = x1 + m_tRect.size.width;
+    const float y2 = y1 + m_tRect.size.height;
+    m_tQuad.bl.vertices = mapped(t, x1, y1, m_fVertexZ);
+    m_tQuad.br.vertices = mapped(t, x2, y1, m_fVertexZ);
+    m_tQuad.tl.vertices = mapped(t, x1, y2, m_fVertexZ);
+    m_tQuad.tr.vertices = mapped(t, x2, y2, m_fVertexZ);
+}
+
 void KTSprite::updateTransform()
 {
     if (m_bDirty) {
@@ -627,14 +639,7 @@ void KTSprite::updateTransform()
                                       ? nodeToParentTransform()
                                       : KTAffineTransformConcat(nodeToParentTransform(),
                                                                 pParentSprite->m_tTransformToBatch);
-            const float x1 = m_tOffsetPosition.x;
-            const float y1 = m_tOffsetPosition.y;
-            const float x2 = x1 + m_tRect.size.width;
-            const float y2 = y1 + m_tRect.size.height;
-            m_tQuad.bl.vertices = mapped(m_tTransformToBatch, x1, y1, m_fVertexZ);
-            m_tQuad.br.vertices = mapped(m_tTransformToBatch, x2, y1, m_fVertexZ);
-            m_tQuad.tl.vertices = mapped(m_tTransformToBatch, x1, y2, m_fVertexZ);
-            m_tQuad.tr.vertices = mapped(m_tTransformToBatch, x2, y2, m_fVertexZ);
+            mapQuadVertices(m_tTransformToBatch);
         }
         writeQuadToAtlas();
         m_bRecursiveDirty = false;

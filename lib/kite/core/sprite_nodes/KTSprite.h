@@ -180,6 +180,8 @@ protected:
     void markDirtyInBatch();
     /// Copies the quad into the atlas at the sprite's atlas index.
     void writeQuadToAtlas();
+    /// The quad's corners: the drawn rectangle mapped by t, at the vertex z.
+    void mapQuadVertices(const KTAffineTransform& t);
 
     /// The batch node's atlas while in a batch; not retained.
     KTTextureAtlas* m_pTextureAtlas = nullptr;

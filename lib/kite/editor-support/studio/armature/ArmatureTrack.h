@@ -10,6 +10,7 @@ class KTMovementBoneData;
 
 /// Data versions at which the formats change.
 constexpr float kVersionFrameIndex = 0.3f;      // frames carry "fi", no closing frame
+constexpr float kVersionCombined = 0.3f;        // poses relative to the bind pose, skins posed
 constexpr float kVersionRotationKept = 1.0f;    // skews are no longer unwrapped
 constexpr float kVersionColourObject = 1.1f;    // colours in a "color" object
 

@@ -1,0 +1,516 @@
+#include "kite/editor-support/studio/armature/KTArmature.h"
+
+#include "kite/core/gl/KTDrawingPrimitives.h"
+#include "kite/core/gl/KTGLProgram.h"
+#include "kite/core/gl/KTGLStateCache.h"
+#include "kite/core/gl/KTShaderCache.h"
+#include "kite/core/gl/KTTexture2D.h"
+#include "kite/core/gl/KTTextureAtlas.h"
+#include "kite/core/gl/kmGL.h"
+#include "kite/core/objects/KTArray.h"
+#include "kite/core/objects/KTDictionary.h"
+#include "kite/core/platform/ios/KTCommon.h"
+#include "kite/editor-support/studio/armature/ArmatureAtlases.h"
+#include "kite/editor-support/studio/armature/KTAnimationData.h"
+#include "kite/editor-support/studio/armature/KTArmatureAnimation.h"
+#include "kite/editor-support/studio/armature/KTArmatureData.h"
+#include "kite/editor-support/studio/armature/KTArmatureDataManager.h"
+#include "kite/editor-support/studio/armature/KTBatchNode.h"
+#include "kite/editor-support/studio/armature/KTBone.h"
+#include "kite/editor-support/studio/armature/KTBoneData.h"
+#include "kite/editor-support/studio/armature/KTColliderBody.h"
+#include "kite/editor-support/studio/armature/KTContourVertex2.h"
+#include "kite/editor-support/studio/armature/KTDecorativeDisplay.h"
+#include "kite/editor-support/studio/armature/KTDisplayManager.h"
+#include "kite/editor-support/studio/armature/KTFrameData.h"
+#include "kite/editor-support/studio/armature/KTMovementBoneData.h"
+#include "kite/editor-support/studio/armature/KTMovementData.h"
+#include "kite/editor-support/studio/armature/KTSkin.h"
+#include "kite/editor-support/studio/armature/KTTween.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace kite::extension {
+
+namespace {
+
+constexpr const char* kNewArmatureName = "new_armature";
+constexpr float kRadiansPerDegree = 0.017453292f;
+
+bool isDefaultBlend(const ktBlendFunc& func)
+{
+    return func.src == GL_ONE && func.dst == GL_ONE_MINUS_SRC_ALPHA;
+}
+
+/// A new dictionary or array in slot, releasing what it held.
+template <typename T>
+void replaceWithNew(T*& slot)
+{
+    if (slot != nullptr)
+        slot->release();
+    slot = new T();
+}
+
+} // namespace
+
+KTArmature* KTArmature::create()
+{
+    return create(nullptr);
+}
+
+KTArmature* KTArmature::create(const char* name)
+{
+    auto* armature = new KTArmature();
+    return ktAutoreleasedIf(armature, armature->init(name));
+}
+
+KTArmature* KTArmature::create(const char* name, KTBone* parentBone)
+{
+    auto* armature = new KTArmature();
+    return ktAutoreleasedIf(armature, armature->init(name, parentBone));
+}
+
+KTArmature::KTArmature() = default;
+
+KTArmature::~KTArmature()
+{
+    releaseParticleParents();
+    if (m_pBoneDic != nullptr)
+        m_pBoneDic->release();
+    if (m_pTopBoneList != nullptr)
+        m_pTopBoneList->release();
+    if (m_pAnimation != nullptr)
+        m_pAnimation->release();
+    if (m_pTextureAtlasDic != nullptr)
+        m_pTextureAtlasDic->release();
+}
+
+void KTArmature::releaseParticleParents()
+{
+    KTDICT_FOREACH(m_pBoneDic, element)
+    {
+        KTArray* displays = static_cast<KTBone*>(element->getObject())->getDisplayManager()->getDecorativeDisplayList();
+        for (unsigned int i = 0; displays != nullptr && i < displays->count(); ++i) {
+            KTNode* node = static_cast<KTDecorativeDisplay*>(displays->objectAtIndex(i))->getDisplay();
+            if (node != nullptr && node->getParent() == this)
+                node->setParent(nullptr);
+        }
+    }
+}
+
+bool KTArmature::init()
+{
+    return init(nullptr);
+}
+
+bool KTArmature::init(const char* name, KTBone* parentBone)
+{
+    m_pParentBone = parentBone;
+    return init(name);
+}
+
+bool KTArmature::init(const char* name)
+{
+    KTNode::init();
+    removeAllChildren();
+
+    if (m_pAnimation != nullptr)
+        m_pAnimation->release();
+    m_pAnimation = new KTArmatureAnimation();
+    m_pAnimation->init(this);
+    replaceWithNew(m_pBoneDic);
+    replaceWithNew(m_pTopBoneList);
+    m_pTopBoneList->init();
+    replaceWithNew(m_pTextureAtlasDic);
+
+    m_tBlendFunc = {GL_ONE, GL_ONE_MINUS_SRC_ALPHA};
+    m_strName = name != nullptr ? name : "";
+    KTArmatureDataManager* manager = KTArmatureDataManager::sharedArmatureDataManager();
+
+    if (!m_strName.empty()) {
+        m_pArmatureData = manager->getArmatureData(m_strName.c_str());
+        if (m_pArmatureData == nullptr) {
+            KTLog("armature: no armature data named %s", m_strName.c_str());
+            return false;
+        }
+        m_pAnimation->setAnimationData(manager->getAnimationData(m_strName.c_str()));
+        KTDICT_FOREACH(&m_pArmatureData->bones, element)
+        {
+            createBone(static_cast<KTBoneData*>(element->getObject())->name.c_str());
+        }
+        poseAtFirstFrame();
+        update(0);
+        updateOffsetPoint();
+    } else {
+        m_strName = kNewArmatureName;
+        auto* armatureData = new KTArmatureData();
+        armatureData->name = m_strName;
+        manager->addArmatureData(m_strName.c_str(), armatureData);
+        armatureData->release();
+        m_pArmatureData = armatureData;
+
+        auto* animationData = new KTAnimationData();
+        animationData->name = m_strName;
+        manager->addAnimationData(m_strName.c_str(), animationData);
+        animationData->release();
+        m_pAnimation->setAnimationData(animationData);
+    }
+
+    setShaderProgram(KTShaderCache::sharedShaderCache()->programForKey("ShaderPositionTextureColor"));
+    setCascadeOpacityEnabled(true);
+    setCascadeColorEnabled(true);
+    return true;
+}
+
+void KTArmature::poseAtFirstFrame()
+{
+    KTAnimationData* animationData = m_pAnimation->getAnimationData();
+    if (animationData == nullptr || animationData->movementNames.empty())
+        return;
+    KTMovementData* movement = animationData->getMovement(animationData->movementNames.front().c_str());
+    if (movement == nullptr)
+        return;
+    KTDICT_FOREACH(m_pBoneDic, element)
+    {
+        auto* bone = static_cast<KTBone*>(element->getObject());
+        KTMovementBoneData* track = movement->getMovementBoneData(bone->getName().c_str());
+        if (track == nullptr || track->frames.count() == 0)
+            continue;
+        KTFrameData* frame = track->getFrameData(0);
+        bone->getTweenData()->copy(frame);
+        bone->changeDisplayWithIndex(frame->displayIndex, false);
+    }
+}
+
+KTBone* KTArmature::createBone(const char* boneName)
+{
+    if (KTBone* existing = getBone(boneName))
+        return existing;
+    KTBoneData* boneData = m_pArmatureData->getBoneData(boneName);
+    if (boneData == nullptr)
+        return nullptr;
+
+    m_bonesInCreation.insert(boneName);
+    std::string parentName = boneData->parentName;
+    if (!parentName.empty() && m_bonesInCreation.count(parentName) != 0) {
+        KTLog("armature: the parents of bone %s in %s loop; it becomes a top bone", boneName, m_strName.c_str());
+        parentName.clear();
+    }
+    if (!parentName.empty())
+        createBone(parentName.c_str());
+    KTBone* bone = KTBone::create(boneName);
+    addBone(bone, parentName.c_str());
+    m_bonesInCreation.erase(boneName);
+
+    bone->setBoneData(boneData);
+    bone->getDisplayManager()->changeDisplayWithIndex(-1, false);
+    return bone;
+}
+
+void KTArmature::addBone(KTBone* bone, const char* parentName)
+{
+    if (bone == nullptr)
+        return;
+    KTBone* parent = parentName != nullptr && parentName[0] != '\0' ? getBone(parentName) : nullptr;
+    if (parent != nullptr)
+        parent->addChildBone(bone);
+    else
+        m_pTopBoneList->addObject(bone);
+    bone->setArmature(this);
+    m_pBoneDic->setObject(bone, bone->getName());
+    addChild(bone);
+}
+
+KTBone* KTArmature::getBone(const char* name) const
+{
+    if (name == nullptr || m_pBoneDic == nullptr)
+        return nullptr;
+    return static_cast<KTBone*>(m_pBoneDic->objectForKey(std::string(name)));
+}
+
+void KTArmature::changeBoneParent(KTBone* bone, const char* parentName)
+{
+    if (bone == nullptr)
+        return;
+    if (KTBone* oldParent = bone->getParentBone()) {
+        oldParent->getChildBones()->removeObject(bone);
+        bone->setParentBone(nullptr);
+    }
+    KTBone* parent = parentName != nullptr ? getBone(parentName) : nullptr;
+    // A bone cannot hang below itself: that parent chain would loop.
+    for (KTBone* b = parent; b != nullptr; b = b->getParentBone()) {
+        if (b == bone) {
+            KTLog("armature: bone %s cannot be a child of its own subtree", bone->getName().c_str());
+            parent = nullptr;
+            break;
+        }
+    }
+    if (parent != nullptr) {
+        parent->addChildBone(bone);
+        m_pTopBoneList->removeObject(bone);
+    } else if (!m_pTopBoneList->containsObject(bone)) {
+        // Also without a parent name: a detached bone keeps updating.
+        m_pTopBoneList->addObject(bone);
+    }
+}
+
+void KTArmature::removeBone(KTBone* bone, bool recursion)
+{
+    if (bone == nullptr)
+        return;
+    bone->retain();
+    bone->setArmature(nullptr);
+    bone->removeFromParent(recursion);
+    m_pTopBoneList->removeObject(bone);
+    m_pBoneDic->removeObjectForKey(bone->getName());
+    removeChild(bone, true);
+    bone->release();
+}
+
+KTBone* KTArmature::getBoneAtPoint(float x, float y)
+{
+    if (m_pChildren == nullptr)
+        return nullptr;
+    for (int i = static_cast<int>(m_pChildren->count()) - 1; i >= 0; --i) {
+        auto* bone = dynamic_cast<KTBone*>(m_pChildren->objectAtIndex(i));
+        if (bone != nullptr && bone->getDisplayManager()->containPoint(x, y))
+            return bone;
+    }
+    return nullptr;
+}
+
+void KTArmature::setParentBone(KTBone* parentBone)
+{
+    m_pParentBone = parentBone;
+    KTDICT_FOREACH(m_pBoneDic, element)
+    {
+        static_cast<KTBone*>(element->getObject())->setArmature(this);
+    }
+}
+
+void KTArmature::setAnimation(KTArmatureAnimation* animation)
+{
+    if (animation == m_pAnimation)
+        return;
+    ktAssignRetained(m_pAnimation, animation);
+    KTDICT_FOREACH(m_pBoneDic, element)
+    {
+        static_cast<KTBone*>(element->getObject())->getTween()->setAnimation(animation);
+    }
+}
+
+void KTArmature::setBatchNode(KTBatchNode* batchNode)
+{
+    m_pBatchNode = batchNode;
+    m_bArmatureTransformDirty = true;
+}
+
+void KTArmature::update(float dt)
+{
+    if (m_pAnimation != nullptr)
+        m_pAnimation->update(dt);
+    for (unsigned int i = 0; i < m_pTopBoneList->count(); ++i)
+        static_cast<KTBone*>(m_pTopBoneList->objectAtIndex(i))->update(dt);
+    m_bArmatureTransformDirty = false;
+}
+
+void KTArmature::onEnter()
+{
+    KTNode::onEnter();
+    scheduleUpdate();
+}
+
+void KTArmature::onExit()
+{
+    KTNode::onExit();
+    unscheduleUpdate();
+}
+
+void KTArmature::visit()
+{
+    visitSelfDrawn();
+}
+
+void KTArmature::prepareOwnDraw()
+{
+    prepareLeafDraw(m_tBlendFunc);
+}
+
+void KTArmature::flushPending()
+{
+    if (m_pAtlas != nullptr)
+        ArmatureAtlases::flush(m_pAtlas);
+}
+
+void KTArmature::draw()
+{
+    const bool drawsAlone = m_pParentBone == nullptr && m_pBatchNode == nullptr;
+    if (drawsAlone)
+        prepareOwnDraw();
+    ktArray* children = m_pChildren != nullptr ? m_pChildren->data : nullptr;
+    for (unsigned int i = 0; children != nullptr && i < children->num; ++i) {
+        auto* child = static_cast<KTNode*>(children->arr[i]);
+        auto* bone = dynamic_cast<KTBone*>(child);
+        if (bone != nullptr) {
+            if (!drawBone(bone))
+                return;
+            continue;
+        }
+        flushPending();
+        child->visit();
+        prepareOwnDraw();
+    }
+    if (drawsAlone)
+        flushPending();
+}
+
+bool KTArmature::drawBone(KTBone* bone)
+{
+    KTNode* node = bone->getDisplayRenderNode();
+    if (node == nullptr)
+        return true;
+    switch (bone->getDisplayRenderNodeType()) {
+    case 0: { // a skin
+        auto* skin = static_cast<KTSkin*>(node);
+        KTTextureAtlas* skinAtlas = skin->getTextureAtlas();
+        const ktBlendFunc func = bone->getBlendFunc();
+        if (m_pAtlas != nullptr && (skinAtlas != m_pAtlas || !isDefaultBlend(func)))
+            flushPending();
+        m_pAtlas = skinAtlas;
+        if (m_pAtlas == nullptr)
+            return true;
+        if (m_pAtlas->getCapacity() == m_pAtlas->getTotalQuads() &&
+            !m_pAtlas->resizeCapacity(m_pAtlas->getCapacity() * 2))
+            return false;
+        skin->updateTransform();
+        if (!isDefaultBlend(func)) {
+            ktGLBlendFunc(func.src, func.dst);
+            flushPending();
+            ktGLBlendFunc(m_tBlendFunc.src, m_tBlendFunc.dst);
+        }
+        return true;
+    }
+    case 1: { // a nested armature, continuing this armature's batch
+        // The nested armature takes over the pending atlas and flushes it
+        // itself when its first skin needs another one.
+        auto* armature = static_cast<KTArmature*>(node);
+        armature->setTextureAtlas(m_pAtlas);
+        armature->draw();
+        m_pAtlas = armature->getTextureAtlas();
+        return true;
+    }
+    default:
+        flushPending();
+        node->visit();
+        prepareOwnDraw();
+        return true;
+    }
+}
+
+KTAffineTransform KTArmature::nodeToParentTransform()
+{
+    if (!m_bTransformDirty)
+        return m_tTransform;
+    m_bArmatureTransformDirty = true;
+    const bool additional = m_bAdditionalTransformDirty;
+    KTNode::nodeToParentTransform();
+
+    // The offset point moves the bones' box, in the node's rotated and
+    // scaled space, so that its corner sits at the origin.
+    float cx = 1, sx = 0, cy = 1, sy = 0;
+    if (m_fRotationX != 0 || m_fRotationY != 0) {
+        const float radiansX = -m_fRotationX * kRadiansPerDegree;
+        const float radiansY = -m_fRotationY * kRadiansPerDegree;
+        cx = std::cos(radiansX);
+        sx = std::sin(radiansX);
+        cy = std::cos(radiansY);
+        sy = std::sin(radiansY);
+    }
+    float dx = cy * m_tOffsetPoint.x * m_fScaleX - sx * m_tOffsetPoint.y * m_fScaleY;
+    float dy = sy * m_tOffsetPoint.x * m_fScaleX + cx * m_tOffsetPoint.y * m_fScaleY;
+    if (additional) {
+        // The base folded the additional transform in after the translation.
+        const KTAffineTransform& t = m_tAdditionalTransform;
+        const float ax = dx * t.a + dy * t.c;
+        dy = dx * t.b + dy * t.d;
+        dx = ax;
+    }
+    m_tTransform.tx += dx;
+    m_tTransform.ty += dy;
+    return m_tTransform;
+}
+
+void KTArmature::updateOffsetPoint()
+{
+    const KTRect rect = boundingBox();
+    setContentSize(rect.size);
+    m_tOffsetPoint = KTPoint(-rect.origin.x, -rect.origin.y);
+    if (rect.size.width != 0 && rect.size.height != 0)
+        setAnchorPoint(KTPoint(m_tOffsetPoint.x / rect.size.width, m_tOffsetPoint.y / rect.size.height));
+}
+
+KTRect KTArmature::boundingBox()
+{
+    float minX = 0, minY = 0, maxX = 0, maxY = 0;
+    bool first = true;
+    for (unsigned int i = 0; m_pChildren != nullptr && i < m_pChildren->count(); ++i) {
+        auto* bone = dynamic_cast<KTBone*>(m_pChildren->objectAtIndex(i));
+        if (bone == nullptr)
+            continue;
+        const KTRect r = bone->getDisplayManager()->getBoundingBox();
+        if (r.size.width == 0 || r.size.height == 0)
+            continue;
+        if (first) {
+            minX = r.getMinX();
+            minY = r.getMinY();
+            maxX = r.getMaxX();
+            maxY = r.getMaxY();
+            first = false;
+        } else {
+            minX = std::min(minX, r.getMinX());
+            minY = std::min(minY, r.getMinY());
+            maxX = std::max(maxX, r.getMaxX());
+            maxY = std::max(maxY, r.getMaxY());
+        }
+    }
+    return KTRectApplyAffineTransform(KTRect(minX, minY, maxX - minX, maxY - minY), nodeToParentTransform());
+}
+
+KTRect KTArmature::getCascadeBoundingBox()
+{
+    if (m_tCascadeBoundingBox.size.width > 0 && m_tCascadeBoundingBox.size.height > 0)
+        return m_tCascadeBoundingBox;
+    const KTRect box = boundingBox();
+    return m_pParent != nullptr ? KTRectApplyAffineTransform(box, m_pParent->nodeToWorldTransform()) : box;
+}
+
+KTTextureAtlas* KTArmature::getTexureAtlasWithTexture(KTTexture2D* texture)
+{
+    if (m_pParentBone != nullptr && m_pParentBone->getArmature() != nullptr)
+        return m_pParentBone->getArmature()->getTexureAtlasWithTexture(texture);
+    if (m_pBatchNode != nullptr)
+        return m_pBatchNode->getTexureAtlasWithTexture(texture);
+    return ArmatureAtlases::atlasFor(m_pTextureAtlasDic, texture);
+}
+
+void KTArmature::drawContour()
+{
+    KTDICT_FOREACH(m_pBoneDic, element)
+    {
+        KTArray* bodies = static_cast<KTBone*>(element->getObject())->getColliderBodyList();
+        for (unsigned int i = 0; bodies != nullptr && i < bodies->count(); ++i) {
+            KTArray* vertices = static_cast<KTColliderBody*>(bodies->objectAtIndex(i))->getCalculatedVertexList();
+            std::vector<KTPoint> points;
+            for (unsigned int j = 0; j < vertices->count(); ++j) {
+                const auto* vertex = static_cast<KTContourVertex2*>(vertices->objectAtIndex(j));
+                points.emplace_back(vertex->x, vertex->y);
+            }
+            if (!points.empty())
+                ktDrawPoly(points.data(), static_cast<unsigned int>(points.size()), true);
+        }
+    }
+}
+
+} // namespace kite::extension

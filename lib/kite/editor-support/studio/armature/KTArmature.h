@@ -1,0 +1,134 @@
+#pragma once
+// The scene-graph node of one skeletal character made with the studio
+// editor. Built by armature name from the data the data manager holds, it
+// advances its animation and bones each frame and draws all its bones
+// itself: sprite displays as quads batched into one texture atlas per
+// texture, nested armatures into the same atlases, other displays in
+// between, in as few draw calls as the blend functions allow.
+
+#include "kite/core/nodes/KTNode.h"
+#include "kite/core/sprite_nodes/KTBlendProtocol.h"
+
+#include <set>
+#include <string>
+
+namespace kite {
+class KTDictionary;
+class KTTexture2D;
+class KTTextureAtlas;
+} // namespace kite
+
+namespace kite::extension {
+
+class KTArmatureAnimation;
+class KTArmatureData;
+class KTBatchNode;
+class KTBone;
+
+class KTArmature : public KTNode, public KTBlendProtocol
+{
+public:
+    /// Autoreleased; null when the data manager holds no armature of that
+    /// name. Without a name: an empty armature registered as "new_armature".
+    static KTArmature* create();
+    static KTArmature* create(const char* name);
+    /// The display of parentBone of an outer armature.
+    static KTArmature* create(const char* name, KTBone* parentBone);
+
+    KTArmature();
+    ~KTArmature() override;
+
+    bool init() override;
+    virtual bool init(const char* name);
+    virtual bool init(const char* name, KTBone* parentBone);
+
+    /// Under the bone named parentName, or a top bone without such a bone.
+    virtual void addBone(KTBone* bone, const char* parentName);
+    /// Null when there is no bone of that name.
+    virtual KTBone* getBone(const char* name) const;
+    /// Under the bone named parentName; a top bone when there is none or
+    /// parentName is null.
+    virtual void changeBoneParent(KTBone* bone, const char* parentName);
+    virtual void removeBone(KTBone* bone, bool recursion);
+    /// All bones by name (retained).
+    KTDictionary* getBoneDic() const { return m_pBoneDic; }
+    /// The bone drawn on top whose sprite covers the world point, or null.
+    KTBone* getBoneAtPoint(float x, float y);
+
+    void update(float dt) override;
+    void onEnter() override;
+    void onExit() override;
+    void visit() override;
+    void draw() override;
+    /// The bones' boxes, in the parent's space.
+    KTRect boundingBox() override;
+    KTRect getCascadeBoundingBox() override;
+    /// The node transform, moved by the offset point.
+    KTAffineTransform nodeToParentTransform() override;
+    /// Sizes the node to its bones and puts its anchor at the bones' origin.
+    virtual void updateOffsetPoint();
+
+    void setBlendFunc(ktBlendFunc blendFunc) override { m_tBlendFunc = blendFunc; }
+    ktBlendFunc getBlendFunc() override { return m_tBlendFunc; }
+
+    virtual KTArmatureAnimation* getAnimation() { return m_pAnimation; }
+    /// Retains the new animation, releases the old one and points every
+    /// bone's tween at it.
+    virtual void setAnimation(KTArmatureAnimation* animation);
+    /// The atlas the skins of that texture draw into: the outer armature's
+    /// when nested, the batch node's when batched, else the armature's own.
+    virtual KTTextureAtlas* getTexureAtlasWithTexture(KTTexture2D* texture);
+    /// Draws the bones' collision contours (a debugging aid).
+    virtual void drawContour();
+
+    // Plain accessors (nothing retained).
+    virtual KTArmatureData* getArmatureData() { return m_pArmatureData; }
+    virtual void setArmatureData(KTArmatureData* data) { m_pArmatureData = data; }
+    virtual KTBatchNode* getBatchNode() { return m_pBatchNode; }
+    /// The skins move into (or out of) the batch node's space at the next update.
+    virtual void setBatchNode(KTBatchNode* batchNode);
+    virtual std::string getName() { return m_strName; }
+    virtual void setName(const std::string& name) { m_strName = name; }
+    virtual KTTextureAtlas* getTextureAtlas() { return m_pAtlas; }
+    virtual void setTextureAtlas(KTTextureAtlas* atlas) { m_pAtlas = atlas; }
+    virtual KTBone* getParentBone() { return m_pParentBone; }
+    /// Every bone takes the new outer bone.
+    virtual void setParentBone(KTBone* parentBone);
+    virtual float getVersion() { return m_fVersion; }
+    virtual void setVersion(float version) { m_fVersion = version; }
+    /// The node transform changed since the last update.
+    virtual bool getArmatureTransformDirty() { return m_bArmatureTransformDirty; }
+
+private:
+    /// The bone of that name, made with its parents first; bones whose
+    /// parent chain loops (a malformed file) become top bones.
+    KTBone* createBone(const char* boneName);
+    /// Poses every bone at key frame 0 of the first movement.
+    void poseAtFirstFrame();
+    /// Draws the pending quads of m_pAtlas, when there is one.
+    void flushPending();
+    /// Draws one bone's display; false when the atlas cannot grow (the draw ends).
+    bool drawBone(KTBone* bone);
+    /// The draw setup when drawing on its own.
+    void prepareOwnDraw();
+    /// The particle systems that only point at this armature let go of it.
+    void releaseParticleParents();
+
+    KTArmatureData* m_pArmatureData = nullptr;
+    KTBatchNode* m_pBatchNode = nullptr;
+    std::string m_strName;
+    KTTextureAtlas* m_pAtlas = nullptr;
+    KTBone* m_pParentBone = nullptr;
+    float m_fVersion = 0;
+    bool m_bArmatureTransformDirty = true;
+    KTDictionary* m_pBoneDic = nullptr;
+    KTArray* m_pTopBoneList = nullptr;
+    ktBlendFunc m_tBlendFunc = {1, 771}; // GL_ONE, GL_ONE_MINUS_SRC_ALPHA
+    KTPoint m_tOffsetPoint;
+    KTArmatureAnimation* m_pAnimation = nullptr;
+    KTDictionary* m_pTextureAtlasDic = nullptr;
+    /// Bones being created by createBone, to catch parent chains that loop.
+    std::set<std::string> m_bonesInCreation;
+};
+
+} // namespace kite::extension

@@ -1,0 +1,341 @@
+#include "kite/editor-support/studio/armature/KTBone.h"
+
+#include "kite/editor-support/studio/armature/ArmatureTrack.h"
+#include "kite/editor-support/studio/armature/KTArmature.h"
+#include "kite/editor-support/studio/armature/KTArmatureData.h"
+#include "kite/editor-support/studio/armature/KTBoneData.h"
+#include "kite/editor-support/studio/armature/KTColliderDetector.h"
+#include "kite/editor-support/studio/armature/KTDecorativeDisplay.h"
+#include "kite/editor-support/studio/armature/KTDisplayFactory.h"
+#include "kite/editor-support/studio/armature/KTDisplayManager.h"
+#include "kite/editor-support/studio/armature/KTFrameData.h"
+#include "kite/editor-support/studio/armature/KTTransformHelp.h"
+#include "kite/editor-support/studio/armature/KTTween.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace kite::extension {
+
+namespace {
+
+GLubyte scaledChannel(int displayed, int channel)
+{
+    return static_cast<GLubyte>(std::clamp(displayed * channel / 255, 0, 255));
+}
+
+} // namespace
+
+KTBone* KTBone::create()
+{
+    return create(nullptr);
+}
+
+KTBone* KTBone::create(const char* name)
+{
+    auto* bone = new KTBone();
+    return ktAutoreleasedIf(bone, bone->init(name));
+}
+
+KTBone::KTBone() = default;
+
+KTBone::~KTBone()
+{
+    delete m_pTweenData;
+    if (m_pChildBones != nullptr) {
+        // Child bones that outlive this one must not point at it.
+        for (unsigned int i = 0; i < m_pChildBones->count(); ++i)
+            static_cast<KTBone*>(m_pChildBones->objectAtIndex(i))->setParentBone(nullptr);
+        m_pChildBones->release();
+    }
+    if (m_pTween != nullptr)
+        m_pTween->release();
+    if (m_pDisplayManager != nullptr)
+        m_pDisplayManager->release();
+    delete m_pWorldInfo;
+    if (m_pBoneData != nullptr)
+        m_pBoneData->release();
+    if (m_pChildArmature != nullptr)
+        m_pChildArmature->release();
+}
+
+bool KTBone::init()
+{
+    return init(nullptr);
+}
+
+bool KTBone::init(const char* name)
+{
+    KTNode::init();
+    if (name != nullptr)
+        m_strName = name;
+
+    delete m_pTweenData;
+    m_pTweenData = new KTFrameData();
+
+    if (m_pTween != nullptr)
+        m_pTween->release();
+    m_pTween = new KTTween();
+    m_pTween->init(this);
+
+    setDisplayManager(new KTDisplayManager());
+    m_pDisplayManager->init(this);
+
+    delete m_pWorldInfo;
+    m_pWorldInfo = new KTBaseData();
+
+    if (m_pBoneData != nullptr)
+        m_pBoneData->release();
+    m_pBoneData = new KTBoneData();
+    return true;
+}
+
+void KTBone::setDisplayManager(KTDisplayManager* manager)
+{
+    if (manager == m_pDisplayManager)
+        return;
+    if (m_pDisplayManager != nullptr)
+        m_pDisplayManager->release();
+    m_pDisplayManager = manager;
+}
+
+void KTBone::setBoneData(KTBoneData* boneData)
+{
+    if (boneData == nullptr)
+        return;
+    if (boneData != m_pBoneData)
+        ktAssignRetained(m_pBoneData, boneData);
+    m_strName = m_pBoneData->name;
+    m_nZOrder = m_pBoneData->zOrder;
+    m_pDisplayManager->initDisplayList(m_pBoneData);
+}
+
+void KTBone::setArmature(KTArmature* armature)
+{
+    m_pArmature = armature;
+    if (armature != nullptr) {
+        m_pTween->setAnimation(armature->getAnimation());
+        m_fDataVersion = armature->getArmatureData() != nullptr ? armature->getArmatureData()->version : 0;
+        m_pArmatureParentBone = armature->getParentBone();
+    } else {
+        m_pArmatureParentBone = nullptr;
+    }
+}
+
+void KTBone::update(float dt)
+{
+    if (m_pParentBone != nullptr)
+        m_bBoneTransformDirty = m_bBoneTransformDirty || m_pParentBone->isTransformDirty();
+    if (m_pArmatureParentBone != nullptr && !m_bBoneTransformDirty)
+        m_bBoneTransformDirty = m_pArmatureParentBone->isTransformDirty();
+
+    if (m_bBoneTransformDirty) {
+        // The bind pose is added into a copy: the tween data stays the
+        // relative pose the tween wrote, however often the bone recomposes.
+        KTBaseData pose;
+        pose.copy(m_pTweenData);
+        if (m_fDataVersion >= kVersionCombined) {
+            KTTransformHelp::nodeConcat(pose, *m_pBoneData);
+            pose.scaleX -= 1;
+            pose.scaleY -= 1;
+        }
+        m_pWorldInfo->x = pose.x + m_tPosition.x;
+        m_pWorldInfo->y = pose.y + m_tPosition.y;
+        m_pWorldInfo->scaleX = pose.scaleX * m_fScaleX;
+        m_pWorldInfo->scaleY = pose.scaleY * m_fScaleY;
+        m_pWorldInfo->skewX = pose.skewX + m_fSkewX + m_fRotationX;
+        m_pWorldInfo->skewY = pose.skewY + m_fSkewY - m_fRotationY;
+
+        if (m_pParentBone != nullptr)
+            applyParentTransform(m_pParentBone);
+        else if (m_pArmatureParentBone != nullptr)
+            applyParentTransform(m_pArmatureParentBone);
+
+        KTTransformHelp::nodeToMatrix(*m_pWorldInfo, m_tWorldTransform);
+        if (m_pArmatureParentBone != nullptr)
+            m_tWorldTransform = KTAffineTransformConcat(m_tWorldTransform, m_pArmature->nodeToParentTransform());
+    }
+
+    const bool dirty = m_bBoneTransformDirty || (m_pArmature != nullptr && m_pArmature->getArmatureTransformDirty());
+    KTDisplayFactory::updateDisplay(this, dt, dirty);
+
+    if (m_pChildBones != nullptr) {
+        for (unsigned int i = 0; i < m_pChildBones->count(); ++i)
+            static_cast<KTBone*>(m_pChildBones->objectAtIndex(i))->update(dt);
+    }
+    m_bBoneTransformDirty = false;
+}
+
+void KTBone::applyParentTransform(KTBone* parent)
+{
+    const KTAffineTransform& p = parent->m_tWorldTransform;
+    const KTBaseData* q = parent->m_pWorldInfo;
+    const float x = m_pWorldInfo->x;
+    const float y = m_pWorldInfo->y;
+    m_pWorldInfo->x = x * p.a + y * p.c + q->x;
+    m_pWorldInfo->y = x * p.b + y * p.d + q->y;
+    m_pWorldInfo->scaleX *= q->scaleX;
+    m_pWorldInfo->scaleY *= q->scaleY;
+    m_pWorldInfo->skewX += q->skewX;
+    m_pWorldInfo->skewY += q->skewY;
+}
+
+void KTBone::addChildBone(KTBone* child)
+{
+    if (child == nullptr)
+        return;
+    if (m_pChildBones == nullptr) {
+        m_pChildBones = new KTArray();
+        m_pChildBones->initWithCapacity(4);
+    }
+    if (!m_pChildBones->containsObject(child)) {
+        m_pChildBones->addObject(child);
+        child->setParentBone(this);
+    }
+}
+
+void KTBone::removeChildBone(KTBone* child, bool recursion)
+{
+    if (m_pChildBones == nullptr || child == nullptr || !m_pChildBones->containsObject(child))
+        return;
+    if (recursion)
+        child->removeAllChildBones();
+    child->setParentBone(nullptr);
+    child->getDisplayManager()->setCurrentDecorativeDisplay(nullptr);
+    m_pChildBones->removeObject(child);
+}
+
+void KTBone::removeAllChildBones()
+{
+    if (m_pChildBones == nullptr)
+        return;
+    // Over a copy: each removal shortens the list.
+    std::vector<KTBone*> children;
+    for (unsigned int i = 0; i < m_pChildBones->count(); ++i)
+        children.push_back(static_cast<KTBone*>(m_pChildBones->objectAtIndex(i)));
+    for (KTBone* child : children)
+        removeChildBone(child, true);
+}
+
+void KTBone::removeFromParent(bool recursion)
+{
+    if (m_pParentBone != nullptr)
+        m_pParentBone->removeChildBone(this, recursion);
+    else if (recursion)
+        removeAllChildBones(); // a top bone takes its subtree apart the same way
+}
+
+void KTBone::setChildArmature(KTArmature* armature)
+{
+    if (armature == m_pChildArmature)
+        return;
+    if (armature == nullptr && m_pChildArmature != nullptr)
+        m_pChildArmature->setParentBone(nullptr);
+    ktAssignRetained(m_pChildArmature, armature);
+}
+
+void KTBone::updateZOrder()
+{
+    int z = m_pTweenData->zOrder;
+    if (m_fDataVersion >= kVersionCombined)
+        z += m_pBoneData->zOrder;
+    setZOrder(z);
+}
+
+void KTBone::setZOrder(int z)
+{
+    if (z != m_nZOrder)
+        KTNode::setZOrder(z);
+}
+
+void KTBone::setBlendFunc(const ktBlendFunc& blendFunc)
+{
+    if (blendFunc.src != m_tBlendFunc.src || blendFunc.dst != m_tBlendFunc.dst) {
+        m_tBlendFunc = blendFunc;
+        m_bBlendDirty = true;
+    }
+}
+
+void KTBone::updateColor()
+{
+    KTNode* display = m_pDisplayManager->getDisplayRenderNode();
+    if (display == nullptr)
+        return;
+    display->setColor({scaledChannel(m_tDisplayedColor.r, m_pTweenData->r),
+                       scaledChannel(m_tDisplayedColor.g, m_pTweenData->g),
+                       scaledChannel(m_tDisplayedColor.b, m_pTweenData->b)});
+    display->setOpacity(scaledChannel(m_cDisplayedOpacity, m_pTweenData->a));
+}
+
+void KTBone::setColor(const ktColor3B& color)
+{
+    KTNode::setColor(color);
+    updateColor();
+}
+
+void KTBone::setOpacity(GLubyte opacity)
+{
+    KTNode::setOpacity(opacity);
+    updateColor();
+}
+
+void KTBone::updateDisplayedColor(const ktColor3B& parentColor)
+{
+    m_tRealColor = {255, 255, 255};
+    KTNode::updateDisplayedColor(parentColor);
+    updateColor();
+}
+
+void KTBone::updateDisplayedOpacity(GLubyte parentOpacity)
+{
+    m_cRealOpacity = 255;
+    KTNode::updateDisplayedOpacity(parentOpacity);
+    updateColor();
+}
+
+KTAffineTransform KTBone::nodeToWorldTransform()
+{
+    if (m_pArmature == nullptr)
+        return m_tWorldTransform;
+    return KTAffineTransformConcat(m_tWorldTransform, m_pArmature->nodeToWorldTransform());
+}
+
+KTArray* KTBone::getColliderBodyList()
+{
+    KTDecorativeDisplay* display = m_pDisplayManager->getCurrentDecorativeDisplay();
+    if (display == nullptr || display->getColliderDetector() == nullptr)
+        return nullptr;
+    return display->getColliderDetector()->getColliderBodyList();
+}
+
+void KTBone::addDisplay(KTDisplayData* displayData, int index)
+{
+    m_pDisplayManager->addDisplay(displayData, index);
+}
+
+void KTBone::addDisplay(KTNode* display, int index)
+{
+    m_pDisplayManager->addDisplay(display, index);
+}
+
+void KTBone::removeDisplay(int index)
+{
+    m_pDisplayManager->removeDisplay(index);
+}
+
+void KTBone::changeDisplayWithIndex(int index, bool force)
+{
+    m_pDisplayManager->changeDisplayWithIndex(index, force);
+}
+
+KTNode* KTBone::getDisplayRenderNode()
+{
+    return m_pDisplayManager->getDisplayRenderNode();
+}
+
+int KTBone::getDisplayRenderNodeType()
+{
+    return m_pDisplayManager->getDisplayRenderNodeType();
+}
+
+} // namespace kite::extension

@@ -1,0 +1,148 @@
+#pragma once
+// One bone of an armature: its definition, its current pose as the tween
+// writes it (relative to the bind pose from data version 0.3 on), its place
+// in the bone tree and the displays it can show. Every bone is a scene-graph
+// child of its armature, which draws it; the bone tree is kept apart, in
+// each bone's own list of child bones, so that the scene graph never visits
+// a bone twice.
+
+#include "kite/core/nodes/KTNode.h"
+
+#include <string>
+
+namespace kite::extension {
+
+class KTArmature;
+class KTBaseData;
+class KTBoneData;
+class KTDisplayData;
+class KTDisplayManager;
+class KTFrameData;
+class KTTween;
+
+class KTBone : public KTNode
+{
+public:
+    /// Autoreleased.
+    static KTBone* create();
+    static KTBone* create(const char* name);
+
+    KTBone();
+    ~KTBone() override;
+
+    bool init() override;
+    /// Fresh tween, tween data, display manager and empty bone data; name
+    /// kept when null.
+    virtual bool init(const char* name);
+
+    /// Composes the pose into the bone-to-armature transform when it
+    /// changed, refreshes the display, then updates the child bones.
+    void update(float dt) override;
+
+    // The bone tree.
+    /// Appends child (retained) once and makes this bone its parent bone.
+    void addChildBone(KTBone* child);
+    /// Detaches child and takes its display off; with recursion the child's
+    /// own child bones first, down the whole subtree.
+    void removeChildBone(KTBone* child, bool recursion);
+    /// The parent bone's removeChildBone of this bone; a top bone with
+    /// recursion detaches its subtree.
+    void removeFromParent(bool recursion);
+    using KTNode::removeFromParent;
+    /// Not retained.
+    void setParentBone(KTBone* parent) { m_pParentBone = parent; }
+    KTBone* getParentBone() const { return m_pParentBone; }
+    /// The child bones (retained), null before the first addChildBone.
+    KTArray* getChildBones() const { return m_pChildBones; }
+
+    // Displays, forwarded to the display manager.
+    void addDisplay(KTDisplayData* displayData, int index);
+    void addDisplay(KTNode* display, int index);
+    void removeDisplay(int index);
+    void changeDisplayWithIndex(int index, bool force);
+    KTNode* getDisplayRenderNode();
+    int getDisplayRenderNodeType();
+
+    // Colour: the display shows the bone's displayed colour and opacity
+    // times the tween's channels.
+    void setColor(const ktColor3B& color) override;
+    void setOpacity(GLubyte opacity) override;
+    void updateDisplayedColor(const ktColor3B& parentColor) override;
+    void updateDisplayedOpacity(GLubyte parentOpacity) override;
+    void updateColor();
+
+    /// The tween's z order (plus the bind pose's from data version 0.3 on).
+    void updateZOrder();
+    /// Reorders the armature's children only when z changes.
+    void setZOrder(int z) override;
+
+    virtual void setTransformDirty(bool dirty) { m_bBoneTransformDirty = dirty; }
+    virtual bool isTransformDirty() { return m_bBoneTransformDirty; }
+    /// Marks the blend function changed when it differs.
+    virtual void setBlendFunc(const ktBlendFunc& blendFunc);
+    virtual ktBlendFunc getBlendFunc() { return m_tBlendFunc; }
+    virtual void setBlendDirty(bool dirty) { m_bBlendDirty = dirty; }
+    virtual bool isBlendDirty() { return m_bBlendDirty; }
+
+    /// Bone space to armature space.
+    virtual KTAffineTransform nodeToArmatureTransform() { return m_tWorldTransform; }
+    KTAffineTransform nodeToWorldTransform() override;
+    /// The contours of the current display, or null.
+    virtual KTArray* getColliderBodyList();
+
+    virtual KTBoneData* getBoneData() { return m_pBoneData; }
+    /// Retained; takes its name and z order and rebuilds the displays.
+    virtual void setBoneData(KTBoneData* boneData);
+    virtual KTArmature* getArmature() { return m_pArmature; }
+    /// Not retained; takes the armature's animation, data version and outer bone.
+    virtual void setArmature(KTArmature* armature);
+    virtual KTArmature* getChildArmature() { return m_pChildArmature; }
+    /// Retained: the nested armature this bone shows.
+    virtual void setChildArmature(KTArmature* armature);
+    virtual KTDisplayManager* getDisplayManager() { return m_pDisplayManager; }
+    /// Takes ownership (one reference) of manager.
+    virtual void setDisplayManager(KTDisplayManager* manager);
+    virtual bool getIgnoreMovementBoneData() { return m_bIgnoreMovementBoneData; }
+    virtual void setIgnoreMovementBoneData(bool ignore) { m_bIgnoreMovementBoneData = ignore; }
+    /// Composes parent's world pose into the world info.
+    virtual void applyParentTransform(KTBone* parent);
+    virtual KTFrameData* getTweenData() { return m_pTweenData; }
+    virtual std::string getName() { return m_strName; }
+    virtual void setName(const std::string& name) { m_strName = name; }
+    virtual KTBaseData* getWorldInfo() { return m_pWorldInfo; }
+    KTTween* getTween() const { return m_pTween; }
+
+private:
+    /// removeChildBone with recursion of every child bone.
+    void removeAllChildBones();
+
+    /// Retained.
+    KTBoneData* m_pBoneData = nullptr;
+    /// Not retained.
+    KTArmature* m_pArmature = nullptr;
+    /// Retained.
+    KTArmature* m_pChildArmature = nullptr;
+    /// Owned (one reference).
+    KTDisplayManager* m_pDisplayManager = nullptr;
+    bool m_bIgnoreMovementBoneData = false;
+    /// Owned.
+    KTTween* m_pTween = nullptr;
+    /// Owned.
+    KTFrameData* m_pTweenData = nullptr;
+    std::string m_strName;
+    /// Not retained.
+    KTBone* m_pParentBone = nullptr;
+    /// Retained child bones; null until the first addChildBone.
+    KTArray* m_pChildBones = nullptr;
+    bool m_bBoneTransformDirty = true;
+    KTAffineTransform m_tWorldTransform = KTAffineTransformIdentity;
+    /// Owned: the composed pose in armature space.
+    KTBaseData* m_pWorldInfo = nullptr;
+    /// Not retained: when the armature is the display of an outer bone.
+    KTBone* m_pArmatureParentBone = nullptr;
+    float m_fDataVersion = 0;
+    ktBlendFunc m_tBlendFunc = {1, 771}; // GL_ONE, GL_ONE_MINUS_SRC_ALPHA
+    bool m_bBlendDirty = false;
+};
+
+} // namespace kite::extension

@@ -1,0 +1,40 @@
+#pragma once
+// One display of a bone: its node, the display data it was built from and
+// the collision contours of a sprite display.
+
+#include "kite/core/objects/KTObject.h"
+
+namespace kite {
+class KTNode;
+}
+
+namespace kite::extension {
+
+class KTColliderDetector;
+class KTDisplayData;
+
+class KTDecorativeDisplay : public KTObject
+{
+public:
+    /// Autoreleased.
+    static KTDecorativeDisplay* create();
+    KTDecorativeDisplay() = default;
+    ~KTDecorativeDisplay() override;
+
+    virtual bool init() { return true; }
+
+    // Each setter retains the new object and releases the old one.
+    virtual KTNode* getDisplay() { return m_pDisplay; }
+    virtual void setDisplay(KTNode* display);
+    virtual KTDisplayData* getDisplayData() { return m_pDisplayData; }
+    virtual void setDisplayData(KTDisplayData* data);
+    virtual KTColliderDetector* getColliderDetector() { return m_pColliderDetector; }
+    virtual void setColliderDetector(KTColliderDetector* detector);
+
+private:
+    KTNode* m_pDisplay = nullptr;
+    KTDisplayData* m_pDisplayData = nullptr;
+    KTColliderDetector* m_pColliderDetector = nullptr;
+};
+
+} // namespace kite::extension

@@ -1,0 +1,120 @@
+#include "kite/editor-support/studio/armature/KTSkin.h"
+
+#include "kite/core/gl/KTTextureAtlas.h"
+#include "kite/core/sprite_nodes/KTSpriteFrameCache.h"
+#include "kite/editor-support/studio/armature/KTArmature.h"
+#include "kite/editor-support/studio/armature/KTBatchNode.h"
+#include "kite/editor-support/studio/armature/KTBone.h"
+
+namespace kite::extension {
+
+namespace {
+
+constexpr float kDegreesPerRadian = 57.29578f;
+
+} // namespace
+
+KTSkin* KTSkin::create()
+{
+    auto* skin = new KTSkin();
+    return ktAutoreleasedIf(skin, skin->init());
+}
+
+KTSkin* KTSkin::createWithSpriteFrameName(const char* frameName)
+{
+    auto* skin = new KTSkin();
+    return ktAutoreleasedIf(skin, skin->initWithSpriteFrameName(frameName));
+}
+
+KTSkin* KTSkin::create(const char* fileName)
+{
+    auto* skin = new KTSkin();
+    return ktAutoreleasedIf(skin, skin->initWithFile(fileName));
+}
+
+bool KTSkin::initWithSpriteFrameName(const char* frameName)
+{
+    if (frameName == nullptr)
+        return false;
+    KTSpriteFrame* frame = KTSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(frameName);
+    if (frame == nullptr)
+        return false;
+    const bool ok = initWithSpriteFrame(frame);
+    m_strDisplayName = frameName;
+    return ok;
+}
+
+bool KTSkin::initWithFile(const char* fileName)
+{
+    const bool ok = KTSprite::initWithFile(fileName);
+    m_strDisplayName = fileName != nullptr ? fileName : "";
+    return ok;
+}
+
+void KTSkin::setSkinData(const KTBaseData& data)
+{
+    m_tSkinData.copy(&data);
+    setScaleX(m_tSkinData.scaleX);
+    setScaleY(m_tSkinData.scaleY);
+    // Skews are radians; the y skew turns the other way as a rotation.
+    setRotationX(m_tSkinData.skewX * kDegreesPerRadian);
+    setRotationY(-m_tSkinData.skewY * kDegreesPerRadian);
+    setPosition(KTPoint(m_tSkinData.x, m_tSkinData.y));
+    m_tSkinTransform = nodeToParentTransform();
+    updateArmatureTransform();
+}
+
+void KTSkin::setBone(KTBone* bone)
+{
+    m_pBone = bone;
+    KTArmature* armature = bone != nullptr ? bone->getArmature() : nullptr;
+    if (armature == nullptr)
+        return;
+    m_pArmature = armature;
+    m_pTextureAtlas = armature->getTexureAtlasWithTexture(m_pTexture);
+}
+
+void KTSkin::updateArmatureTransform()
+{
+    if (m_pBone == nullptr)
+        return;
+    m_tTransform = KTAffineTransformConcat(m_tSkinTransform, m_pBone->nodeToArmatureTransform());
+    if (m_pArmature != nullptr && m_pArmature->getBatchNode() != nullptr)
+        m_tTransform = KTAffineTransformConcat(m_tTransform, m_pArmature->nodeToParentTransform());
+    // The whole transform is set here; nothing is left to recompute.
+    m_bTransformDirty = false;
+    m_bInverseDirty = true;
+}
+
+void KTSkin::updateTransform()
+{
+    if (!m_bVisible) {
+        m_tQuad.bl.vertices = m_tQuad.br.vertices = m_tQuad.tl.vertices = m_tQuad.tr.vertices = ktVertex3F{0, 0, 0};
+    } else {
+        mapQuadVertices(m_tTransform);
+    }
+    if (m_pTextureAtlas != nullptr)
+        m_pTextureAtlas->updateQuad(&m_tQuad, m_pTextureAtlas->getTotalQuads());
+}
+
+KTAffineTransform KTSkin::armatureToWorld()
+{
+    KTArmature* armature = m_pBone != nullptr ? m_pBone->getArmature() : nullptr;
+    return armature != nullptr ? armature->nodeToWorldTransform() : KTAffineTransformIdentity;
+}
+
+KTAffineTransform KTSkin::nodeToWorldTransform()
+{
+    return KTAffineTransformConcat(m_tTransform, armatureToWorld());
+}
+
+KTAffineTransform KTSkin::nodeToWorldTransformAR()
+{
+    KTAffineTransform t = m_tTransform;
+    const KTPoint anchor = __KTPointApplyAffineTransform(m_tAnchorPointInPoints, t);
+    t.tx = anchor.x;
+    t.ty = anchor.y;
+    return KTAffineTransformConcat(t, armatureToWorld());
+}
+
+} // namespace kite::extension

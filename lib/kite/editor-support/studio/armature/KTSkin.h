@@ -1,0 +1,64 @@
+#pragma once
+// The sprite display of a bone. Never placed in the scene graph: its node
+// transform is its pose relative to the bone combined with the bone's
+// bone-to-armature transform, and when the armature draws, the skin appends
+// its quad to a texture atlas that the armature (or its batch node) flushes.
+
+#include "kite/core/sprite_nodes/KTSprite.h"
+#include "kite/editor-support/studio/armature/KTBaseData.h"
+
+#include <string>
+
+namespace kite::extension {
+
+class KTArmature;
+class KTBone;
+
+class KTSkin : public KTSprite
+{
+public:
+    /// Autoreleased; null when the frame or file cannot be used.
+    static KTSkin* create();
+    static KTSkin* createWithSpriteFrameName(const char* frameName);
+    static KTSkin* create(const char* fileName);
+
+    KTSkin() = default;
+
+    /// False (display name unchanged) without a cached frame of that name.
+    bool initWithSpriteFrameName(const char* frameName) override;
+    bool initWithFile(const char* fileName) override;
+    using KTSprite::initWithFile;
+
+    /// Places the skin at data relative to its bone.
+    virtual void setSkinData(const KTBaseData& data);
+    virtual const KTBaseData& getSkinData() { return m_tSkinData; }
+    virtual KTBone* getBone() { return m_pBone; }
+    /// Not retained; the atlas becomes the bone's armature's one for the
+    /// skin's texture.
+    virtual void setBone(KTBone* bone);
+    virtual const std::string& getDisplayName() { return m_strDisplayName; }
+
+    /// The node transform from the skin pose and the bone's transform (in
+    /// the batch node's space when the armature is batched).
+    void updateArmatureTransform();
+    /// Appends the quad to the atlas (degenerate while invisible).
+    void updateTransform() override;
+    KTAffineTransform nodeToWorldTransform() override;
+    KTAffineTransform nodeToWorldTransformAR();
+
+    /// The atlas the quad goes to; not retained.
+    KTTextureAtlas* getTextureAtlas() const { return m_pTextureAtlas; }
+    void setTextureAtlas(KTTextureAtlas* atlas) { m_pTextureAtlas = atlas; }
+
+private:
+    /// The node-to-world transform of the bone's armature (identity without one).
+    KTAffineTransform armatureToWorld();
+
+    KTBaseData m_tSkinData;
+    KTBone* m_pBone = nullptr;
+    KTArmature* m_pArmature = nullptr;
+    KTAffineTransform m_tSkinTransform = KTAffineTransformIdentity;
+    std::string m_strDisplayName;
+};
+
+} // namespace kite::extension

@@ -1,0 +1,81 @@
+#pragma once
+// The clock of one bone: walks the bone's track in the playing movement,
+// interpolates the bone's pose between the key frames around the current
+// time with their easing curves, raises the key frames' frame events and
+// applies each reached key frame's display, z order, blending and nested
+// movement.
+
+#include "kite/editor-support/studio/armature/KTProcessBase.h"
+
+namespace kite::extension {
+
+class KTArmatureAnimation;
+class KTBone;
+class KTFrameData;
+class KTMovementBoneData;
+
+class KTTween : public KTProcessBase
+{
+public:
+    /// Autoreleased.
+    static KTTween* create(KTBone* bone);
+    KTTween() = default;
+    ~KTTween() override;
+
+    virtual bool init(KTBone* bone);
+    using KTProcessBase::play;
+    /// Starts the track: a lead-in of durationTo frames from the bone's
+    /// current pose, then passes of durationTween frames (times the track's
+    /// scale).
+    virtual void play(KTMovementBoneData* movementBoneData, int durationTo, int durationTween, int loop,
+                      int tweenEasing);
+    virtual void gotoAndPlay(int frameIndex);
+    virtual void gotoAndPause(int frameIndex);
+
+    /// Not retained; frame events go to it.
+    void setAnimation(KTArmatureAnimation* animation) { m_pAnimation = animation; }
+    KTArmatureAnimation* getAnimation() const { return m_pAnimation; }
+    /// Not retained: the movement data is held by the data manager.
+    virtual KTMovementBoneData* getMovementBoneData() { return m_pMovementBoneData; }
+    virtual void setMovementBoneData(KTMovementBoneData* data) { m_pMovementBoneData = data; }
+
+protected:
+    void updateHandler() override;
+    /// Finds the key frames around the played time (raising the frame events
+    /// of those passed) and returns the eased progress between them.
+    virtual float updateFrameData(float percent);
+    /// Makes start to end the current segment and arrives at start.
+    virtual void setBetween(KTFrameData* start, KTFrameData* end, bool limit = true);
+    /// Writes the pose at percent of the segment into node (the bone's
+    /// tween data by default); node may be the segment's difference itself.
+    virtual KTFrameData* tweenNodeTo(float percent, KTFrameData* node = nullptr);
+    virtual void tweenColorTo(float percent, KTFrameData* node);
+    /// Applies a reached key frame's display, z order, blending and nested movement.
+    virtual void arriveKeyFrame(KTFrameData* keyFrame);
+
+private:
+    /// Forgets the current segment, so that the next step looks it up again.
+    void resetSegment();
+    /// The track's key frame at index.
+    KTFrameData* frameAt(int index) const;
+
+    /// Not retained.
+    KTMovementBoneData* m_pMovementBoneData = nullptr;
+    /// The bone's current pose, owned by the bone.
+    KTFrameData* m_pTweenData = nullptr;
+    /// Owned: the start of the current segment.
+    KTFrameData* m_pFrom = nullptr;
+    /// Owned: end minus start of the current segment.
+    KTFrameData* m_pBetween = nullptr;
+    /// Not retained: the owner.
+    KTBone* m_pBone = nullptr;
+    int m_iFrameTweenEasing = 0;
+    int m_iBetweenDuration = 0;
+    int m_iTotalDuration = 0;
+    int m_iFromIndex = 0;
+    int m_iToIndex = 0;
+    KTArmatureAnimation* m_pAnimation = nullptr;
+    bool m_bPassLastFrame = false;
+};
+
+} // namespace kite::extension
