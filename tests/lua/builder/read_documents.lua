@@ -36,6 +36,13 @@ orphan:retain()
 local orphanItem = shortLived:getNode("item")
 local orphanButton = tolua.cast(shortLived:getNode("button"), "KTControlButton")
 shortLived = nil
+-- The same through a reader the script drives itself.
+local readerOwner = LuaProxy:create()
+readerOwner:handleSelector(function() selected[#selected + 1] = "after death" end)
+local readOrphan = KTBProxy:create():createKTBReader():load("members", readerOwner)
+readOrphan:retain()
+local readItem = readerOwner:getNode("item")
+readerOwner = nil
 
 local completed = nil
 proxy:handleAnimationComplate(manager, function(m, name, handler)
@@ -89,7 +96,9 @@ check = director:getScheduler():scheduleScriptFunc(function()
     local before = #selected
     orphanItem:activate()
     orphanButton:sendActionsForControlEvents(1)
+    readItem:activate()
     testing.equal(before, #selected, "a dead proxy's items and controls call nothing")
     orphan:release()
+    readOrphan:release()
     testing.finish()
 end, 0, false)

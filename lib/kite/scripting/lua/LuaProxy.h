@@ -93,6 +93,10 @@ public:
     /// this proxy as owner; the root (its user object the document's
     /// animation manager), or null.
     KTNode* readKTBFromFile(const char* fileName);
+    /// Keeps the menu items and controls of a tree read with this proxy as
+    /// owner, so that they stop calling it when it dies (a reader a script
+    /// drives itself hands its documents here too).
+    void rememberWired(KTNode* node);
     /// A new handler for the id (in the list) becomes the manager's delegate:
     /// its function hears (manager, sequence name, handler) at each end.
     void handleAnimationComplate(extension::KTBAnimationManager* manager, int handler);
@@ -118,8 +122,6 @@ public:
 private:
     /// Detaches the handler at the index and takes it out of the list.
     void removeHandlerAt(unsigned int index);
-    /// Keeps the menu items and controls of the tree that call this proxy.
-    void rememberWired(KTNode* node);
     /// Makes them stop calling it.
     void unwire();
 

@@ -9,6 +9,7 @@
 #include "kite/editor-support/builder/KTBReader.h"
 #include "kite/gui/KTControl.h"
 #include "kite/scripting/lua/KTBProxy.h"
+#include "kite/scripting/lua/LuaProxy.h"
 #include "kite/scripting/lua/bindings/tolua_kite_support.h"
 
 #include <lua.hpp>
@@ -46,6 +47,9 @@ int loadKTB(KTBReader* self, lua_State* L, int fileName, KTObject* owner, const 
         root = self->load(file, owner);
     else
         root = self->load(file);
+    // A proxy owning the document must be able to silence its items when it dies.
+    if (auto* proxy = dynamic_cast<LuaProxy*>(owner); proxy != nullptr && root != nullptr)
+        proxy->rememberWired(root);
     bindings::pushObject(L, root, "KTNode");
     return lua_gettop(L);
 }

@@ -699,8 +699,9 @@ const char* toString(lua_State* L, int index, const char* def)
 void registerMethod(lua_State* L, const char* name, lua_CFunction fn)
 {
     lua_pushstring(L, name);
-    lua_pushvalue(L, -2);
-    pushSubclasses(L, -1);
+    // The class's address is enough: the registry keeps the class alive.
+    lua_pushlightuserdata(L, const_cast<void*>(lua_topointer(L, -2)));
+    pushSubclasses(L, -3);
     lua_pushcclosure(L, fn, 2);
     lua_rawset(L, -3);
     classesChanged();

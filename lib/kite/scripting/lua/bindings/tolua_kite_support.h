@@ -98,14 +98,15 @@ const char* toString(lua_State* L, int index, const char* def);
 
 /// The self check of a method, which also gives self's native address (read
 /// once). The fast path compares metatables: the class the method was
-/// registered in (upvalue 1), then the set of its descendants' metatables
-/// (upvalue 2, filled when a module finishes its classes); anything else
-/// goes through tolua_isusertype (nil, table instances, const twins).
+/// registered in (its address is upvalue 1), then the set of its
+/// descendants' metatables (upvalue 2, filled when a module finishes its
+/// classes); anything else goes through tolua_isusertype (nil, table
+/// instances, const twins).
 inline bool isSelf(lua_State* L, const char* type, tolua_Error* err, void*& self)
 {
     void** block = static_cast<void**>(lua_touserdata(L, 1));
     if (block != nullptr && lua_getmetatable(L, 1)) {
-        bool registeredClass = lua_rawequal(L, -1, lua_upvalueindex(1));
+        bool registeredClass = lua_topointer(L, -1) == lua_touserdata(L, lua_upvalueindex(1));
         if (!registeredClass && lua_istable(L, lua_upvalueindex(2))) {
             lua_rawget(L, lua_upvalueindex(2));
             registeredClass = lua_toboolean(L, -1);
