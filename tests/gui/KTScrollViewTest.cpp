@@ -177,9 +177,29 @@ TEST_F(ExtScrollViewTest, RemovedContainerAndUninitialisedViewStaySafe)
     EXPECT_EQ(bare->getContainer(), nullptr);
     bare->setContentOffset(KTPoint(1, 1));
     bare->setZoomScale(2.0f);
+    bare->setZoomScaleInDuration(2.0f, 1.0f);
     bare->addChild(KTNode::create());
     EXPECT_TRUE(samePoint(bare->getContentOffset(), KTPoint(0, 0)));
     bare->release();
+}
+
+TEST_F(ExtScrollViewTest, AViewNeverContainsItselfThroughItsContainers)
+{
+    // Each refused container leaves the view as it was: its size never
+    // goes round the views.
+    KTScrollView* outer = KTScrollView::create(KTSize(100, 100));
+    KTScrollView* inner = KTScrollView::create(KTSize(50, 50));
+    outer->setContainer(inner);
+    inner->setContainer(outer);
+    EXPECT_NE(inner->getContainer(), outer) << "an ancestor";
+    inner->removeFromParent();
+    inner->setContainer(outer);
+    EXPECT_NE(inner->getContainer(), outer) << "a view whose container is this one";
+    EXPECT_FALSE(inner->initWithViewSize(KTSize(50, 50), outer));
+    outer->setContainer(outer);
+    EXPECT_EQ(outer->getContainer(), inner);
+    outer->setContentSize(KTSize(300, 400));
+    EXPECT_EQ(inner->getContentSize().height, 400);
 }
 
 TEST_F(ExtScrollViewTest, DrawsOnlyInsideTheView)

@@ -153,5 +153,14 @@ TEST_F(PageViewTest, AClonedViewHasItsPages)
     EXPECT_EQ(xsOf(copy), (std::vector<float>{0, 40}));
 }
 
+TEST_F(PageViewTest, ACancelWithoutATouchSettlesOnTheCurrentPage)
+{
+    PageView* v = pages(2);
+    v->onTouchCancelled(nullptr, nullptr);
+    frames(30);
+    EXPECT_EQ(v->getCurPageIndex(), 0);
+    EXPECT_EQ(xsOf(v), (std::vector<float>{0, 40}));
+}
+
 } // namespace
 } // namespace kite

@@ -194,6 +194,19 @@ TEST_F(RichTextTest, RunsSplitBetweenWholeCharactersAndANarrowLineStillTakesOne)
     }
 }
 
+TEST_F(RichTextTest, ATextMadeWithoutInitIsSizedPlacedAndDrawnSafely)
+{
+    // Scripts can make one (RichText:new()) and hand it to node functions.
+    auto* bare = new RichText();
+    bare->setAnchorPoint(KTPoint(0, 0));
+    EXPECT_EQ(bare->getContentSize().width, 0);
+    bare->formatText();
+    scene->addChild(bare);
+    KTDirector::sharedDirector()->drawScene();
+    bare->removeFromParent();
+    bare->release();
+}
+
 TEST_F(RichTextTest, BadIndicesNullElementsAndMissingImagesArePassedOver)
 {
     RichText* text = richText();

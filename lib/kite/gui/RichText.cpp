@@ -199,7 +199,8 @@ KTNode* RichText::rendererOf(RichElement* element, bool tinted)
 
 void RichText::formatText()
 {
-    if (!m_layoutDirty)
+    // Nothing to lay out before init (the engine may draw such a text).
+    if (!m_layoutDirty || m_elements == nullptr)
         return;
     // Without cleanup: custom nodes keep their actions across layouts.
     m_rendererContainer->removeAllChildrenWithCleanup(false);

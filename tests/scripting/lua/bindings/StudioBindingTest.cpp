@@ -144,7 +144,11 @@ TEST_F(StudioBindingTest, ConstantsValuesAndArgumentErrors)
         {"local r = NodeReader:new_local() r:setRecordJsonPath(false) r:createNode('a/b/c.json'); "
          "'[' .. r:getJsonPath() .. ']'",
          "[]"},
-        {"GUIReader:shareReader():getFileDesignSize('never.json').width", "0"},
+        {"local s = GUIReader:shareReader():getFileDesignSize('never.json'); tolua.type(s) .. ',' .. s.width",
+         "const KTSize,0"},
+        {"local g = GUIReader:shareReader() g:storeFileDesignSize('a.json', KTSize(3, 4)) "
+         "local s = g:getFileDesignSize('a.json') g:storeFileDesignSize('a.json', KTSize(5, 6)); s.height",
+         "4"},
         {"tostring(ActionManager:shareManager():playActionByName('never.json', 'move'))", "nil"},
         {"tostring(KTArmatureAnimation)", "nil"},
     };

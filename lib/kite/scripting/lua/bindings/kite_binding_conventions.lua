@@ -429,7 +429,9 @@ local function outputCallAndResult(f, call, hasSelf, localConstructor)
 			line('  kite::bindings::pushView(tolua_S,(void*)&tolua_ret,"' .. f.type .. '",' .. (hasSelf and 1 or 0) .. ");")
 		end
 	else
-		line("  kite::bindings::pushValue<" .. plain .. ">(tolua_S," .. call .. ',"' .. plain .. '");')
+		-- A copy of a result the operation declares const is typed const too.
+		local typeName = (string.find(f.type, "^%s*const%s") and "const " or "") .. plain
+		line("  kite::bindings::pushValue<" .. plain .. ">(tolua_S," .. call .. ',"' .. typeName .. '");')
 	end
 	return 1
 end
