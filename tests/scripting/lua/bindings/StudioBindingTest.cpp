@@ -7,6 +7,9 @@
 #include "DirectorBindingTest.h"
 
 #include "kite/core/data/KTFileUtils.h"
+#include "kite/core/sprite_nodes/KTSpriteFrame.h"
+#include "kite/core/sprite_nodes/KTSpriteFrameCache.h"
+#include "kite/core/gl/KTTextureCache.h"
 #include "kite/core/sprite_nodes/KTSprite.h"
 #include "kite/editor-support/studio/ActionManager.h"
 #include "kite/editor-support/studio/DictionaryHelper.h"
@@ -42,6 +45,19 @@ std::string armatureDocument(const std::string& name)
            R"(", "bone_data": [{"name": "b"}]}], "animation_data": [{"name": ")" + name +
            R"(", "mov_data": [{"name": "m"}]}], "texture_data": [{"name": ")" + name + R"(.png"}]})";
 }
+
+/// An armature "walker": a bone "body" at (10, 10) showing the sprite frame
+/// "red.png", a looping movement "walk" (durationTo 5, durationTween 20) with
+/// the event "step" at frame 10, and a movement named "5".
+const char* const kWalkerDocument = R"({"armature_data": [{"classname": "armature", "version": 0.5,
+    "name": "walker", "bone_data": [{"name": "body", "parent": "", "x": 10, "y": 10,
+      "display_data": [{"name": "red.png", "displayType": 0}]}]}],
+  "animation_data": [{"name": "walker", "mov_data": [
+    {"name": "walk", "dr": 20, "to": 5, "drTW": 20, "lp": true, "mov_bone_data": [{"name": "body",
+      "frame_data": [{"dI": 0, "fi": 0, "x": 0}, {"dI": 0, "fi": 10, "x": 5, "evt": "step"},
+                     {"dI": 0, "fi": 20, "x": 0}]}]},
+    {"name": "5", "dr": 4, "lp": false, "mov_bone_data": []}]}],
+  "texture_data": [{"name": "red.png", "width": 20, "height": 20}]})";
 
 /// A node file whose root (action tag 1) holds an event key frame at frame 2
 /// of a timeline lasting 4 frames.
@@ -150,7 +166,7 @@ TEST_F(StudioBindingTest, ConstantsValuesAndArgumentErrors)
          "local s = g:getFileDesignSize('a.json') g:storeFileDesignSize('a.json', KTSize(5, 6)); s.height",
          "4"},
         {"tostring(ActionManager:shareManager():playActionByName('never.json', 'move'))", "nil"},
-        {"tostring(KTArmatureAnimation)", "nil"},
+        {"tostring(KTArmatureAnimation.retain) .. ',' .. tostring(KTTween.release)", "nil,nil"},
     };
     for (const Expectation& c : values)
         EXPECT_EQ(c.expected, eval(c.expression)) << c.expression;
@@ -313,6 +329,87 @@ TEST_F(StudioBindingTest, ArmatureFilesLoadOnceAndInTheBackground)
     EXPECT_EQ("true", eval("tonumber(string.match(reports[2], '@(.*)')) > tonumber(string.match(reports[1], '@(.*)'))"));
     EXPECT_NE(armatures()->getArmatureData("b"), nullptr);
     EXPECT_EQ("false", eval("manager:isAutoLoadSpriteFile()"));
+}
+
+TEST_F(StudioBindingTest, ArmaturesTheirBonesSkinsAndDisplays)
+{
+    KTTexture2D* red = KTTextureCache::sharedTextureCache()->addImage("red.png");
+    ASSERT_NE(red, nullptr);
+    KTSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFrame(
+        KTSpriteFrame::createWithTexture(red, KTRect(0, 0, 20, 20)), "red.png");
+    writeText("walker.json", kWalkerDocument);
+    run("KTArmatureDataManager:sharedArmatureDataManager():addArmatureFileInfo('walker.json') "
+        "armature = KTArmature:create('walker') scene:addChild(armature) "
+        "animation = armature:getAnimation() body = armature:getBone('body') "
+        "skin = body:getDisplayRenderNode()");
+
+    const Expectation values[] = {
+        {"tolua.type(armature) .. ',' .. tolua.type(animation) .. ',' .. tolua.type(body) .. ',' .. "
+         "tolua.type(skin) .. ',' .. tolua.type(body:getTween()) .. ',' .. tolua.type(body:getDisplayManager())",
+         "KTArmature,KTArmatureAnimation,KTBone,KTSkin,KTTween,KTDisplayManager"},
+        {"animation:getMovementCount() .. ',' .. animation:getCurrentMovementID()", "2,"},
+        {"animation:play('walk'); animation:getCurrentMovementID()", "walk"},
+        // A number passes as a name: the movement "5", not the frame clock.
+        {"animation:play(5, 10, 1, 0); animation:getCurrentMovementID()", "5"},
+        {"animation:playWithIndex(0); animation:getCurrentMovementID()", "walk"},
+        {"animation:play('nowhere'); animation:getCurrentMovementID()", "walk"},
+        {"tostring(rawequal(armature:getBoneDic(), armature:getBoneDic())) .. ',' .. "
+         "tolua.type(armature:getBoneDic():objectForKey('body'))",
+         "true,KTBone"},
+        {"local box = armature:boundingBox() local x = box.origin.x armature:setPosition(300, 300); "
+         "tostring(box.origin.x == x) .. ',' .. tostring(armature:boundingBox().origin.x ~= x)",
+         "true,true"},
+        {"local t = armature:nodeToParentTransform(); "
+         "tolua.type(t) .. ',' .. tostring(rawequal(t, armature:nodeToParentTransform()))",
+         "KTAffineTransform,false"},
+        {"armature:setPosition(0, 0); tostring(armature:getBoneAtPoint(-500, -500)) .. ',' .. tolua.type(armature:getBoneAtPoint(17, 10))",
+         "nil,KTBone"},
+        {"tolua.type(armature.__KTBlendProtocol__) .. ',' .. armature:getBlendFunc().src", "KTBlendProtocol,1"},
+        {"local d = body:getDisplayRenderNodeType(); type(d) .. ',' .. tolua.type(d)", "userdata,DisplayType"},
+        {"local m = body:getDisplayManager(); tostring(m:containPoint(17, 10)) .. ',' .. "
+         "tostring(m:containPoint(ktp(-500, 0))) .. ',' .. m:getCurrentDisplayIndex()",
+         "true,false,0"},
+        {"tostring(rawequal(skin:getSkinData(), skin:getSkinData())) .. ',' .. tolua.type(skin:getBone())",
+         "true,KTBone"},
+        {"local d = skin:getSkinData() local r = KTBaseData:new_local() r.x = 4 skin:setSkinData(r); d.x", "4"},
+        {"local t = KTTween:create(body) t:setAnimation(animation) local a = tolua.type(t:getAnimation()) "
+         "t:setAnimation(nil); a .. ',' .. tostring(t:getAnimation())",
+         "KTArmatureAnimation,nil"},
+        {"local o = KTNode:create() animation:setUserObject(o); tostring(rawequal(animation:getUserObject(), o)) "
+         ".. ',' .. tolua.type(animation:getUserObject())",
+         "true,KTNode"},
+        {"tostring(KTDisplayManager:create(KTBone:create('x')) ~= nil)", "true"},
+    };
+    for (const Expectation& c : values)
+        EXPECT_EQ(c.expected, eval(c.expression)) << c.expression;
+
+    // The flag form asks the parent bone; the bare form leaves the parent node.
+    run("child = KTBone:create('child') body:addChildBone(child) armature:addChild(child)");
+    run("child:removeFromParent(false)");
+    EXPECT_EQ("nil,true", eval("tostring(child:getParentBone()) .. ',' .. tostring(child:getParent() ~= nil)"));
+    run("child:removeFromParent()");
+    EXPECT_EQ("nil", eval("tostring(child:getParent())"));
+
+    const Expectation errors[] = {
+        {"armature:setBlendFunc(nil)", "error in function 'setBlendFunc'."},
+        {"KTBatchNode:create():addChild(KTNode:create(), 1, 2, 3)", "error in function 'addChild'."},
+        {"body:getDisplayManager():containPoint(nil)", "error in function 'containPoint'."},
+        {"animation:play('walk', 1, 2, 3, 4, 5)", "error in function 'play'."},
+        {"skin:setSkinData(nil)", "error in function 'setSkinData'."},
+        {"body:removeFromParent('x', 1)", "error in function 'removeFromParent'."},
+        {"body:addDisplay(nil, 0)", "error in function 'addDisplay'."},
+        {"KTDisplayManager:create(nil)", "error in function 'create'."},
+        {"armature:changeBoneParent(nil, 'x')", "error in function 'changeBoneParent'."},
+        {"body:addChildBone(nil)", "error in function 'addChildBone'."},
+    };
+    for (const Expectation& c : errors) {
+        const std::string message = errorOf(c.expression);
+        EXPECT_EQ(c.expected, message.substr(0, message.find('\n'))) << c.expression;
+    }
+
+    // A batch node takes the child with a z order and a tag.
+    run("batch = KTBatchNode:create() batched = KTArmature:create('walker') batch:addChild(batched, 3, 9)");
+    EXPECT_EQ("3,9", eval("batched:getZOrder() .. ',' .. batched:getTag()"));
 }
 
 TEST_F(StudioBindingTest, RichTextElementsByIndexAndByElement)

@@ -7,6 +7,8 @@
 // name.
 
 #include "kite/core/director/KTTouch.h"
+#include "kite/core/gl/KTTexture2D.h"
+#include "kite/core/gl/KTTextureAtlas.h"
 #include "kite/core/objects/KTArray.h"
 #include "kite/editor-support/studio/ActionManager.h"
 #include "kite/editor-support/studio/ActionNode.h"
@@ -17,8 +19,19 @@
 #include "kite/editor-support/studio/KTComController.h"
 #include "kite/editor-support/studio/KTComRender.h"
 #include "kite/editor-support/studio/SceneReader.h"
+#include "kite/editor-support/studio/armature/KTAnimationData.h"
+#include "kite/editor-support/studio/armature/KTArmature.h"
+#include "kite/editor-support/studio/armature/KTArmatureAnimation.h"
+#include "kite/editor-support/studio/armature/KTArmatureData.h"
 #include "kite/editor-support/studio/armature/KTArmatureDataManager.h"
+#include "kite/editor-support/studio/armature/KTBatchNode.h"
 #include "kite/editor-support/studio/armature/KTBaseData.h"
+#include "kite/editor-support/studio/armature/KTBone.h"
+#include "kite/editor-support/studio/armature/KTDisplayData.h"
+#include "kite/editor-support/studio/armature/KTDisplayManager.h"
+#include "kite/editor-support/studio/armature/KTMovementBoneData.h"
+#include "kite/editor-support/studio/armature/KTSkin.h"
+#include "kite/editor-support/studio/armature/KTTween.h"
 #include "kite/editor-support/studio/timeline/ActionTimeline.h"
 #include "kite/editor-support/studio/timeline/ActionTimelineCache.h"
 #include "kite/editor-support/studio/timeline/Frame.h"
@@ -93,8 +106,20 @@ using extension::ActionManager;
 using extension::ActionNode;
 using extension::ActionObject;
 using extension::GUIReader;
+using extension::KTAnimationData;
+using extension::KTArmature;
+using extension::KTArmatureAnimation;
+using extension::KTArmatureData;
 using extension::KTArmatureDataManager;
 using extension::KTBaseData;
+using extension::KTBatchNode;
+using extension::KTBone;
+using extension::KTDisplayData;
+using extension::KTDisplayManager;
+using extension::KTMovementBoneData;
+using extension::KTProcessBase;
+using extension::KTSkin;
+using extension::KTTween;
 using extension::KTComAttribute;
 using extension::KTComAudio;
 using extension::KTComController;
@@ -107,4 +132,11 @@ using studio::timeline::ActionTimelineCache;
 using studio::timeline::Frame;
 using studio::timeline::NodeReader;
 using studio::timeline::Timeline;
+
+/// A bone's display type as scripts get it: an opaque value, not a number
+/// (no function reads it back).
+struct DisplayType {
+    DisplayType(int displayType) : type(displayType) {}
+    int type;
+};
 } // namespace kite

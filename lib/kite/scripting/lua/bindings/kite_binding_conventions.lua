@@ -266,7 +266,9 @@ function classDeclaration:outchecktype(narg)
 	if handlerTypes[plain] then
 		check, refuseNil = handlerTypes[plain], plain == "LUA_FUNCTION"
 	elseif isObjectType(plain) then
-		check = hasMarker(self, "kite_nonnull") and "kite::bindings::isLiveObject" or "tolua_isusertype"
+		-- An object passed by reference is dereferenced: nil is refused.
+		local nonNull = hasMarker(self, "kite_nonnull") or self.ptr == "&"
+		check = nonNull and "kite::bindings::isLiveObject" or "tolua_isusertype"
 	else
 		check, refuseNil = "kite::bindings::isValue", self.ptr ~= "*" or hasMarker(self, "kite_nonnull")
 	end
@@ -343,7 +345,8 @@ end
 local function callArguments(f)
 	local list = {}
 	for _, a in ipairs(allArguments(f)) do
-		table.insert(list, (a.ret == "*" and "&" or "") .. a.name)
+		local byReference = a.ptr == "&" and isObjectType(plainType(a.type))
+		table.insert(list, (a.ret == "*" and "&" or byReference and "*" or "") .. a.name)
 	end
 	return table.concat(list, ",")
 end
