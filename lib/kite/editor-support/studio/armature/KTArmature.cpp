@@ -11,6 +11,7 @@
 #include "kite/core/objects/KTDictionary.h"
 #include "kite/core/platform/ios/KTCommon.h"
 #include "kite/editor-support/studio/armature/ArmatureAtlases.h"
+#include "kite/editor-support/studio/armature/ArmatureReadiness.h"
 #include "kite/editor-support/studio/armature/KTAnimationData.h"
 #include "kite/editor-support/studio/armature/KTArmatureAnimation.h"
 #include "kite/editor-support/studio/armature/KTArmatureData.h"
@@ -518,6 +519,11 @@ void KTArmature::drawContour()
                 ktDrawPoly(points.data(), static_cast<unsigned int>(points.size()), true);
         }
     }
+}
+
+bool KTArmature::isReadyFor(const char* operation) const
+{
+    return readyOrLogged(m_pAnimation != nullptr, "KTArmature", operation);
 }
 
 } // namespace kite::extension

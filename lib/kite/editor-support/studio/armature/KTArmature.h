@@ -39,6 +39,8 @@ public:
     ~KTArmature() override;
 
     bool init() override;
+    /// False (with a log line) while the object has not been through init.
+    bool isReadyFor(const char* operation) const;
     virtual bool init(const char* name);
     virtual bool init(const char* name, KTBone* parentBone);
 

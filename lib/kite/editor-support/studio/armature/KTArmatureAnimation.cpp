@@ -5,6 +5,7 @@
 #include "kite/core/objects/KTInteger.h"
 #include "kite/core/objects/KTString.h"
 #include "kite/core/platform/ios/KTCommon.h"
+#include "kite/editor-support/studio/armature/ArmatureReadiness.h"
 #include "kite/editor-support/studio/armature/KTAnimationData.h"
 #include "kite/editor-support/studio/armature/KTArmature.h"
 #include "kite/editor-support/studio/armature/KTBone.h"
@@ -355,6 +356,11 @@ void KTArmatureAnimation::setAnimationData(KTAnimationData* data)
 void KTArmatureAnimation::setScriptListenerDict(KTDictionary* dict)
 {
     ktAssignRetained(m_pScriptListenerDict, dict);
+}
+
+bool KTArmatureAnimation::isReadyFor(const char* operation) const
+{
+    return readyOrLogged(m_pTweenList != nullptr, "KTArmatureAnimation", operation);
 }
 
 } // namespace kite::extension

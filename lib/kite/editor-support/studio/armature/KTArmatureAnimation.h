@@ -44,6 +44,8 @@ public:
 
     /// Not retained: the owner.
     virtual bool init(KTArmature* armature);
+    /// False (with a log line) while the object has not been through init.
+    bool isReadyFor(const char* operation) const;
 
     /// Speed on top of each movement's own scale, passed to every tween and
     /// nested armature.

@@ -4,6 +4,7 @@
 #include "kite/core/objects/KTArray.h"
 #include "kite/core/objects/KTDictionary.h"
 #include "kite/editor-support/studio/armature/ArmatureAtlases.h"
+#include "kite/editor-support/studio/armature/ArmatureReadiness.h"
 #include "kite/editor-support/studio/armature/KTArmature.h"
 #include "kite/editor-support/studio/armature/KTBone.h"
 #include "kite/editor-support/studio/armature/KTDecorativeDisplay.h"
@@ -96,6 +97,11 @@ void KTBatchNode::draw()
     }
     if (m_pAtlas != nullptr)
         ArmatureAtlases::flush(m_pAtlas);
+}
+
+bool KTBatchNode::isReadyFor(const char* operation) const
+{
+    return readyOrLogged(m_pTextureAtlasDic != nullptr, "KTBatchNode", operation);
 }
 
 } // namespace kite::extension

@@ -24,6 +24,8 @@ public:
     ~KTBatchNode() override;
 
     bool init() override;
+    /// False (with a log line) while the object has not been through init.
+    bool isReadyFor(const char* operation) const;
 
     using KTNode::addChild;
     /// An armature draws into this node's atlases from now on.

@@ -1,5 +1,6 @@
 #include "kite/editor-support/studio/armature/KTBone.h"
 
+#include "kite/editor-support/studio/armature/ArmatureReadiness.h"
 #include "kite/editor-support/studio/armature/ArmatureTrack.h"
 #include "kite/editor-support/studio/armature/KTArmature.h"
 #include "kite/editor-support/studio/armature/KTArmatureData.h"
@@ -333,6 +334,11 @@ KTNode* KTBone::getDisplayRenderNode()
 int KTBone::getDisplayRenderNodeType()
 {
     return m_pDisplayManager->getDisplayRenderNodeType();
+}
+
+bool KTBone::isReadyFor(const char* operation) const
+{
+    return readyOrLogged(m_pTween != nullptr, "KTBone", operation);
 }
 
 } // namespace kite::extension

@@ -31,6 +31,8 @@ public:
     ~KTBone() override;
 
     bool init() override;
+    /// False (with a log line) while the object has not been through init.
+    bool isReadyFor(const char* operation) const;
     /// Fresh tween, tween data, display manager and empty bone data; name
     /// kept when null.
     virtual bool init(const char* name);

@@ -4,6 +4,7 @@
 #include "kite/core/objects/KTArray.h"
 #include "kite/core/particle_nodes/KTParticleSystemQuad.h"
 #include "kite/core/platform/ios/KTCommon.h"
+#include "kite/editor-support/studio/armature/ArmatureReadiness.h"
 #include "kite/editor-support/studio/armature/KTArmature.h"
 #include "kite/editor-support/studio/armature/KTArmatureDisplayData.h"
 #include "kite/editor-support/studio/armature/KTBone.h"
@@ -267,6 +268,11 @@ KTPoint KTDisplayManager::getAnchorPoint()
 KTPoint KTDisplayManager::getAnchorPointInPoints()
 {
     return m_pDisplayRenderNode != nullptr ? m_pDisplayRenderNode->getAnchorPointInPoints() : KTPoint(0, 0);
+}
+
+bool KTDisplayManager::isReadyFor(const char* operation) const
+{
+    return readyOrLogged(m_pBone != nullptr, "KTDisplayManager", operation);
 }
 
 } // namespace kite::extension

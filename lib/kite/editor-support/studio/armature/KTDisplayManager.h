@@ -27,6 +27,8 @@ public:
 
     /// The bone's displays, from its bone data.
     bool init(KTBone* bone);
+    /// False (with a log line) while the object has not been through init.
+    bool isReadyFor(const char* operation) const;
     /// Rebuilds the list from boneData's displays (empty for null).
     virtual void initDisplayList(KTBoneData* boneData);
 

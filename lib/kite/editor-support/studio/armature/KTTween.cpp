@@ -1,5 +1,6 @@
 #include "kite/editor-support/studio/armature/KTTween.h"
 
+#include "kite/editor-support/studio/armature/ArmatureReadiness.h"
 #include "kite/editor-support/studio/armature/KTArmature.h"
 #include "kite/editor-support/studio/armature/KTArmatureAnimation.h"
 #include "kite/editor-support/studio/armature/KTBone.h"
@@ -38,6 +39,9 @@ KTTween::~KTTween()
 
 bool KTTween::init(KTBone* bone)
 {
+    // A bone made without its init has no tween data to drive.
+    if (bone == nullptr || bone->getTweenData() == nullptr)
+        return false;
     delete m_pFrom;
     delete m_pBetween;
     m_pFrom = new KTFrameData();
@@ -288,6 +292,11 @@ void KTTween::tweenColorTo(float percent, KTFrameData* node)
     node->g = clampedChannel(m_pFrom->g + m_pBetween->g * percent);
     node->b = clampedChannel(m_pFrom->b + m_pBetween->b * percent);
     m_pBone->updateColor();
+}
+
+bool KTTween::isReadyFor(const char* operation) const
+{
+    return readyOrLogged(m_pFrom != nullptr, "KTTween", operation);
 }
 
 } // namespace kite::extension

@@ -23,6 +23,8 @@ public:
     ~KTTween() override;
 
     virtual bool init(KTBone* bone);
+    /// False (with a log line) while the object has not been through init.
+    bool isReadyFor(const char* operation) const;
     using KTProcessBase::play;
     /// Starts the track: a lead-in of durationTo frames from the bone's
     /// current pose, then passes of durationTween frames (times the track's
