@@ -416,6 +416,37 @@ TEST_F(StudioBindingTest, ArmaturesTheirBonesSkinsAndDisplays)
     EXPECT_EQ("3,9", eval("batched:getZOrder() .. ',' .. batched:getTag()"));
 }
 
+TEST_F(StudioBindingTest, ArmatureMovementAndFrameEventsReachLuaFunctions)
+{
+    writeText("walker.json", kWalkerDocument);
+    run("KTArmatureDataManager:sharedArmatureDataManager():addArmatureFileInfo('walker.json') "
+        "armature = KTArmature:create('walker') scene:addChild(armature) animation = armature:getAnimation() "
+        "moves, steps, replaced = {}, {}, 0 "
+        "animation:setMovementEventCallFunc(function() replaced = replaced + 1 end) "
+        "animation:setMovementEventCallFunc(function(a, kind, id) "
+        "  moves[#moves + 1] = tolua.type(a) .. ',' .. kind .. ',' .. id .. ',' .. tostring(rawequal(a, armature)) end) "
+        "animation:setFrameEventCallFunc(function(bone, name, origin, current) "
+        "  steps[#steps + 1] = tolua.type(bone) .. ',' .. name .. ',' .. origin .. ',' .. type(current) end) "
+        "animation:setUserObject(KTNode:create()) "
+        "animation:play('walk')");
+    ASSERT_TRUE(framesUntil("#moves >= 3"));
+    EXPECT_EQ("KTArmature,0,walk,true", eval("moves[1]"));
+    EXPECT_EQ("KTArmature,2,walk,true", eval("moves[2]"));
+    EXPECT_EQ("KTArmature,2,walk,true", eval("moves[3]"));
+    EXPECT_EQ("0", eval("replaced")) << "a second registration replaces the first";
+    EXPECT_EQ("KTBone,step,10,number", eval("steps[1]"));
+
+    const Expectation errors[] = {
+        {"animation:setMovementEventCallFunc(nil)", "error in function 'setMovementEventCallFunc'."},
+        {"animation:setFrameEventCallFunc(print, 1)", "error in function 'setFrameEventCallFunc'."},
+        {"KTArmatureAnimation.setFrameEventCallFunc(nil, print)", "invalid 'self' in function 'setFrameEventCallFunc'"},
+    };
+    for (const Expectation& c : errors) {
+        const std::string message = errorOf(c.expression);
+        EXPECT_EQ(c.expected, message.substr(0, message.find('\n'))) << c.expression;
+    }
+}
+
 TEST_F(StudioBindingTest, RichTextElementsByIndexAndByElement)
 {
     run("text = RichText:create() text:ignoreContentAdaptWithSize(true) "

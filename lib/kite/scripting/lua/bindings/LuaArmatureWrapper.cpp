@@ -1,6 +1,8 @@
 #include "kite/scripting/lua/bindings/LuaArmatureWrapper.h"
 
 #include "kite/core/objects/KTObjectHold.h"
+#include "kite/editor-support/studio/armature/KTArmature.h"
+#include "kite/editor-support/studio/armature/KTBone.h"
 #include "kite/scripting/lua/KTLuaEngine.h"
 #include "kite/scripting/lua/KTLuaStack.h"
 
@@ -13,16 +15,43 @@ LuaArmatureWrapper* LuaArmatureWrapper::create(int handler)
     return wrapper;
 }
 
-void LuaArmatureWrapper::addArmatureFileInfoAsyncCallback(float percent)
+template <typename Push> void LuaArmatureWrapper::callHandler(int count, Push push)
 {
     if (m_handler == 0)
         return;
-    // The handler may purge the data manager, and the loader with it.
+    // The handler may replace this listener or purge the loader, either of
+    // which releases this wrapper.
     KTObjectHold hold(this);
     KTLuaStack* stack = KTLuaEngine::defaultEngine()->getLuaStack();
-    stack->pushFloat(percent);
-    stack->executeFunctionByHandler(m_handler, 1);
+    push(stack);
+    stack->executeFunctionByHandler(m_handler, count);
     stack->clean();
+}
+
+void LuaArmatureWrapper::movementEventCallback(extension::KTArmature* armature,
+                                               extension::MovementEventType movementType, const char* movementID)
+{
+    callHandler(3, [&](KTLuaStack* stack) {
+        stack->pushKTObject(armature, "KTArmature");
+        stack->pushInt(movementType);
+        stack->pushString(movementID);
+    });
+}
+
+void LuaArmatureWrapper::frameEventCallback(extension::KTBone* bone, const char* frameEventName,
+                                            int originFrameIndex, int currentFrameIndex)
+{
+    callHandler(4, [&](KTLuaStack* stack) {
+        stack->pushKTObject(bone, "KTBone");
+        stack->pushString(frameEventName);
+        stack->pushInt(originFrameIndex);
+        stack->pushInt(currentFrameIndex);
+    });
+}
+
+void LuaArmatureWrapper::addArmatureFileInfoAsyncCallback(float percent)
+{
+    callHandler(1, [&](KTLuaStack* stack) { stack->pushFloat(percent); });
 }
 
 } // namespace kite

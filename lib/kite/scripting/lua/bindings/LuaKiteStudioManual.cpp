@@ -42,6 +42,32 @@ LuaActionTimelineWrapper* newAdapter(LuaActionTimelineWrapper*, int handler)
     return LuaActionTimelineWrapper::create(handler);
 }
 
+LuaArmatureWrapper* newAdapter(LuaArmatureWrapper*, int handler)
+{
+    return LuaArmatureWrapper::create(handler);
+}
+
+/// The dictionary of script listeners an object keeps (created when it has none).
+template <typename W> KTDictionary* listenerDict(W* object)
+{
+    KTDictionary* objects = object->getScriptObjectDict();
+    if (objects == nullptr) {
+        objects = KTDictionary::create();
+        object->setScriptObjectDict(objects);
+    }
+    return objects;
+}
+
+KTDictionary* listenerDict(extension::KTArmatureAnimation* animation)
+{
+    KTDictionary* objects = animation->getScriptListenerDict();
+    if (objects == nullptr) {
+        objects = KTDictionary::create();
+        animation->setScriptListenerDict(objects);
+    }
+    return objects;
+}
+
 /// object:addEventListener...(handler): a new adapter for the function,
 /// kept under the kind's key (releasing the one before) and registered with
 /// the object. Nothing with a destructor lives across the tolua_error calls.
@@ -57,12 +83,7 @@ template <typename W, typename A> int addListener(lua_State* L, const char* clas
     if (widget == nullptr)
         tolua_error(L, kind.deadSelf, nullptr);
     A* listener = newAdapter(static_cast<A*>(nullptr), toluafix_ref_function(L, 2, 0));
-    KTDictionary* objects = widget->getScriptObjectDict();
-    if (objects == nullptr) {
-        objects = KTDictionary::create();
-        widget->setScriptObjectDict(objects);
-    }
-    objects->setObject(listener, kind.key);
+    listenerDict(widget)->setObject(listener, kind.key);
     kind.attach(widget, listener);
     return 0;
 }
@@ -224,6 +245,30 @@ int actionTimelineClearFrameEventCallFunc(lua_State* L)
     return 0;
 }
 
+using extension::KTArmatureAnimation;
+
+int armatureAnimationSetMovementEventCallFunc(lua_State* L)
+{
+    static const ListenerKind<KTArmatureAnimation, LuaArmatureWrapper> kind = {
+        "#ferror in function 'setMovementEventCallFunc'.", "invalid 'self' in function 'setMovementEventCallFunc'",
+        "moveEvent", [](KTArmatureAnimation* a, LuaArmatureWrapper* w) {
+            a->setMovementEventCallFunc(
+                w, static_cast<extension::SEL_MovementEventCallFunc>(&LuaArmatureWrapper::movementEventCallback));
+        }};
+    return addListener(L, "KTArmatureAnimation", kind);
+}
+
+int armatureAnimationSetFrameEventCallFunc(lua_State* L)
+{
+    static const ListenerKind<KTArmatureAnimation, LuaArmatureWrapper> kind = {
+        "#ferror in function 'setFrameEventCallFunc'.", "invalid 'self' in function 'setFrameEventCallFunc'",
+        "frameEvent", [](KTArmatureAnimation* a, LuaArmatureWrapper* w) {
+            a->setFrameEventCallFunc(
+                w, static_cast<extension::SEL_FrameEventCallFunc>(&LuaArmatureWrapper::frameEventCallback));
+        }};
+    return addListener(L, "KTArmatureAnimation", kind);
+}
+
 const char* const kAsyncLoadArguments = "#ferror in function 'addArmatureFileInfoAsyncCallFunc'.";
 const char* const kAsyncLoadSelf = "invalid 'self' in function 'addArmatureFileInfoAsyncCallFunc'";
 
@@ -295,6 +340,9 @@ int tolua_KiteStudioManual_open(lua_State* L)
                               {{"setMargin", layoutParameterSetMargin}, {"getMargin", layoutParameterGetMargin}});
     bindings::registerMethodsInto(L, "KTArmatureDataManager",
                                   {{"addArmatureFileInfoAsync", addArmatureFileInfoAsyncWithSheet}});
+    bindings::registerMethodsInto(L, "KTArmatureAnimation",
+                                  {{"setMovementEventCallFunc", armatureAnimationSetMovementEventCallFunc},
+                                   {"setFrameEventCallFunc", armatureAnimationSetFrameEventCallFunc}});
     bindings::registerMethodsInto(L, "ActionTimeline",
                                   {{"setFrameEventCallFunc", actionTimelineSetFrameEventCallFunc},
                                    {"clearFrameEventCallFunc", actionTimelineClearFrameEventCallFunc}});
