@@ -47,25 +47,27 @@ LuaArmatureWrapper* newAdapter(LuaArmatureWrapper*, int handler)
     return LuaArmatureWrapper::create(handler);
 }
 
-/// The dictionary of script listeners an object keeps (created when it has none).
-template <typename W> KTDictionary* listenerDict(W* object)
+/// The dictionary of script listeners an object keeps, read and set with
+/// get and set (made when the object has none).
+template <typename W, typename Get, typename Set> KTDictionary* listenerDict(W* object, Get get, Set set)
 {
-    KTDictionary* objects = object->getScriptObjectDict();
+    KTDictionary* objects = (object->*get)();
     if (objects == nullptr) {
         objects = KTDictionary::create();
-        object->setScriptObjectDict(objects);
+        (object->*set)(objects);
     }
     return objects;
 }
 
+template <typename W> KTDictionary* listenerDict(W* object)
+{
+    return listenerDict(object, &W::getScriptObjectDict, &W::setScriptObjectDict);
+}
+
 KTDictionary* listenerDict(extension::KTArmatureAnimation* animation)
 {
-    KTDictionary* objects = animation->getScriptListenerDict();
-    if (objects == nullptr) {
-        objects = KTDictionary::create();
-        animation->setScriptListenerDict(objects);
-    }
-    return objects;
+    return listenerDict(animation, &extension::KTArmatureAnimation::getScriptListenerDict,
+                        &extension::KTArmatureAnimation::setScriptListenerDict);
 }
 
 /// object:addEventListener...(handler): a new adapter for the function,
