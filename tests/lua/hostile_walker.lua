@@ -50,6 +50,8 @@ local SKIP = {
     -- mode, on objects made for it)
     ["KTObject.release"] = "releases a reference the script does not own",
     ["KTObject.autorelease"] = "hands the pool a reference the script does not own",
+    ["KTBaseData.release"] = "KTObject.release, refused only for records a skin or bone holds",
+    ["KTBaseData.autorelease"] = "KTObject.autorelease, refused only for records a skin or bone holds",
     ["tolua.releaseownership"] = "hands the script a value that only delete frees then",
 }
 -- Name patterns skipped in every class.

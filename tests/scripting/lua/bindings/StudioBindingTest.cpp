@@ -372,6 +372,10 @@ TEST_F(StudioBindingTest, ArmaturesTheirBonesSkinsAndDisplays)
         {"tostring(rawequal(skin:getSkinData(), skin:getSkinData())) .. ',' .. tolua.type(skin:getBone())",
          "true,KTBone"},
         {"local d = skin:getSkinData() local r = KTBaseData:new_local() r.x = 4 skin:setSkinData(r); d.x", "4"},
+        // Records embedded in a skin or bone go with their holder only.
+        {"local d, w = skin:getSkinData(), body:getWorldInfo() d:release() d:release() d:autorelease() "
+         "w:release() w:release(); tostring(d:retainCount() >= 1) .. ',' .. tostring(w:retainCount() >= 1)",
+         "true,true"},
         {"local t = KTTween:create(body) t:setAnimation(animation) local a = tolua.type(t:getAnimation()) "
          "t:setAnimation(nil); a .. ',' .. tostring(t:getAnimation())",
          "KTArmatureAnimation,nil"},

@@ -24,6 +24,11 @@ public:
     /// The channels cut to their low 8 bits.
     virtual ktColor4B getColor();
 
+    /// Marks a record that lives inside its skin or bone: it goes with its
+    /// holder, and a script's release or autorelease of it is refused.
+    void setEmbedded() { m_bEmbedded = true; }
+    bool isEmbedded() const { return m_bEmbedded; }
+
     float x = 0;
     float y = 0;
     int zOrder = 0;
@@ -38,6 +43,9 @@ public:
     int r = 255;
     int g = 255;
     int b = 255;
+
+private:
+    bool m_bEmbedded = false;
 };
 
 } // namespace kite::extension

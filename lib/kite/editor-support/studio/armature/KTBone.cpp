@@ -84,6 +84,7 @@ bool KTBone::init(const char* name)
 
     delete m_pWorldInfo;
     m_pWorldInfo = new KTBaseData();
+    m_pWorldInfo->setEmbedded();
 
     if (m_pBoneData != nullptr)
         m_pBoneData->release();

@@ -22,7 +22,7 @@ public:
     static KTSkin* createWithSpriteFrameName(const char* frameName);
     static KTSkin* create(const char* fileName);
 
-    KTSkin() = default;
+    KTSkin() { m_tSkinData.setEmbedded(); }
 
     /// False (display name unchanged) without a cached frame of that name.
     bool initWithSpriteFrameName(const char* frameName) override;

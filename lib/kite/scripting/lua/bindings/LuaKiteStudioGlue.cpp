@@ -1,6 +1,7 @@
 #include "kite/scripting/lua/bindings/LuaKiteStudioGlue.h"
 
 #include "kite/audio/SimpleAudioEngine.h"
+#include "kite/core/platform/ios/KTCommon.h"
 #include "kite/editor-support/studio/ActionObject.h"
 #include "kite/editor-support/studio/KTComAudio.h"
 #include "kite/editor-support/studio/SceneReader.h"
@@ -16,6 +17,29 @@ extension::KTBaseData* newBaseData(extension::KTBaseData*)
     auto* record = new extension::KTBaseData();
     record->autorelease();
     return record;
+}
+
+namespace {
+
+/// True (after a log line) when the record belongs to its skin or bone.
+bool refusedAsEmbedded(const extension::KTBaseData* record, const char* operation)
+{
+    if (record->isEmbedded())
+        KTLog("KTBaseData: %s refused: the record belongs to its skin or bone", operation);
+    return record->isEmbedded();
+}
+
+} // namespace
+
+void releaseBaseData(extension::KTBaseData* self)
+{
+    if (!refusedAsEmbedded(self, "release"))
+        self->release();
+}
+
+KTObject* autoreleaseBaseData(extension::KTBaseData* self)
+{
+    return refusedAsEmbedded(self, "autorelease") ? self : self->autorelease();
 }
 
 void purgeSceneReader(extension::SceneReader*, lua_State* L)

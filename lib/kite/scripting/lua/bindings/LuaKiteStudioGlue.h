@@ -1,6 +1,7 @@
 #pragma once
 // The hand-written parts of the studio and ui module's generated functions:
-// a record's create, which scripts call on an existing record, the scene
+// a record's create, which scripts call on an existing record, its release
+// and autorelease, refused for records embedded in a skin or bone, the scene
 // reader's purge and the audio component's end, which destroy process-wide
 // objects that scripts may hold by address, and a UI animation's read of a JSON value (not copyable, so
 // passed on by address).
@@ -25,6 +26,11 @@ namespace kite::glue {
 /// A new autoreleased record; self (the record it is called on) is only
 /// checked, not used.
 extension::KTBaseData* newBaseData(extension::KTBaseData* self);
+
+/// The record's release and autorelease, refused (with a log line) for a
+/// record embedded in a skin or bone: it is freed with its holder only.
+void releaseBaseData(extension::KTBaseData* self);
+KTObject* autoreleaseBaseData(extension::KTBaseData* self);
 
 /// The engine's purge (the shared reader, the trigger manager, the UI
 /// animation manager and the JSON helper go); every userdata of the shared
