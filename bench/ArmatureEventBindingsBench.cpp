@@ -4,7 +4,7 @@
 // function (bone, event name, origin and current frame index). The floor,
 // in the same run: the same function called 1,000 times by a handler id
 // with the same four values pushed directly. One iteration is one frame;
-// reported per event as us_per_event. Target: within 1.5x of the floor.
+// reported per event as per_event. Target: within 1.5x of the floor.
 
 #include "kite/core/director/KTScriptEngineManager.h"
 #include "kite/core/objects/KTPoolManager.h"
@@ -86,9 +86,8 @@ private:
 
 void reportPerEvent(benchmark::State& state)
 {
-    // Events per microsecond, inverted.
-    state.counters["us_per_event"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * kEventsPerFrame / 1e6,
+    state.counters["per_event"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kEventsPerFrame,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
