@@ -405,15 +405,15 @@ TEST_F(StudioBindingTest, ArmaturesTheirBonesSkinsAndDisplays)
         {"animation:play('walk', 1, 2, 3, 4, 5)", "error in function 'play'."},
         {"skin:setSkinData(nil)", "error in function 'setSkinData'."},
         {"body:removeFromParent('x', 1)", "error in function 'removeFromParent'."},
-        {"body:addDisplay(nil, 0)", "error in function 'addDisplay'."},
-        {"KTDisplayManager:create(nil)", "error in function 'create'."},
-        {"armature:changeBoneParent(nil, 'x')", "error in function 'changeBoneParent'."},
-        {"body:addChildBone(nil)", "error in function 'addChildBone'."},
     };
     for (const Expectation& c : errors) {
         const std::string message = errorOf(c.expression);
         EXPECT_EQ(c.expected, message.substr(0, message.find('\n'))) << c.expression;
     }
+    // nil where an object is due is refused (logged), never dereferenced.
+    run("body:addDisplay(nil, 0) body:getDisplayManager():addDisplay(nil, 1) armature:changeBoneParent(nil, 'x') "
+        "body:addChildBone(nil)");
+    EXPECT_EQ("nil", eval("tostring(KTDisplayManager:create(nil))"));
 
     // A batch node takes the child with a z order and a tag.
     run("batch = KTBatchNode:create() batched = KTArmature:create('walker') batch:addChild(batched, 3, 9)");

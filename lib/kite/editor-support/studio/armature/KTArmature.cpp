@@ -240,8 +240,10 @@ KTBone* KTArmature::getBone(const char* name) const
 
 void KTArmature::changeBoneParent(KTBone* bone, const char* parentName)
 {
-    if (bone == nullptr)
+    if (bone == nullptr) {
+        KTLog("KTArmature: changeBoneParent refuses a null bone");
         return;
+    }
     if (KTBone* oldParent = bone->getParentBone()) {
         oldParent->getChildBones()->removeObject(bone);
         bone->setParentBone(nullptr);

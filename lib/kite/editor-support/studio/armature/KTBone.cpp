@@ -1,5 +1,6 @@
 #include "kite/editor-support/studio/armature/KTBone.h"
 
+#include "kite/core/platform/ios/KTCommon.h"
 #include "kite/editor-support/studio/armature/ArmatureReadiness.h"
 #include "kite/editor-support/studio/armature/ArmatureTrack.h"
 #include "kite/editor-support/studio/armature/KTArmature.h"
@@ -181,8 +182,10 @@ void KTBone::applyParentTransform(KTBone* parent)
 
 void KTBone::addChildBone(KTBone* child)
 {
-    if (child == nullptr)
+    if (child == nullptr) {
+        KTLog("KTBone: a null child bone is refused");
         return;
+    }
     if (m_pChildBones == nullptr) {
         m_pChildBones = new KTArray();
         m_pChildBones->initWithCapacity(4);

@@ -52,6 +52,10 @@ KTDisplayManager::~KTDisplayManager()
 
 bool KTDisplayManager::init(KTBone* bone)
 {
+    if (bone == nullptr) {
+        KTLog("KTDisplayManager: no display manager without a bone");
+        return false;
+    }
     m_pBone = bone;
     initDisplayList(bone->getBoneData());
     return true;
@@ -94,16 +98,20 @@ void KTDisplayManager::reshowIfCurrent(int index)
 
 void KTDisplayManager::addDisplay(KTDisplayData* displayData, int index)
 {
-    if (displayData == nullptr)
+    if (displayData == nullptr) {
+        KTLog("KTDisplayManager: a null display is refused");
         return;
+    }
     KTDisplayFactory::addDisplay(m_pBone, displayForIndex(index), displayData);
     reshowIfCurrent(index);
 }
 
 void KTDisplayManager::addDisplay(KTNode* display, int index)
 {
-    if (display == nullptr)
+    if (display == nullptr) {
+        KTLog("KTDisplayManager: a null display is refused");
         return;
+    }
     KTDecorativeDisplay* decoDisplay = displayForIndex(index);
     KTDisplayData* displayData = nullptr;
     if (auto* skin = dynamic_cast<KTSkin*>(display)) {
