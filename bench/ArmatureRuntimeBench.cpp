@@ -108,15 +108,38 @@ KTTexture2D* defineWalker()
     return texture;
 }
 
-void report(benchmark::State& state, double updateMs, double drawMs, unsigned int draws, int parts)
-{
-    const double frames = double(state.iterations());
-    state.counters["update_ms"] = updateMs / frames;
-    state.counters["draw_ms"] = drawMs / frames;
-    state.counters["cpu_ms"] = (updateMs + drawMs) / frames;
-    state.counters["ns_per_bone"] = (updateMs + drawMs) * 1e6 / frames / parts;
-    state.counters["draws"] = double(draws) / frames;
-}
+/// CPU time of the frames, split into the update and the draw of the root.
+struct FrameTimes {
+    double updateMs = 0;
+    double drawMs = 0;
+    unsigned int draws = 0;
+
+    /// One frame: update() timed, then the root cleared and drawn.
+    template <typename Update>
+    void frame(KTNode* root, Update update)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        update();
+        const auto drawStart = std::chrono::steady_clock::now();
+        updateMs += std::chrono::duration<double, std::milli>(drawStart - start).count();
+        const unsigned int drawsBefore = g_uNumberOfDraws;
+        glClear(GL_COLOR_BUFFER_BIT);
+        root->visit();
+        drawMs += millisecondsSince(drawStart);
+        draws += g_uNumberOfDraws - drawsBefore;
+        glFinish();
+    }
+
+    void report(benchmark::State& state, int parts) const
+    {
+        const double frames = double(state.iterations());
+        state.counters["update_ms"] = updateMs / frames;
+        state.counters["draw_ms"] = drawMs / frames;
+        state.counters["cpu_ms"] = (updateMs + drawMs) / frames;
+        state.counters["ns_per_bone"] = (updateMs + drawMs) * 1e6 / frames / parts;
+        state.counters["draws"] = double(draws) / frames;
+    }
+};
 
 void runArmatures(benchmark::State& state, bool batched)
 {
@@ -141,23 +164,13 @@ void runArmatures(benchmark::State& state, bool batched)
     // armature has drawn once and knows its atlas.
     root->visit();
 
-    double updateMs = 0;
-    double drawMs = 0;
-    unsigned int draws = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        for (KTArmature* armature : armatures)
-            armature->update(kFrameTime);
-        const auto drawStart = std::chrono::steady_clock::now();
-        updateMs += std::chrono::duration<double, std::milli>(drawStart - start).count();
-        const unsigned int drawsBefore = g_uNumberOfDraws;
-        glClear(GL_COLOR_BUFFER_BIT);
-        root->visit();
-        drawMs += millisecondsSince(drawStart);
-        draws += g_uNumberOfDraws - drawsBefore;
-        glFinish();
-    }
-    report(state, updateMs, drawMs, draws, kArmatures * kBones);
+    FrameTimes times;
+    for (auto _ : state)
+        times.frame(root, [&] {
+            for (KTArmature* armature : armatures)
+                armature->update(kFrameTime);
+        });
+    times.report(state, kArmatures * kBones);
     root->release();
     KTPoolManager::sharedPoolManager()->pop();
     KTArmatureDataManager::purge();
@@ -195,28 +208,18 @@ void BM_SpriteBatchFloor(benchmark::State& state)
         sprites.push_back(sprite);
     }
 
-    double updateMs = 0;
-    double drawMs = 0;
-    unsigned int draws = 0;
+    FrameTimes times;
     float angle = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        angle += 1;
-        for (size_t i = 0; i < sprites.size(); ++i) {
-            bunnies[i].step();
-            sprites[i]->setPosition(KTPoint(bunnies[i].x, bunnies[i].y));
-            sprites[i]->setRotation(angle + float(i));
-        }
-        const auto drawStart = std::chrono::steady_clock::now();
-        updateMs += std::chrono::duration<double, std::milli>(drawStart - start).count();
-        const unsigned int drawsBefore = g_uNumberOfDraws;
-        glClear(GL_COLOR_BUFFER_BIT);
-        root->visit();
-        drawMs += millisecondsSince(drawStart);
-        draws += g_uNumberOfDraws - drawsBefore;
-        glFinish();
-    }
-    report(state, updateMs, drawMs, draws, kFloorSprites);
+    for (auto _ : state)
+        times.frame(root, [&] {
+            angle += 1;
+            for (size_t i = 0; i < sprites.size(); ++i) {
+                bunnies[i].step();
+                sprites[i]->setPosition(KTPoint(bunnies[i].x, bunnies[i].y));
+                sprites[i]->setRotation(angle + float(i));
+            }
+        });
+    times.report(state, kFloorSprites);
     root->release();
     KTPoolManager::sharedPoolManager()->pop();
     texture->release();
