@@ -250,7 +250,8 @@ TEST_F(UIWidgetBindingTest, ATapOnAButtonInATouchGroupReachesItsListener)
         "group:addWidget(panel)\n"
         "heard = {}\n"
         "local function button(name, x)\n"
-        "  local b = Button:create() b:loadTextures('red.png', 'red.png', 'red.png') b:setTouchEnabled(true)\n"
+        "  local b = Button:create() b:loadTextures('red.png', 'red.png', 'red.png', UI_TEX_TYPE_LOCAL)\n"
+        "  b:setTouchEnabled(true)\n"
         "  b:setPosition(ktp(x, 30))\n"
         "  b:addTouchEventListener(function() heard[#heard + 1] = 'replaced' end)\n"
         "  group:addWidget(b)\n"
@@ -262,7 +263,7 @@ TEST_F(UIWidgetBindingTest, ATapOnAButtonInATouchGroupReachesItsListener)
         "  heard[#heard + 1] = 'first:' .. tolua.type(sender) .. ':' .. event end)\n"
         "second:addTouchEventListener(function(sender, event)\n"
         "  heard[#heard + 1] = 'second:' .. tolua.type(sender) .. ':' .. event end)\n"
-        "local bar = LoadingBar:create() bar:loadTexture('green.png') bar:setPercent(50)\n"
+        "local bar = LoadingBar:create() bar:loadTexture('green.png', UI_TEX_TYPE_LOCAL) bar:setPercent(50)\n"
         "bar:setPosition(ktp(40, 55)) group:addWidget(bar)\n"
         "scene:addChild(group)\n"
         "KTDirector:sharedDirector():runWithScene(scene)");
