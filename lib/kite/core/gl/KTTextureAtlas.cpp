@@ -319,11 +319,11 @@ void KTTextureAtlas::drawNumberOfQuads(unsigned int n, unsigned int start)
     if (n == 0)
         return;
     ktGLBindTexture2D(m_pTexture ? m_pTexture->getName() : 0);
-    if (onlyChangedQuadsNeedUpload()) {
-        if (m_uChangedEnd > m_uChangedFirst)
+    if (isDirty()) {
+        if (onlyChangedQuadsNeedUpload())
             uploadChangedQuads();
-    } else if (isDirty()) {
-        uploadQuads();
+        else
+            uploadQuads();
     }
     ktDrawQuads(m_uVAOname, m_pBuffersVBO[0], start, n);
 }

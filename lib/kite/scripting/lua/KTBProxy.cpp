@@ -91,18 +91,22 @@ const char* KTBProxy::getNodeTypeName(KTNode* node)
     return "KTNode";
 }
 
-void KTBProxy::setCallback(KTNode* node, int handler, int controlEvents)
+bool KTBProxy::setCallback(KTNode* node, int handler, int controlEvents)
 {
     if (dynamic_cast<KTMenuItem*>(node) != nullptr) {
         node->addScriptEventListener(MENU_ITEM_CLICKED_EVENT, handler, 0);
-        return;
+        return true;
     }
     auto* control = dynamic_cast<extension::KTControl*>(node);
     if (control == nullptr)
-        return;
+        return false;
+    bool taken = false;
     for (int bit = 0; bit < kControlEventBits; ++bit)
-        if ((controlEvents & (1 << bit)) != 0)
+        if ((controlEvents & (1 << bit)) != 0) {
             control->addHandleOfControlEvent(handler, static_cast<extension::KTControlEvent>(1 << bit));
+            taken = true;
+        }
+    return taken;
 }
 
 } // namespace kite

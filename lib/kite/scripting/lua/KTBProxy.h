@@ -30,8 +30,8 @@ public:
     static const char* getNodeTypeName(KTNode* node);
     /// A menu item's click listener, or a control's handler for each of the
     /// event bits 0-8 set in the mask; other nodes are left alone. The
-    /// handler id is owned by what takes it.
-    static void setCallback(KTNode* node, int handler, int controlEvents);
+    /// handler id is owned by what takes it: false when nothing took it.
+    static bool setCallback(KTNode* node, int handler, int controlEvents);
 };
 
 } // namespace kite

@@ -455,6 +455,15 @@ void rememberDynamicClass(lua_State* L, kite::KTObject* ptr, const char* classNa
         return;
     }
     lua_pushlightuserdata(L, const_cast<std::type_info*>(&typeid(*ptr)));
+    // Every first push of an object passes here: a type seen before is done.
+    lua_pushvalue(L, -1);
+    lua_rawget(L, top + 1);
+    const bool known = !lua_isnil(L, -1);
+    lua_pop(L, 1);
+    if (known) {
+        lua_settop(L, top);
+        return;
+    }
     lua_createtable(L, 2, 0);
     luaL_getmetatable(L, className);
     pushUbox(L, lua_gettop(L));

@@ -22,6 +22,7 @@
 #include "kite/editor-support/studio/armature/KTColliderBody.h"
 #include "kite/editor-support/studio/armature/KTContourVertex2.h"
 #include "kite/editor-support/studio/armature/KTDecorativeDisplay.h"
+#include "kite/editor-support/studio/armature/KTDisplayData.h"
 #include "kite/editor-support/studio/armature/KTDisplayManager.h"
 #include "kite/editor-support/studio/armature/KTFrameData.h"
 #include "kite/editor-support/studio/armature/KTMovementBoneData.h"
@@ -382,11 +383,12 @@ bool KTArmature::drawBone(KTBone* bone)
     if (node == nullptr)
         return true;
     switch (bone->getDisplayRenderNodeType()) {
-    case 0: { // a skin
+    case KT_DISPLAY_SPRITE: {
         auto* skin = static_cast<KTSkin*>(node);
         KTTextureAtlas* skinAtlas = skin->getTextureAtlas();
         const ktBlendFunc func = bone->getBlendFunc();
-        if (m_pAtlas != nullptr && (skinAtlas != m_pAtlas || !isDefaultBlend(func)))
+        const bool defaultBlend = isDefaultBlend(func);
+        if (m_pAtlas != nullptr && (skinAtlas != m_pAtlas || !defaultBlend))
             flushPending();
         m_pAtlas = skinAtlas;
         if (m_pAtlas == nullptr)
@@ -395,14 +397,14 @@ bool KTArmature::drawBone(KTBone* bone)
             !m_pAtlas->resizeCapacity(m_pAtlas->getCapacity() * 2))
             return false;
         skin->updateTransform();
-        if (!isDefaultBlend(func)) {
+        if (!defaultBlend) {
             ktGLBlendFunc(func.src, func.dst);
             flushPending();
             ktGLBlendFunc(m_tBlendFunc.src, m_tBlendFunc.dst);
         }
         return true;
     }
-    case 1: { // a nested armature, continuing this armature's batch
+    case KT_DISPLAY_ARMATURE: { // continuing this armature's batch
         // The nested armature takes over the pending atlas and flushes it
         // itself when its first skin needs another one.
         auto* armature = static_cast<KTArmature*>(node);

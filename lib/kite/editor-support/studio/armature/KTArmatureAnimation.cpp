@@ -121,12 +121,18 @@ void KTArmatureAnimation::play(const char* name, int durationTo, int durationTwe
 
 void KTArmatureAnimation::playWithIndex(int index, int durationTo, int durationTween, int loop, int tweenEasing)
 {
+    if (const std::string* name = movementNameAt(index))
+        play(name->c_str(), durationTo, durationTween, loop, tweenEasing);
+}
+
+const std::string* KTArmatureAnimation::movementNameAt(int index) const
+{
     const std::vector<std::string>* names = m_pAnimationData != nullptr ? &m_pAnimationData->movementNames : nullptr;
     if (names == nullptr || index < 0 || static_cast<size_t>(index) >= names->size()) {
         KTLog("armature: %s has no movement at index %d; nothing played", m_pArmature->getName().c_str(), index);
-        return;
+        return nullptr;
     }
-    play((*names)[index].c_str(), durationTo, durationTween, loop, tweenEasing);
+    return &(*names)[index];
 }
 
 void KTArmatureAnimation::startMovementList(std::vector<std::string> names, int durationTo, bool loop)
@@ -146,15 +152,12 @@ void KTArmatureAnimation::playMovementNames(const std::vector<std::string>& name
 
 void KTArmatureAnimation::playMovementIndexes(const std::vector<int>& indexes, int durationTo, bool loop)
 {
-    const std::vector<std::string>* movementNames =
-        m_pAnimationData != nullptr ? &m_pAnimationData->movementNames : nullptr;
     std::vector<std::string> names;
     for (int index : indexes) {
-        if (movementNames == nullptr || index < 0 || static_cast<size_t>(index) >= movementNames->size()) {
-            KTLog("armature: %s has no movement at index %d; nothing played", m_pArmature->getName().c_str(), index);
+        const std::string* name = movementNameAt(index);
+        if (name == nullptr)
             return;
-        }
-        names.push_back((*movementNames)[index]);
+        names.push_back(*name);
     }
     startMovementList(std::move(names), durationTo, loop);
 }

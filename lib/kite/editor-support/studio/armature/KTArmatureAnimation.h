@@ -100,6 +100,9 @@ protected:
     void updateHandler() override;
 
 private:
+    /// The movement name at the index, or null (logged) outside the list.
+    const std::string* movementNameAt(int index) const;
+
     struct FrameEvent {
         KTBone* bone;
         std::string name;

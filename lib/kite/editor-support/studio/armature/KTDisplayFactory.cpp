@@ -16,7 +16,8 @@
 #include "kite/editor-support/studio/armature/KTSkin.h"
 #include "kite/editor-support/studio/armature/KTSpriteDisplayData.h"
 #include "kite/editor-support/studio/armature/KTTextureData.h"
-#include "kite/editor-support/studio/armature/KTTransformHelp.h"
+
+#include <cmath>
 
 namespace kite::extension {
 
@@ -218,11 +219,11 @@ void KTDisplayFactory::adoptParticleSystem(KTBone* bone, KTParticleSystemQuad* s
 
 void KTDisplayFactory::updateParticleDisplay(KTBone* bone, KTParticleSystemQuad* system, float dt)
 {
-    KTBaseData node;
-    KTTransformHelp::matrixToNode(bone->nodeToArmatureTransform(), node);
-    system->setPosition(KTPoint(node.x, node.y));
-    system->setScaleX(node.scaleX);
-    system->setScaleY(node.scaleY);
+    // Position and scale only: a particle system is not skewed.
+    const KTAffineTransform t = bone->nodeToArmatureTransform();
+    system->setPosition(KTPoint(t.tx, t.ty));
+    system->setScaleX(std::sqrt(t.a * t.a + t.b * t.b));
+    system->setScaleY(std::sqrt(t.c * t.c + t.d * t.d));
     system->update(dt);
 }
 

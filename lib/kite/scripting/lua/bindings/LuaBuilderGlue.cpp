@@ -3,11 +3,9 @@
 #include "kite/core/actions/KTCallFunc.h"
 #include "kite/core/director/KTScriptEngineManager.h"
 #include "kite/core/director/KTScriptEngineProtocol.h"
-#include "kite/core/menu_nodes/KTMenuItem.h"
 #include "kite/core/nodes/KTNode.h"
 #include "kite/editor-support/builder/KTBAnimationManager.h"
 #include "kite/editor-support/builder/KTBReader.h"
-#include "kite/gui/KTControl.h"
 #include "kite/scripting/lua/KTBProxy.h"
 #include "kite/scripting/lua/LuaProxy.h"
 #include "kite/scripting/lua/bindings/tolua_kite_support.h"
@@ -77,14 +75,10 @@ void setCallFuncForLuaCallbackNamed(KTBAnimationManager* self, KTCallFunc* callF
 
 void setBuilderCallback(KTBProxy*, KTNode* node, int listener, int controlEvents)
 {
-    const bool taken = dynamic_cast<KTMenuItem*>(node) != nullptr ||
-                       (dynamic_cast<extension::KTControl*>(node) != nullptr && (controlEvents & 0x1FF) != 0);
-    if (!taken) {
+    // An id that nothing took would never be freed.
+    if (!KTBProxy::setCallback(node, listener, controlEvents))
         if (KTScriptEngineProtocol* engine = KTScriptEngineManager::sharedManager()->getScriptEngine())
             engine->removeScriptHandler(listener);
-        return;
-    }
-    KTBProxy::setCallback(node, listener, controlEvents);
 }
 
 } // namespace kite::glue
