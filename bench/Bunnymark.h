@@ -4,6 +4,7 @@
 // x += vx; y += vy; vy += 0.75 and bounced at the edges of a 960 x 640 view,
 // drawn on one headless surface.
 
+#include "kite/core/director/KTDirector.h"
 #include "kite/core/gl/KTImage.h"
 #include "kite/core/gl/KTTexture2D.h"
 #include "kite/core/gl/kmGL.h"
@@ -13,7 +14,12 @@
 #include "kite/host/EGLSurfaceContext.h"
 #include "kite/host/OpenGLES.h"
 
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
 #include <chrono>
+#include <ctime>
+#include <malloc.h>
 #include <memory>
 #include <random>
 #include <vector>
@@ -30,6 +36,15 @@ constexpr float kGravity = 0.75f;
 inline EGLSurfaceContext* surface()
 {
     static std::unique_ptr<EGLSurfaceContext> s_pSurface = [] {
+        // Mesa's software rasteriser allocates megabytes of binning memory
+        // for each frame and frees them at its end. By default glibc hands
+        // such memory back to the system and it faults in again during the
+        // next frame's draw calls, which in a virtual machine costs more than
+        // the draw itself, varies from run to run and lands in the floor's
+        // and the engine's CPU time alike. Freed memory stays in the process,
+        // so that frames measure their own work.
+        mallopt(M_TRIM_THRESHOLD, 1 << 30);
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
         std::unique_ptr<EGLSurfaceContext> p = EGLSurfaceContext::createHeadless(kViewW, kViewH);
         if (p != nullptr) {
             glViewport(0, 0, kViewW, kViewH);
@@ -139,5 +154,79 @@ inline double millisecondsSince(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
+
+/// The CPU part of each frame: everything before glFinish, so not the
+/// software rasteriser's GPU work. Measured as this thread's CPU time (time
+/// spent preempted by other programs is not counted) and reported as the
+/// median frame, which one slow frame cannot move. Every bunnymark, the raw
+/// GL floor included, times its frames through this one.
+class FrameTimer
+{
+public:
+    /// Frames run before the timed ones, so that first-use costs (buffer
+    /// storage, the first sort, cold caches) stay out of the figures.
+    static constexpr int kWarmUpFrames = 3;
+
+    /// Runs work (one frame's CPU part: moves, visit, upload, draw calls)
+    /// kWarmUpFrames times untimed, then once per benchmark iteration timed.
+    template <typename Work> void run(benchmark::State& state, Work work)
+    {
+        warmUp(work);
+        for (auto _ : state)
+            frame(work);
+    }
+
+    /// kWarmUpFrames frames of work, untimed.
+    template <typename Work> static void warmUp(Work work)
+    {
+        for (int i = 0; i < kWarmUpFrames; ++i) {
+            work();
+            glFinish();
+        }
+    }
+
+    /// One timed frame of work, then glFinish.
+    template <typename Work> void frame(Work work)
+    {
+        const unsigned int drawsBefore = g_uNumberOfDraws;
+        const double start = threadCpuNs();
+        work();
+        m_frameNs.push_back(threadCpuNs() - start);
+        m_draws += g_uNumberOfDraws - drawsBefore;
+        glFinish();
+    }
+
+    /// CPU time of the median frame so far, in nanoseconds; 0 before any.
+    double medianNs()
+    {
+        if (m_frameNs.empty())
+            return 0;
+        auto middle = m_frameNs.begin() + std::ptrdiff_t(m_frameNs.size() / 2);
+        std::nth_element(m_frameNs.begin(), middle, m_frameNs.end());
+        return *middle;
+    }
+
+    /// cpu_ms and cpu_ns_per_sprite of the median frame, draws per frame.
+    void report(benchmark::State& state, int sprites)
+    {
+        if (m_frameNs.empty())
+            return;
+        const double median = medianNs();
+        state.counters["cpu_ms"] = median / 1e6;
+        state.counters["cpu_ns_per_sprite"] = median / sprites;
+        state.counters["draws"] = double(m_draws) / double(m_frameNs.size());
+    }
+
+private:
+    static double threadCpuNs()
+    {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e9 + double(t.tv_nsec);
+    }
+
+    std::vector<double> m_frameNs;
+    unsigned long long m_draws = 0;
+};
 
 } // namespace kite::bench

@@ -1,13 +1,17 @@
-// The bunnymark: N sprites of one 32 x 32 texture, each moved every frame by
-// x += vx; y += vy; vy += 0.75 and bounced at the edges of a 960 x 640 view,
-// drawn headless as standalone sprites and in one batch node. A minimal raw
-// GL ES 2.0 program that uploads the same N quads and draws them in one call
-// is the floor.
+// The bunnymark: N sprites of one 32 x 32 texture, spread over a 960 x 640
+// view and each moved every frame by x += vx; y += vy; vy += 0.75 and
+// bounced at its edges, drawn headless as standalone sprites and in one batch
+// node. A minimal raw GL ES 2.0 program that moves the same bunnies, writes
+// their N quads, uploads them and draws them in one call is the floor.
 //
-// Mesa's software rasteriser bounds everyone by fill rate at 10,000 sprites,
-// so each run also reports the engine's own CPU time per frame (moving the
-// sprites, visit, transforms, quad updates, buffer upload: everything before
-// glFinish) as cpu_ms and cpu_ns_per_sprite, and the GL draw calls per frame.
+// Mesa's software rasteriser bounds everyone by fill rate, so each run
+// reports the CPU part of the median frame (moving the sprites, visit,
+// transforms, quad writes, buffer upload, draw calls: everything before
+// glFinish) as cpu_ms and cpu_ns_per_sprite, and the GL draw calls per
+// frame; see FrameTimer. The machine's speed drifts over seconds, so
+// BM_BunnymarkBatchedOverFloor times a floor frame and a batched frame in
+// turn and reports both and their ratio. Run it pinned to one core, e.g.
+//   taskset -c 3 sprite_nodes_bench --benchmark_filter=OverFloor --benchmark_repetitions=5
 
 #include "Bunnymark.h"
 
@@ -21,7 +25,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstddef>
 #include <vector>
 
@@ -30,15 +33,36 @@ using namespace kite::bench;
 
 namespace {
 
-void report(benchmark::State& state, double cpuMs, unsigned int draws, int n)
+/// The engine's scene: N bunny sprites under one batch node, or under a
+/// plain node that lets each draw itself.
+class BunnyScene
 {
-    const double frames = double(state.iterations());
-    state.counters["cpu_ms"] = cpuMs / frames;
-    state.counters["cpu_ns_per_sprite"] = cpuMs * 1e6 / frames / n;
-    state.counters["draws"] = double(draws) / frames;
-}
+public:
+    BunnyScene(KTTexture2D* texture, int n, bool batched)
+        : m_root(new KTNode()),
+          m_parent(batched ? static_cast<KTNode*>(KTSpriteBatchNode::createWithTexture(texture, unsigned(n)))
+                           : KTNode::create())
+    {
+        m_root->addChild(m_parent);
+        m_bunnies = std::make_unique<BunnySprites>(m_parent, texture, n);
+    }
 
-/// The engine's scene: N sprites under a plain node or under one batch node.
+    ~BunnyScene() { m_root->release(); }
+
+    /// One frame: move every bunny, clear, visit.
+    void frame()
+    {
+        m_bunnies->step();
+        glClear(GL_COLOR_BUFFER_BIT);
+        m_root->visit();
+    }
+
+private:
+    KTNode* m_root;
+    KTNode* m_parent;
+    std::unique_ptr<BunnySprites> m_bunnies;
+};
+
 void runScene(benchmark::State& state, bool batched)
 {
     if (surface() == nullptr) {
@@ -47,27 +71,23 @@ void runScene(benchmark::State& state, bool batched)
     }
     const int n = int(state.range(0));
     KTTexture2D* texture = newBunnyTexture();
-    KTNode* root = new KTNode();
-    KTNode* parent = batched ? static_cast<KTNode*>(KTSpriteBatchNode::createWithTexture(texture, unsigned(n)))
-                             : KTNode::create();
-    root->addChild(parent);
-    BunnySprites bunnies(parent, texture, n);
-
-    double cpuMs = 0;
-    unsigned int draws = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        const unsigned int drawsBefore = g_uNumberOfDraws;
-        bunnies.step();
-        glClear(GL_COLOR_BUFFER_BIT);
-        root->visit();
-        cpuMs += millisecondsSince(start);
-        draws += g_uNumberOfDraws - drawsBefore;
-        glFinish();
+    {
+        BunnyScene scene(texture, n, batched);
+        FrameTimer timer;
+        timer.run(state, [&] { scene.frame(); });
+        timer.report(state, n);
     }
-    report(state, cpuMs, draws, n);
-    root->release();
     texture->release();
+}
+
+void BM_BunnymarkStandalone(benchmark::State& state)
+{
+    runScene(state, false);
+}
+
+void BM_BunnymarkBatched(benchmark::State& state)
+{
+    runScene(state, true);
 }
 
 // The engine's part of a batched frame alone, with no GL call: move every
@@ -93,16 +113,6 @@ void BM_BatchTransformAndQuadWrite(benchmark::State& state)
         benchmark::Counter(double(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     batch->release();
     texture->release();
-}
-
-void BM_BunnymarkStandalone(benchmark::State& state)
-{
-    runScene(state, false);
-}
-
-void BM_BunnymarkBatched(benchmark::State& state)
-{
-    runScene(state, true);
 }
 
 // ---- The floor: raw GL ES 2.0, one buffer upload and one draw per frame. ----
@@ -166,6 +176,101 @@ void writeQuad(ktV3F_C4B_T2F_Quad& quad, float x, float y)
     quad.br = {{x2, y, 0}, white, {1, 1}};
 }
 
+/// The floor's program, buffers, bunnies and quads. Its GL state is current
+/// between bind() and unbind() only, so that the engine can draw between
+/// its frames.
+class RawGLFloor
+{
+public:
+    RawGLFloor(KTTexture2D* texture, int n)
+        : m_texture(texture), m_program(floorProgram()), m_bunnies(makeBunnies(n)), m_quads(size_t(n))
+    {
+        kmMat4OrthographicProjection(&m_projection, 0, kViewW, 0, kViewH, -1024, 1024);
+        glUseProgram(m_program);
+        glUniformMatrix4fv(glGetUniformLocation(m_program, "u_projection"), 1, GL_FALSE, m_projection.mat);
+        glUniform1i(glGetUniformLocation(m_program, "u_texture"), 0);
+        std::vector<GLushort> indices(size_t(n) * 6);
+        for (int i = 0; i < n; ++i) {
+            const GLushort v = GLushort(i * 4);
+            const GLushort quadIndices[6] = {v, GLushort(v + 1), GLushort(v + 2), GLushort(v + 3), GLushort(v + 2),
+                                             GLushort(v + 1)};
+            std::copy(quadIndices, quadIndices + 6, indices.begin() + i * 6);
+        }
+        glGenBuffers(2, m_buffers);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_buffers[1]);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(GLushort)), indices.data(),
+                     GL_STATIC_DRAW);
+        unbind();
+    }
+
+    ~RawGLFloor()
+    {
+        glDeleteBuffers(2, m_buffers);
+        glDeleteProgram(m_program);
+    }
+
+    /// Makes the floor's program, texture, buffers and blending current.
+    void bind()
+    {
+        ktGLBindVAO(0);
+        glUseProgram(m_program);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, m_texture->getName());
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_buffers[1]);
+        glBindBuffer(GL_ARRAY_BUFFER, m_buffers[0]);
+        constexpr GLsizei kStride = sizeof(ktV3F_C4B_T2F);
+        for (GLuint a = 0; a < 3; ++a)
+            glEnableVertexAttribArray(a);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, kStride,
+                              reinterpret_cast<void*>(offsetof(ktV3F_C4B_T2F, vertices)));
+        glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, kStride,
+                              reinterpret_cast<void*>(offsetof(ktV3F_C4B_T2F, colors)));
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, kStride,
+                              reinterpret_cast<void*>(offsetof(ktV3F_C4B_T2F, texCoords)));
+    }
+
+    /// One frame: move every bunny and write its quad, clear, upload, draw.
+    void frame()
+    {
+        for (size_t i = 0; i < m_bunnies.size(); ++i) {
+            m_bunnies[i].step();
+            writeQuad(m_quads[i], m_bunnies[i].x, m_bunnies[i].y);
+        }
+        glClear(GL_COLOR_BUFFER_BIT);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_quads.size() * sizeof(ktV3F_C4B_T2F_Quad)), m_quads.data(),
+                     GL_DYNAMIC_DRAW);
+        glDrawElements(GL_TRIANGLES, GLsizei(m_quads.size() * 6), GL_UNSIGNED_SHORT, nullptr);
+        ++g_uNumberOfDraws;
+    }
+
+    /// Leaves GL as the engine expects it: nothing bound, blending off, the
+    /// engine's state cache forgotten and its matrices at the 2D projection.
+    void unbind()
+    {
+        for (GLuint a = 0; a < 3; ++a)
+            glDisableVertexAttribArray(a);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        glUseProgram(0);
+        glDisable(GL_BLEND);
+        ktGLInvalidateStateCache();
+        kmGLMatrixMode(KM_GL_PROJECTION);
+        kmGLLoadIdentity();
+        kmGLMultMatrix(&m_projection);
+        kmGLMatrixMode(KM_GL_MODELVIEW);
+    }
+
+private:
+    KTTexture2D* m_texture;
+    GLuint m_program;
+    GLuint m_buffers[2] = {0, 0};
+    kmMat4 m_projection;
+    std::vector<Bunny> m_bunnies;
+    std::vector<ktV3F_C4B_T2F_Quad> m_quads;
+};
+
 void BM_BunnymarkRawGLFloor(benchmark::State& state)
 {
     if (surface() == nullptr) {
@@ -174,76 +279,61 @@ void BM_BunnymarkRawGLFloor(benchmark::State& state)
     }
     const int n = int(state.range(0));
     KTTexture2D* texture = newBunnyTexture();
-    GLuint program = floorProgram();
-    glUseProgram(program);
-    kmMat4 projection;
-    kmMat4OrthographicProjection(&projection, 0, kViewW, 0, kViewH, -1024, 1024);
-    glUniformMatrix4fv(glGetUniformLocation(program, "u_projection"), 1, GL_FALSE, projection.mat);
-    glUniform1i(glGetUniformLocation(program, "u_texture"), 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, texture->getName());
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-
-    std::vector<GLushort> indices(size_t(n) * 6);
-    for (int i = 0; i < n; ++i) {
-        const GLushort v = GLushort(i * 4);
-        const GLushort quadIndices[6] = {v, GLushort(v + 1), GLushort(v + 2), GLushort(v + 3), GLushort(v + 2),
-                                         GLushort(v + 1)};
-        std::copy(quadIndices, quadIndices + 6, indices.begin() + i * 6);
+    {
+        RawGLFloor floor(texture, n);
+        floor.bind();
+        FrameTimer timer;
+        timer.run(state, [&] { floor.frame(); });
+        floor.unbind();
+        timer.report(state, n);
     }
-    GLuint buffers[2];
-    glGenBuffers(2, buffers);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(GLushort)), indices.data(),
-                 GL_STATIC_DRAW);
-    glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
-    for (GLuint a = 0; a < 3; ++a)
-        glEnableVertexAttribArray(a);
-    constexpr GLsizei kStride = sizeof(ktV3F_C4B_T2F);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, kStride, reinterpret_cast<void*>(offsetof(ktV3F_C4B_T2F, vertices)));
-    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, kStride,
-                          reinterpret_cast<void*>(offsetof(ktV3F_C4B_T2F, colors)));
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, kStride,
-                          reinterpret_cast<void*>(offsetof(ktV3F_C4B_T2F, texCoords)));
-
-    std::vector<Bunny> bunnies = makeBunnies(n);
-    std::vector<ktV3F_C4B_T2F_Quad> quads(static_cast<size_t>(n));
-    double cpuMs = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < n; ++i) {
-            bunnies[size_t(i)].step();
-            writeQuad(quads[size_t(i)], bunnies[size_t(i)].x, bunnies[size_t(i)].y);
-        }
-        glClear(GL_COLOR_BUFFER_BIT);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(quads.size() * sizeof(ktV3F_C4B_T2F_Quad)), quads.data(),
-                     GL_DYNAMIC_DRAW);
-        glDrawElements(GL_TRIANGLES, GLsizei(n * 6), GL_UNSIGNED_SHORT, nullptr);
-        cpuMs += millisecondsSince(start);
-        glFinish();
-    }
-    report(state, cpuMs, unsigned(state.iterations()), n);
-
-    for (GLuint a = 0; a < 3; ++a)
-        glDisableVertexAttribArray(a);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    glDeleteBuffers(2, buffers);
-    glUseProgram(0);
-    glDisable(GL_BLEND);
     texture->release();
-    // The engine's state cache must not trust what this run changed.
-    ktGLInvalidateStateCache();
-    kmGLMatrixMode(KM_GL_PROJECTION);
-    kmGLLoadIdentity();
-    kmGLMultMatrix(&projection);
-    kmGLMatrixMode(KM_GL_MODELVIEW);
+}
+
+// A floor frame and a batched frame in turn, each timed on its own, so that
+// both see the machine at the same speed. The floor's GL state is set up and
+// taken down around its frame, untimed; the engine's frame sets its own
+// (program, uniforms, blending, texture), as it must after other drawing.
+void BM_BunnymarkBatchedOverFloor(benchmark::State& state)
+{
+    if (surface() == nullptr) {
+        state.SkipWithError("no headless GL ES 2.0");
+        return;
+    }
+    const int n = int(state.range(0));
+    KTTexture2D* texture = newBunnyTexture();
+    {
+        RawGLFloor floor(texture, n);
+        BunnyScene scene(texture, n, true);
+        FrameTimer floorTimer;
+        FrameTimer batchedTimer;
+        auto floorFrame = [&] { floor.frame(); };
+        auto batchedFrame = [&] { scene.frame(); };
+        floor.bind();
+        FrameTimer::warmUp(floorFrame);
+        floor.unbind();
+        FrameTimer::warmUp(batchedFrame);
+        for (auto _ : state) {
+            floor.bind();
+            floorTimer.frame(floorFrame);
+            floor.unbind();
+            batchedTimer.frame(batchedFrame);
+        }
+        const double floorNs = floorTimer.medianNs();
+        const double batchedNs = batchedTimer.medianNs();
+        state.counters["floor_ns_per_sprite"] = floorNs / n;
+        state.counters["batched_ns_per_sprite"] = batchedNs / n;
+        state.counters["ratio"] = floorNs > 0 ? batchedNs / floorNs : 0;
+    }
+    texture->release();
 }
 
 } // namespace
 
-BENCHMARK(BM_BunnymarkRawGLFloor)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BunnymarkBatched)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BatchTransformAndQuadWrite)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BunnymarkStandalone)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+// A frame at 10,000 sprites takes a tenth of a second or more of
+// rasterising: two seconds give each run enough frames for a median.
+BENCHMARK(BM_BunnymarkRawGLFloor)->Arg(1000)->Arg(10000)->MinTime(2.0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BunnymarkBatched)->Arg(1000)->Arg(10000)->MinTime(2.0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BunnymarkBatchedOverFloor)->Arg(1000)->Arg(10000)->MinTime(3.0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BatchTransformAndQuadWrite)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BunnymarkStandalone)->Arg(1000)->Arg(10000)->MinTime(2.0)->Unit(benchmark::kMillisecond);
