@@ -196,13 +196,19 @@ public:
         glFinish();
     }
 
+    /// CPU time of each timed frame so far, in nanoseconds, in order.
+    const std::vector<double>& frameNs() const { return m_frameNs; }
+
     /// CPU time of the median frame so far, in nanoseconds; 0 before any.
-    double medianNs()
+    double medianNs() const { return median(m_frameNs); }
+
+    /// The median of values; 0 for none.
+    static double median(std::vector<double> values)
     {
-        if (m_frameNs.empty())
+        if (values.empty())
             return 0;
-        auto middle = m_frameNs.begin() + std::ptrdiff_t(m_frameNs.size() / 2);
-        std::nth_element(m_frameNs.begin(), middle, m_frameNs.end());
+        auto middle = values.begin() + std::ptrdiff_t(values.size() / 2);
+        std::nth_element(values.begin(), middle, values.end());
         return *middle;
     }
 

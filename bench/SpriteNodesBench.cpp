@@ -319,11 +319,14 @@ void BM_BunnymarkBatchedOverFloor(benchmark::State& state)
             floor.unbind();
             batchedTimer.frame(batchedFrame);
         }
-        const double floorNs = floorTimer.medianNs();
-        const double batchedNs = batchedTimer.medianNs();
-        state.counters["floor_ns_per_sprite"] = floorNs / n;
-        state.counters["batched_ns_per_sprite"] = batchedNs / n;
-        state.counters["ratio"] = floorNs > 0 ? batchedNs / floorNs : 0;
+        // The ratio of each pair of frames, then their median: the pairs
+        // cancel the machine's drift.
+        std::vector<double> ratios;
+        for (size_t i = 0; i < floorTimer.frameNs().size(); ++i)
+            ratios.push_back(batchedTimer.frameNs()[i] / floorTimer.frameNs()[i]);
+        state.counters["floor_ns_per_sprite"] = floorTimer.medianNs() / n;
+        state.counters["batched_ns_per_sprite"] = batchedTimer.medianNs() / n;
+        state.counters["ratio"] = FrameTimer::median(ratios);
     }
     texture->release();
 }

@@ -269,6 +269,34 @@ TEST_F(KTTextureAtlasTest, ChangedQuadsReachTheNextDraw)
     }
 }
 
+// A quad written in place through quadToUpdate counts as updateQuad's copy
+// would: the used quads grow to it and the next draw shows it.
+TEST_F(KTTextureAtlasTest, QuadsWrittenInPlaceReachTheNextDraw)
+{
+    const RGBA red = {255, 0, 0, 255};
+    const RGBA green = {0, 255, 0, 255};
+    make(8, {});
+    for (unsigned int i = 0; i < 4; ++i) {
+        ktV3F_C4B_T2F_Quad* quad = atlas->quadToUpdate(i);
+        ASSERT_NE(quad, nullptr);
+        *quad = quadAt(float(i) * 12, 0, 8, {255, 0, 0, 255});
+    }
+    EXPECT_EQ(atlas->getTotalQuads(), 4u);
+    draw(4, 0);
+    *atlas->quadToUpdate(2) = quadAt(24, 0, 8, {0, 255, 0, 255});
+    EXPECT_TRUE(atlas->isDirty());
+    ASSERT_TRUE(gl().reset());
+    test::setPixelProjection();
+    draw(4, 0);
+    test::GLImage image = gl().readPixels();
+    for (unsigned int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(test::pixelNear(image, int(i) * 12 + 4, 4, i == 2 ? green : red));
+    }
+    EXPECT_EQ(atlas->quadToUpdate(8), nullptr);
+    EXPECT_EQ(atlas->getTotalQuads(), 4u);
+}
+
 TEST_F(KTTextureAtlasTest, ResizedAtlasesDrawEveryQuad)
 {
     make(1, {});

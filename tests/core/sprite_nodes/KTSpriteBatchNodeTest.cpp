@@ -164,6 +164,67 @@ TEST_F(KTSpriteBatchNodeTest, DrawsTheSamePictureAsTheSpritesAlone)
     EXPECT_TRUE(imagesNear(render(rootWith(batched)), render(rootWith(alone)), 1, "changed"));
 }
 
+// Frame after frame only some sprites move: the atlas sends up just the
+// quads that changed (a few) or all of them (many), and every frame shows
+// what the same sprites show alone.
+TEST_F(KTSpriteBatchNodeTest, FramesWhereFewOrManySpritesMoveDrawEveryChange)
+{
+    const KTRect rects[] = {kRedRect, kGreenRect, kBlueRect, kYellowRect};
+    KTNode* alone = KTNode::create();
+    KTSpriteBatchNode* batched = batch();
+    for (int i = 0; i < 24; ++i) {
+        const float x = float(i % 6) * 10, y = float(i / 6) * 10;
+        alone->addChild(sprite(rects[i % 4], x, y));
+        batched->addChild(sprite(rects[i % 4], x, y));
+    }
+    KTNode* aloneRoot = rootWith(alone);
+    KTNode* batchedRoot = rootWith(batched);
+    EXPECT_TRUE(imagesNear(render(batchedRoot), render(aloneRoot), 1, "first"));
+    struct Move {
+        const char* name;
+        std::vector<unsigned int> sprites;
+    };
+    const Move moves[] = {
+        {"one sprite", {7}},
+        {"the first and the last", {0, 23}},
+        {"every sprite", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23}},
+        {"one sprite again", {16}},
+    };
+    float shift = 3;
+    for (const Move& move : moves) {
+        SCOPED_TRACE(move.name);
+        for (KTNode* parent : {alone, static_cast<KTNode*>(batched)}) {
+            for (unsigned int i : move.sprites) {
+                KTNode* child = static_cast<KTNode*>(parent->getChildren()->objectAtIndex(i));
+                child->setPosition(child->getPosition() + KTPoint(shift, shift / 2));
+            }
+        }
+        shift = -shift;
+        EXPECT_TRUE(imagesNear(render(batchedRoot), render(aloneRoot), 1, move.name));
+        expectConsistent(batched);
+    }
+}
+
+// The batch's draw stamps every sprite's draw order in drawing order,
+// children with negative z before their parent sprite.
+TEST_F(KTSpriteBatchNodeTest, EverySpriteGetsItsDrawOrder)
+{
+    KTSpriteBatchNode* b = batch();
+    KTSprite* first = sprite(kRedRect);
+    KTSprite* parent = sprite(kGreenRect);
+    KTSprite* behind = sprite(kBlueRect);
+    KTSprite* front = sprite(kYellowRect);
+    parent->addChild(behind, -1);
+    parent->addChild(front, 1);
+    b->addChild(first, 0);
+    b->addChild(parent, 1);
+    render(rootWith(b));
+    EXPECT_LT(b->getDrawOrder(), first->getDrawOrder());
+    EXPECT_LT(first->getDrawOrder(), parent->getDrawOrder());
+    EXPECT_LT(parent->getDrawOrder(), behind->getDrawOrder());
+    EXPECT_LT(behind->getDrawOrder(), front->getDrawOrder());
+}
+
 TEST_F(KTSpriteBatchNodeTest, ZOrderDecidesTheAtlasOrder)
 {
     KTSpriteBatchNode* b = batch();

@@ -154,10 +154,17 @@ bool KTTextureAtlas::rangeInside(const char* operation, unsigned int index, unsi
 
 void KTTextureAtlas::updateQuad(const ktV3F_C4B_T2F_Quad* quad, unsigned int index)
 {
-    if (quad == nullptr || !rangeInside("updateQuad", index, 1, m_uCapacity))
+    if (quad == nullptr)
         return;
+    if (ktV3F_C4B_T2F_Quad* target = quadToUpdate(index))
+        *target = *quad;
+}
+
+ktV3F_C4B_T2F_Quad* KTTextureAtlas::quadToUpdate(unsigned int index)
+{
+    if (!rangeInside("updateQuad", index, 1, m_uCapacity))
+        return nullptr;
     m_uTotalQuads = std::max(index + 1, m_uTotalQuads);
-    m_pQuads[index] = *quad;
     if (m_uChangedEnd == m_uChangedFirst) {
         m_uChangedFirst = index;
         m_uChangedEnd = index + 1;
@@ -165,6 +172,7 @@ void KTTextureAtlas::updateQuad(const ktV3F_C4B_T2F_Quad* quad, unsigned int ind
         m_uChangedFirst = std::min(m_uChangedFirst, index);
         m_uChangedEnd = std::max(m_uChangedEnd, index + 1);
     }
+    return &m_pQuads[index];
 }
 
 void KTTextureAtlas::insertQuad(const ktV3F_C4B_T2F_Quad* quad, unsigned int index)
@@ -272,17 +280,12 @@ void KTTextureAtlas::drawQuads()
 
 void KTTextureAtlas::uploadQuads()
 {
-    const GLsizeiptr bytes = GLsizeiptr(kQuadSize * m_uTotalQuads);
     glBindBuffer(GL_ARRAY_BUFFER, m_pBuffersVBO[0]);
-    // Orphan the old storage so the driver need not wait for draws using it.
-    glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_DYNAMIC_DRAW);
-    void* mapped = glMapBufferOES(GL_ARRAY_BUFFER, GL_WRITE_ONLY_OES);
-    if (mapped != nullptr) {
-        memcpy(mapped, m_pQuads, size_t(bytes));
-        glUnmapBufferOES(GL_ARRAY_BUFFER);
-    } else {
-        glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, m_pQuads);
-    }
+    // Re-specifying the whole store with its data lets a GPU driver give
+    // the buffer new storage instead of waiting for draws that still read
+    // it, and lets one that can (Mesa's, at an unchanged size) copy into the
+    // storage it has instead of allocating: one copy of the quads either way.
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(kQuadSize * m_uTotalQuads), m_pQuads, GL_DYNAMIC_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     m_uUploadedQuads = m_uTotalQuads;
     setDirty(false);

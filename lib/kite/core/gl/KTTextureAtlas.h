@@ -41,6 +41,10 @@ public:
 
     /// Copies quad to index; total quads grows to index + 1 when below.
     void updateQuad(const ktV3F_C4B_T2F_Quad* quad, unsigned int index);
+    /// The quad at index, for the caller to overwrite at once, as updateQuad
+    /// would copy it there: total quads grows to index + 1 when below and the
+    /// next draw uploads it. Null (logged) for an index not below the capacity.
+    ktV3F_C4B_T2F_Quad* quadToUpdate(unsigned int index);
     /// Inserts quad at index (0 .. total quads), moving the quads from index
     /// up by one. Needs room: total quads < capacity.
     void insertQuad(const ktV3F_C4B_T2F_Quad* quad, unsigned int index);

@@ -51,11 +51,6 @@ template <typename Init> KTSprite* makeSprite(Init init)
     KTSprite* pSprite = new KTSprite();
     return ktAutoreleasedIf(pSprite, init(pSprite));
 }
-
-ktVertex3F mapped(const KTAffineTransform& t, float x, float y, float z)
-{
-    return ktVertex3F{t.a * x + t.c * y + t.tx, t.b * x + t.d * y + t.ty, z};
-}
 } // namespace
 
 // ---- Creation ------------------------------------------------------------------
@@ -616,36 +611,71 @@ void KTSprite::drawQuad()
 
 void KTSprite::mapQuadVertices(const KTAffineTransform& t)
 {
+    mapQuadVertices(t, nullptr);
+}
+
+void KTSprite::mapQuadVertices(const KTAffineTransform& t, ktV3F_C4B_T2F_Quad* copy)
+{
     const float x1 = m_tOffsetPosition.x;
     const float y1 = m_tOffsetPosition.y;
     const float x2 = x1 + m_tRect.size.width;
     const float y2 = y1 + m_tRect.size.height;
-    m_tQuad.bl.vertices = mapped(t, x1, y1, m_fVertexZ);
-    m_tQuad.br.vertices = mapped(t, x2, y1, m_fVertexZ);
-    m_tQuad.tl.vertices = mapped(t, x1, y2, m_fVertexZ);
-    m_tQuad.tr.vertices = mapped(t, x2, y2, m_fVertexZ);
+    const float z = m_fVertexZ;
+    // Component by component, from registers into both quads: whole
+    // vertices copied through memory get read back wider than they were
+    // written, which stalls on the store buffer once per sprite.
+    auto corner = [&](ktV3F_C4B_T2F& own, ktV3F_C4B_T2F* other, float x, float y) {
+        const float mx = t.a * x + t.c * y + t.tx;
+        const float my = t.b * x + t.d * y + t.ty;
+        own.vertices.x = mx;
+        own.vertices.y = my;
+        own.vertices.z = z;
+        if (other == nullptr)
+            return;
+        other->vertices.x = mx;
+        other->vertices.y = my;
+        other->vertices.z = z;
+        other->colors = own.colors;
+        other->texCoords = own.texCoords;
+    };
+    corner(m_tQuad.tl, copy != nullptr ? &copy->tl : nullptr, x1, y2);
+    corner(m_tQuad.bl, copy != nullptr ? &copy->bl : nullptr, x1, y1);
+    corner(m_tQuad.tr, copy != nullptr ? &copy->tr : nullptr, x2, y2);
+    corner(m_tQuad.br, copy != nullptr ? &copy->br : nullptr, x2, y1);
 }
 
 void KTSprite::updateTransform()
 {
-    if (m_bDirty) {
-        KTSprite* pParentSprite = m_pParent != m_pBatchNode ? dynamic_cast<KTSprite*>(m_pParent) : nullptr;
-        if (!m_bVisible || (pParentSprite != nullptr && pParentSprite->m_bShouldBeHidden)) {
-            m_tQuad.bl.vertices = m_tQuad.br.vertices = m_tQuad.tl.vertices = m_tQuad.tr.vertices = ktVertex3F{0, 0, 0};
-            m_bShouldBeHidden = true;
-        } else {
-            m_bShouldBeHidden = false;
-            m_tTransformToBatch = pParentSprite == nullptr
-                                      ? nodeToParentTransform()
-                                      : KTAffineTransformConcat(nodeToParentTransform(),
-                                                                pParentSprite->m_tTransformToBatch);
-            mapQuadVertices(m_tTransformToBatch);
-        }
+    if (m_bDirty)
+        updateQuadInBatch();
+    // A batch walks every sprite each frame: a leaf stops here, without
+    // reading its (empty) children.
+    if (m_bHasChildren)
+        KTNode::updateTransform();
+    else
+        m_nDrawOrder = ++s_globalDrawOrder;
+}
+
+void KTSprite::updateQuadInBatch()
+{
+    KTSprite* pParentSprite = m_pParent != m_pBatchNode ? dynamic_cast<KTSprite*>(m_pParent) : nullptr;
+    if (!m_bVisible || (pParentSprite != nullptr && pParentSprite->m_bShouldBeHidden)) {
+        m_tQuad.bl.vertices = m_tQuad.br.vertices = m_tQuad.tl.vertices = m_tQuad.tr.vertices = ktVertex3F{0, 0, 0};
+        m_bShouldBeHidden = true;
         writeQuadToAtlas();
-        m_bRecursiveDirty = false;
-        setDirty(false);
+    } else {
+        m_bShouldBeHidden = false;
+        // Mapped from the local copy and stored after: reading the member
+        // right after storing it would wait on the store.
+        const KTAffineTransform t =
+            pParentSprite == nullptr
+                ? nodeToParentTransform()
+                : KTAffineTransformConcat(nodeToParentTransform(), pParentSprite->m_tTransformToBatch);
+        mapQuadVertices(t, m_pTextureAtlas != nullptr ? m_pTextureAtlas->quadToUpdate(m_uAtlasIndex) : nullptr);
+        m_tTransformToBatch = t;
     }
-    KTNode::updateTransform();
+    m_bRecursiveDirty = false;
+    setDirty(false);
 }
 
 // ---- Colour ----------------------------------------------------------------------

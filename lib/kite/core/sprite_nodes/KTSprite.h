@@ -180,8 +180,13 @@ protected:
     void markDirtyInBatch();
     /// Copies the quad into the atlas at the sprite's atlas index.
     void writeQuadToAtlas();
+    /// The dirty sprite's quad recomputed in batch space (collapsed when it
+    /// or an ancestor is hidden) and written to the atlas; clean after.
+    void updateQuadInBatch();
     /// The quad's corners: the drawn rectangle mapped by t, at the vertex z.
     void mapQuadVertices(const KTAffineTransform& t);
+    /// The same, and the whole quad written to copy as well unless it is null.
+    void mapQuadVertices(const KTAffineTransform& t, ktV3F_C4B_T2F_Quad* copy);
 
     /// The batch node's atlas while in a batch; not retained.
     KTTextureAtlas* m_pTextureAtlas = nullptr;

@@ -23,6 +23,22 @@ KTSprite* spriteAt(KTArray* array, unsigned int index)
     return static_cast<KTSprite*>(array->data->arr[index]);
 }
 
+/// How many children ahead of the one being updated the draw asks the
+/// cache for: far enough to hide a miss, near enough to stay cached.
+constexpr unsigned int kPrefetchDistance = 6;
+
+/// Asks the cache for a sprite's lines, which a quad update reads and
+/// writes nearly all of; a sprite moved since the last frame is seldom
+/// still cached after the rasteriser's work. Nothing for null.
+void prefetchSprite(const KTObject* sprite)
+{
+    if (sprite == nullptr)
+        return;
+    const char* bytes = reinterpret_cast<const char*>(sprite);
+    for (size_t offset = 0; offset < sizeof(KTSprite); offset += 64)
+        __builtin_prefetch(bytes + offset, 1);
+}
+
 /// The first or last child of sprite when it is a sprite, else null.
 KTSprite* endChild(KTSprite* sprite, bool bLast)
 {
@@ -459,8 +475,11 @@ void KTSpriteBatchNode::draw()
     m_pShaderProgram->use();
     m_pShaderProgram->setUniformsForBuiltins();
     ktArray* children = m_pChildren->data;
-    for (unsigned int i = 0; i < children->num && children->arr[i] != nullptr; ++i)
+    for (unsigned int i = 0; i < children->num && children->arr[i] != nullptr; ++i) {
+        if (i + kPrefetchDistance < children->num)
+            prefetchSprite(children->arr[i + kPrefetchDistance]);
         static_cast<KTNode*>(children->arr[i])->updateTransform();
+    }
     ktGLBlendFunc(m_tBlendFunc.src, m_tBlendFunc.dst);
     m_pTextureAtlas->drawQuads();
 }
