@@ -63,21 +63,27 @@ private:
     std::unique_ptr<BunnySprites> m_bunnies;
 };
 
-void runScene(benchmark::State& state, bool batched)
+/// Calls run(texture, n) with a new bunny texture on the headless surface,
+/// n being the benchmark's argument; skips the benchmark without GL ES 2.0.
+template <typename Run> void withBunnyTexture(benchmark::State& state, Run run)
 {
     if (surface() == nullptr) {
         state.SkipWithError("no headless GL ES 2.0");
         return;
     }
-    const int n = int(state.range(0));
     KTTexture2D* texture = newBunnyTexture();
-    {
+    run(texture, int(state.range(0)));
+    texture->release();
+}
+
+void runScene(benchmark::State& state, bool batched)
+{
+    withBunnyTexture(state, [&](KTTexture2D* texture, int n) {
         BunnyScene scene(texture, n, batched);
         FrameTimer timer;
         timer.run(state, [&] { scene.frame(); });
         timer.report(state, n);
-    }
-    texture->release();
+    });
 }
 
 void BM_BunnymarkStandalone(benchmark::State& state)
@@ -94,25 +100,20 @@ void BM_BunnymarkBatched(benchmark::State& state)
 // sprite, then recompute its transform and write its quad into the atlas.
 void BM_BatchTransformAndQuadWrite(benchmark::State& state)
 {
-    if (surface() == nullptr) {
-        state.SkipWithError("no headless GL ES 2.0");
-        return;
-    }
-    const int n = int(state.range(0));
-    KTTexture2D* texture = newBunnyTexture();
-    KTSpriteBatchNode* batch = KTSpriteBatchNode::createWithTexture(texture, unsigned(n));
-    batch->retain();
-    BunnySprites bunnies(batch, texture, n);
-    batch->sortAllChildren();
-    for (auto _ : state) {
-        bunnies.step();
-        for (KTSprite* sprite : bunnies.sprites)
-            sprite->updateTransform();
-    }
-    state.counters["ns_per_sprite"] =
-        benchmark::Counter(double(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-    batch->release();
-    texture->release();
+    withBunnyTexture(state, [&](KTTexture2D* texture, int n) {
+        KTSpriteBatchNode* batch = KTSpriteBatchNode::createWithTexture(texture, unsigned(n));
+        batch->retain();
+        BunnySprites bunnies(batch, texture, n);
+        batch->sortAllChildren();
+        for (auto _ : state) {
+            bunnies.step();
+            for (KTSprite* sprite : bunnies.sprites)
+                sprite->updateTransform();
+        }
+        state.counters["ns_per_sprite"] = benchmark::Counter(
+            double(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+        batch->release();
+    });
 }
 
 // ---- The floor: raw GL ES 2.0, one buffer upload and one draw per frame. ----
@@ -273,21 +274,14 @@ private:
 
 void BM_BunnymarkRawGLFloor(benchmark::State& state)
 {
-    if (surface() == nullptr) {
-        state.SkipWithError("no headless GL ES 2.0");
-        return;
-    }
-    const int n = int(state.range(0));
-    KTTexture2D* texture = newBunnyTexture();
-    {
+    withBunnyTexture(state, [&](KTTexture2D* texture, int n) {
         RawGLFloor floor(texture, n);
         floor.bind();
         FrameTimer timer;
         timer.run(state, [&] { floor.frame(); });
         floor.unbind();
         timer.report(state, n);
-    }
-    texture->release();
+    });
 }
 
 // A floor frame and a batched frame in turn, each timed on its own, so that
@@ -296,13 +290,7 @@ void BM_BunnymarkRawGLFloor(benchmark::State& state)
 // (program, uniforms, blending, texture), as it must after other drawing.
 void BM_BunnymarkBatchedOverFloor(benchmark::State& state)
 {
-    if (surface() == nullptr) {
-        state.SkipWithError("no headless GL ES 2.0");
-        return;
-    }
-    const int n = int(state.range(0));
-    KTTexture2D* texture = newBunnyTexture();
-    {
+    withBunnyTexture(state, [&](KTTexture2D* texture, int n) {
         RawGLFloor floor(texture, n);
         BunnyScene scene(texture, n, true);
         FrameTimer floorTimer;
@@ -327,8 +315,7 @@ void BM_BunnymarkBatchedOverFloor(benchmark::State& state)
         state.counters["floor_ns_per_sprite"] = floorTimer.medianNs() / n;
         state.counters["batched_ns_per_sprite"] = batchedTimer.medianNs() / n;
         state.counters["ratio"] = FrameTimer::median(ratios);
-    }
-    texture->release();
+    });
 }
 
 } // namespace
