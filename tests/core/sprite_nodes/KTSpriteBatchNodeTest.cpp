@@ -205,26 +205,6 @@ TEST_F(KTSpriteBatchNodeTest, FramesWhereFewOrManySpritesMoveDrawEveryChange)
     }
 }
 
-// The batch's draw stamps every sprite's draw order in drawing order,
-// children with negative z before their parent sprite.
-TEST_F(KTSpriteBatchNodeTest, EverySpriteGetsItsDrawOrder)
-{
-    KTSpriteBatchNode* b = batch();
-    KTSprite* first = sprite(kRedRect);
-    KTSprite* parent = sprite(kGreenRect);
-    KTSprite* behind = sprite(kBlueRect);
-    KTSprite* front = sprite(kYellowRect);
-    parent->addChild(behind, -1);
-    parent->addChild(front, 1);
-    b->addChild(first, 0);
-    b->addChild(parent, 1);
-    render(rootWith(b));
-    EXPECT_LT(b->getDrawOrder(), first->getDrawOrder());
-    EXPECT_LT(first->getDrawOrder(), parent->getDrawOrder());
-    EXPECT_LT(parent->getDrawOrder(), behind->getDrawOrder());
-    EXPECT_LT(behind->getDrawOrder(), front->getDrawOrder());
-}
-
 TEST_F(KTSpriteBatchNodeTest, ZOrderDecidesTheAtlasOrder)
 {
     KTSpriteBatchNode* b = batch();
@@ -267,6 +247,11 @@ TEST_F(KTSpriteBatchNodeTest, ChildrenDrawBeforeOrAfterTheirParentByTheSignOfThe
     EXPECT_TRUE(pixelNear(frame, 15, 15, kGreen));
     EXPECT_EQ(order(b), (std::vector<KTSprite*>{under, parent, over}));
     expectConsistent(b);
+    // The draw stamps draw orders as it walks the tree: each sprite before
+    // its children, the children in z order.
+    EXPECT_LT(b->getDrawOrder(), parent->getDrawOrder());
+    EXPECT_LT(parent->getDrawOrder(), under->getDrawOrder());
+    EXPECT_LT(under->getDrawOrder(), over->getDrawOrder());
 
     EXPECT_EQ(b->highestAtlasIndexInChild(parent), 2u);
     EXPECT_EQ(b->lowestAtlasIndexInChild(parent), 0u);
