@@ -190,6 +190,20 @@ TEST_F(UIWidgetBindingTest, LookupsThroughTheIndexEventFollowClassChanges)
     EXPECT_EQ("true,true", eval(lookups));
 }
 
+// The index event keeps the methods it found for instances: a field of one
+// object's own (assigned or given as a peer later) still comes before them,
+// for that object only, and variables are still read through their getters.
+TEST_F(UIWidgetBindingTest, KeptMethodsNeverHideFieldsOrVariables)
+{
+    run("lv = ListView:create() other = ListView:create() lv:setPosition(1, 2) other:getItem(0)");
+    run("lv.setPosition = function(self, x) moved = x end lv:setPosition(5, 6) other:setPosition(7, 8)");
+    EXPECT_EQ("5,1,7", eval("moved .. ',' .. lv:getPositionX() .. ',' .. other:getPositionX()"));
+    run("tolua.setpeer(other, {getItem = function() return 'peer' end})");
+    EXPECT_EQ("peer,nil", eval("other:getItem(0) .. ',' .. tostring(ListView:create():getItem(0))"));
+    EXPECT_EQ("UIScrollInterface,UIScrollInterface",
+              eval("tolua.type(lv.__UIScrollInterface__) .. ',' .. tolua.type(other.__UIScrollInterface__)"));
+}
+
 TEST_F(UIWidgetBindingTest, ObjectsMadeByNewAndNilArgumentsDoNothing)
 {
     const Expectation cases[] = {

@@ -19,6 +19,8 @@ char s_viewOwnersKey;
 // Views by storage address (weak), so a field read twice is one userdata.
 char s_viewCacheKey;
 char s_runtimeInstalledKey;
+// The lookup caches of classIndex that hold entries (see classesChanged).
+char s_filledCachesKey;
 
 // The message of the last exception a bound function caught (scripts run on
 // one thread; raised right after it was kept).
@@ -113,27 +115,46 @@ int classIndex(lua_State* L);
 int classNewIndex(lua_State* L);
 int classCall(lua_State* L);
 
-// Bumped whenever a class table of any state changes (a script assigning
-// into a class, a module registering into one): classIndex's lookup caches
-// made before it are dropped on their next use.
-unsigned s_classGeneration = 0;
-
-void classesChanged()
+// Empties the table at index (absolute) in place.
+void clearTable(lua_State* L, int index)
 {
-    ++s_classGeneration;
+    lua_pushnil(L);
+    while (lua_next(L, index) != 0) {
+        lua_pop(L, 1);
+        lua_pushvalue(L, -1);
+        lua_pushnil(L);
+        lua_rawset(L, index);
+    }
 }
 
-// Pushes the __index function of the class metatable at mtIndex (absolute):
-// classIndex with the class's own lookup caches, for instances (upvalue 1)
-// and for the class table (upvalue 2), valid for the class generation in
-// upvalue 3 and for lookups that start at the class (upvalue 4) only.
+// Called whenever a class table of the state changes (a script assigning
+// into a class, a module registering into one): the lookup caches that hold
+// entries (registry[&s_filledCachesKey], a weak set) are emptied, so that a
+// lookup needs no check of its cache's age.
+void classesChanged(lua_State* L)
+{
+    pushRegistryTable(L, &s_filledCachesKey, "k");
+    const int filled = lua_gettop(L);
+    lua_pushnil(L);
+    while (lua_next(L, filled) != 0) {
+        lua_pop(L, 1);
+        clearTable(L, lua_gettop(L));
+        lua_pushvalue(L, -1);
+        lua_pushnil(L);
+        lua_rawset(L, filled);
+    }
+    lua_pop(L, 1);
+}
+
+// Pushes classIndex for the class metatable at mtIndex (absolute), with the
+// class's own lookup caches for instances (upvalue 1) and for the class
+// table (upvalue 2), used for lookups that start at the class (upvalue 3).
 void pushClassIndex(lua_State* L, int mtIndex)
 {
     lua_newtable(L);
     lua_newtable(L);
-    lua_pushnumber(L, s_classGeneration);
     lua_pushvalue(L, mtIndex);
-    lua_pushcclosure(L, classIndex, 4);
+    lua_pushcclosure(L, classIndex, 3);
 }
 
 // Pushes table[key] without events (class tables walk their chain on get).
@@ -198,7 +219,6 @@ void usePeerIndex(lua_State* L, int mtIndex)
     lua_pushstring(L, "__index");
     pushClassIndex(L, mtIndex);
     lua_rawset(L, mtIndex);
-    classesChanged();
 }
 
 // Calls the accessor at the top with the given stack positions as arguments.
@@ -210,19 +230,40 @@ int callAccessor(lua_State* L, int first, int count, int results)
     return results;
 }
 
-// The lookup cache of classIndex for instances or for the class table,
-// emptied first when a class changed since it was filled.
-int lookupCache(lua_State* L, bool instance)
+// The common lookup of classIndex, a method call: a plain value of the
+// class chain kept in the instance cache, for an instance of the closure's
+// own class that has no peer (a class table, or a table standing for an
+// object, has no environment and takes the full lookup, as does a key that
+// is no string: the cache holds none). Pushes the value; false, with the
+// stack as found, when the full lookup has to run.
+bool pushCachedMethod(lua_State* L)
 {
-    if (lua_tonumber(L, lua_upvalueindex(3)) != s_classGeneration) {
-        lua_newtable(L);
-        lua_replace(L, lua_upvalueindex(1));
-        lua_newtable(L);
-        lua_replace(L, lua_upvalueindex(2));
-        lua_pushnumber(L, s_classGeneration);
-        lua_replace(L, lua_upvalueindex(3));
+    if (!lua_getmetatable(L, 1))
+        return false;
+    lua_getfenv(L, 1);
+    if (lua_rawequal(L, -2, lua_upvalueindex(3)) && lua_rawequal(L, -1, LUA_REGISTRYINDEX)) {
+        lua_pushvalue(L, 2);
+        lua_rawget(L, lua_upvalueindex(1));
+        if (!lua_isnil(L, -1))
+            return true;
+        lua_pop(L, 1);
     }
-    return lua_upvalueindex(instance ? 1 : 2);
+    lua_pop(L, 2);
+    return false;
+}
+
+// Keeps the key at keyIndex with the value on top in the lookup cache at
+// cache, which from now on counts as filled. The stack is left as found.
+void keepInCache(lua_State* L, int cache, int keyIndex)
+{
+    lua_pushvalue(L, keyIndex);
+    lua_pushvalue(L, -2);
+    lua_rawset(L, cache);
+    pushRegistryTable(L, &s_filledCachesKey, "k");
+    lua_pushvalue(L, cache);
+    lua_pushboolean(L, 1);
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
 }
 
 // __index of classes that need more than a table walk: peers of userdata,
@@ -233,6 +274,8 @@ int lookupCache(lua_State* L, bool instance)
 // found nowhere walk every time.
 int classIndex(lua_State* L)
 {
+    if (pushCachedMethod(L))
+        return 1;
     const bool instance = lua_type(L, 1) == LUA_TUSERDATA;
     if (instance) {
         lua_getfenv(L, 1);
@@ -249,8 +292,8 @@ int classIndex(lua_State* L)
         lua_pushnil(L);
         return 1;
     }
-    const int cache = lua_type(L, 2) == LUA_TSTRING && lua_rawequal(L, -1, lua_upvalueindex(4))
-        ? lookupCache(L, instance)
+    const int cache = lua_type(L, 2) == LUA_TSTRING && lua_rawequal(L, -1, lua_upvalueindex(3))
+        ? lua_upvalueindex(instance ? 1 : 2)
         : 0;
     if (cache != 0) {
         lua_pushvalue(L, 2);
@@ -269,11 +312,8 @@ int classIndex(lua_State* L)
             lua_pushvalue(L, 2);
             lua_rawget(L, mt);
             if (!lua_isnil(L, -1)) {
-                if (cache != 0) {
-                    lua_pushvalue(L, 2);
-                    lua_pushvalue(L, -2);
-                    lua_rawset(L, cache);
-                }
+                if (cache != 0)
+                    keepInCache(L, cache, 2);
                 return 1;
             }
             // Class tables read the class-wide variables only.
@@ -413,7 +453,7 @@ int classNewIndex(lua_State* L)
         lua_pushvalue(L, 2);
         lua_pushvalue(L, 3);
         lua_rawset(L, cls);
-        classesChanged();
+        classesChanged(L);
     }
     return 0;
 }
@@ -704,7 +744,7 @@ void registerMethod(lua_State* L, const char* name, lua_CFunction fn)
     pushSubclasses(L, -3);
     lua_pushcclosure(L, fn, 2);
     lua_rawset(L, -3);
-    classesChanged();
+    classesChanged(L);
 }
 
 void registerMethodsInto(lua_State* L, const char* className, const MethodEntry* entries, int count)
@@ -960,7 +1000,7 @@ void forgetAddress(lua_State* L, const void* address, const char* const* types, 
 
 void registerClassVariable(lua_State* L, const char* name, lua_CFunction get, lua_CFunction set)
 {
-    classesChanged();
+    classesChanged(L);
     tolua_variable(L, name, get, set);
     pushFieldTable(L, -1, kClassGetKey);
     lua_pushstring(L, name);
@@ -1015,7 +1055,7 @@ void checkIndex(lua_State* L, unsigned int index, unsigned int count, bool endAl
 void finishClasses(lua_State* L, const char* const* classNames, int count)
 {
     const int top = lua_gettop(L);
-    classesChanged();
+    classesChanged(L);
     installRuntime(L);
     toluafix_guard_collection(L);
     for (int i = 0; i < count; ++i) {
