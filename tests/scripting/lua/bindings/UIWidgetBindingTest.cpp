@@ -202,6 +202,10 @@ TEST_F(UIWidgetBindingTest, KeptMethodsNeverHideFieldsOrVariables)
     EXPECT_EQ("peer,nil", eval("other:getItem(0) .. ',' .. tostring(ListView:create():getItem(0))"));
     EXPECT_EQ("UIScrollInterface,UIScrollInterface",
               eval("tolua.type(lv.__UIScrollInterface__) .. ',' .. tolua.type(other.__UIScrollInterface__)"));
+    // A peer given first, to an object of a class none of whose objects had one.
+    run("sv = ScrollView:create() sv:getChildrenCount() "
+        "tolua.setpeer(sv, {getChildrenCount = function() return 'own' end})");
+    EXPECT_EQ("own,0", eval("sv:getChildrenCount() .. ',' .. ScrollView:create():getChildrenCount()"));
 }
 
 TEST_F(UIWidgetBindingTest, ObjectsMadeByNewAndNilArgumentsDoNothing)

@@ -112,6 +112,7 @@ void clearRegistryEntry(lua_State* L, const char* name, void* key)
 // ------------------------------------------------------------ class events
 
 int classIndex(lua_State* L);
+int classIndexWithoutPeers(lua_State* L);
 int classNewIndex(lua_State* L);
 int classCall(lua_State* L);
 
@@ -146,15 +147,17 @@ void classesChanged(lua_State* L)
     lua_pop(L, 1);
 }
 
-// Pushes classIndex for the class metatable at mtIndex (absolute), with the
-// class's own lookup caches for instances (upvalue 1) and for the class
-// table (upvalue 2), used for lookups that start at the class (upvalue 3).
-void pushClassIndex(lua_State* L, int mtIndex)
+// Pushes the index event (classIndex, or classIndexWithoutPeers while no
+// instance of the class has a peer) for the class metatable at mtIndex
+// (absolute), with the class's own lookup caches for instances (upvalue 1)
+// and for the class table (upvalue 2), used for lookups that start at the
+// class (upvalue 3).
+void pushClassIndex(lua_State* L, int mtIndex, lua_CFunction event)
 {
     lua_newtable(L);
     lua_newtable(L);
     lua_pushvalue(L, mtIndex);
-    lua_pushcclosure(L, classIndex, 3);
+    lua_pushcclosure(L, event, 3);
 }
 
 // Pushes table[key] without events (class tables walk their chain on get).
@@ -217,7 +220,7 @@ void usePeerIndex(lua_State* L, int mtIndex)
     if (!lua_istable(L, mtIndex) || !holdsFunction(L, mtIndex, "__newindex", classNewIndex))
         return;
     lua_pushstring(L, "__index");
-    pushClassIndex(L, mtIndex);
+    pushClassIndex(L, mtIndex, classIndex);
     lua_rawset(L, mtIndex);
 }
 
@@ -230,25 +233,27 @@ int callAccessor(lua_State* L, int first, int count, int results)
     return results;
 }
 
-// The common lookup of classIndex, a method call: a plain value of the
-// class chain kept in the instance cache, for an instance of the closure's
-// own class that has no peer (a class table, or a table standing for an
-// object, has no environment and takes the full lookup, as does a key that
-// is no string: the cache holds none). Pushes the value; false, with the
-// stack as found, when the full lookup has to run.
-bool pushCachedMethod(lua_State* L)
+// The common lookup of the index event, a method call: a plain value of
+// the class chain kept in the instance cache, for an object of the event's
+// own class that has no peer (checked only when peers may exist) and so no
+// field of its own before the class. A key that is no string takes the full
+// lookup: the cache holds none. Pushes the value; false, with the stack as
+// found, when the full lookup has to run.
+bool pushCachedMethod(lua_State* L, bool peersMayExist)
 {
     if (!lua_getmetatable(L, 1))
         return false;
-    lua_getfenv(L, 1);
-    if (lua_rawequal(L, -2, lua_upvalueindex(3)) && lua_rawequal(L, -1, LUA_REGISTRYINDEX)) {
+    if (peersMayExist)
+        lua_getfenv(L, 1);
+    const int mt = peersMayExist ? -2 : -1;
+    if (lua_rawequal(L, mt, lua_upvalueindex(3)) && (!peersMayExist || lua_rawequal(L, -1, LUA_REGISTRYINDEX))) {
         lua_pushvalue(L, 2);
         lua_rawget(L, lua_upvalueindex(1));
         if (!lua_isnil(L, -1))
             return true;
         lua_pop(L, 1);
     }
-    lua_pop(L, 2);
+    lua_pop(L, -mt);
     return false;
 }
 
@@ -266,16 +271,14 @@ void keepInCache(lua_State* L, int cache, int keyIndex)
     lua_pop(L, 1);
 }
 
-// __index of classes that need more than a table walk: peers of userdata,
-// variables (".get"), numeric keys (".geti"), walking the class chain by
-// raw access so that it does not depend on the ancestors' own events.
-// A string key found as a plain value (a method, mostly) is kept in the
-// lookup cache, so the next lookup is one raw access; accessors and keys
-// found nowhere walk every time.
-int classIndex(lua_State* L)
+// The full lookup of the index event: peers of userdata, variables
+// (".get"), numeric keys (".geti"), walking the class chain by raw access
+// so that it does not depend on the ancestors' own events. A string key
+// found as a plain value (a method, mostly) is kept in the lookup cache, so
+// the next lookup is one raw access; accessors and keys found nowhere walk
+// every time.
+int lookUp(lua_State* L)
 {
-    if (pushCachedMethod(L))
-        return 1;
     const bool instance = lua_type(L, 1) == LUA_TUSERDATA;
     if (instance) {
         lua_getfenv(L, 1);
@@ -333,6 +336,21 @@ int classIndex(lua_State* L)
     }
     lua_pushnil(L);
     return 1;
+}
+
+// __index of classes that need more than a table walk, once an instance of
+// the class has a peer.
+int classIndex(lua_State* L)
+{
+    return pushCachedMethod(L, true) ? 1 : lookUp(L);
+}
+
+// __index of such a class while none of its instances has a peer (the
+// runtime makes every peer, and moves the class to classIndex with the
+// first; see usePeerIndex).
+int classIndexWithoutPeers(lua_State* L)
+{
+    return pushCachedMethod(L, false) ? 1 : lookUp(L);
 }
 
 // Keeps the value that a script is about to replace in the class: the
@@ -528,7 +546,7 @@ void chooseIndex(lua_State* L, const char* type)
     if (lua_istable(L, -1) && !holdsFunction(L, -1, "__index", classIndex)
         && !canWalkTables(L, lua_gettop(L))) {
         lua_pushstring(L, "__index");
-        pushClassIndex(L, lua_gettop(L) - 1);
+        pushClassIndex(L, lua_gettop(L) - 1, classIndexWithoutPeers);
         lua_rawset(L, -3);
     }
     lua_pop(L, 1);
