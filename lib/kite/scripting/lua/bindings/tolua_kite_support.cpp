@@ -245,15 +245,16 @@ bool pushCachedMethod(lua_State* L, bool peersMayExist)
         return false;
     if (peersMayExist)
         lua_getfenv(L, 1);
-    const int mt = peersMayExist ? -2 : -1;
-    if (lua_rawequal(L, mt, lua_upvalueindex(3)) && (!peersMayExist || lua_rawequal(L, -1, LUA_REGISTRYINDEX))) {
+    const int pushed = peersMayExist ? 2 : 1;
+    if (lua_rawequal(L, -pushed, lua_upvalueindex(3))
+        && (!peersMayExist || lua_rawequal(L, -1, LUA_REGISTRYINDEX))) {
         lua_pushvalue(L, 2);
         lua_rawget(L, lua_upvalueindex(1));
         if (!lua_isnil(L, -1))
             return true;
         lua_pop(L, 1);
     }
-    lua_pop(L, -mt);
+    lua_pop(L, pushed);
     return false;
 }
 
