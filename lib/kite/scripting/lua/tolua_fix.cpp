@@ -48,9 +48,9 @@ void pushRegistryTable(lua_State* L, const char* name)
 // and handler call, by slot (a lookup by name hashes the name each time).
 char s_fastTablesKey;
 enum FastSlot { kPtrSlot = 1, kRootSlot, kFunctionSlot };
-// registry[&s_knownObjectsKey]: address -> userdata of the engine objects
-// pushed into the state under their dynamic class and recorded under their
-// id, until they die: a later push of one is a single lookup.
+// registry[&s_knownObjectsKey]: id -> userdata of the engine objects pushed
+// into the state under their dynamic class and recorded under their id,
+// until they die: a later push of one is a single lookup.
 char s_knownObjectsKey;
 
 void pushFastTables(lua_State* L)
@@ -411,14 +411,14 @@ void clearRefidEntry(lua_State* L, const char* table, int refid)
     lua_pop(L, 1);
 }
 
-// Pushes the userdata of an object already pushed into this state under its
-// dynamic class: what the full push below would push, found by address in
-// one lookup. False, with the stack as found, when the full push is needed
-// (a first push, or one under a class that is not the dynamic one).
-bool pushKnownObject(lua_State* L, kite::KTObject* ptr, int refid)
+// Pushes the userdata of an object (by its Lua reference id) already pushed
+// into this state under its dynamic class: what the full push below would
+// push, found in one lookup. False, with the stack as found, when the full
+// push is needed (a first push, or one under a class that is not the
+// dynamic one).
+bool pushKnownObject(lua_State* L, int refid)
 {
-    // An object never pushed has no id yet: it may stand at the address of
-    // one that died without the script host seeing it.
+    // An object never pushed has no id yet.
     if (refid == 0)
         return false;
     pushKnownObjects(L);
@@ -426,8 +426,7 @@ bool pushKnownObject(lua_State* L, kite::KTObject* ptr, int refid)
         lua_pop(L, 1);
         return false;
     }
-    lua_pushlightuserdata(L, ptr);
-    lua_rawget(L, -2);
+    lua_rawgeti(L, -1, refid);
     if (lua_type(L, -1) != LUA_TUSERDATA) {
         lua_pop(L, 2);
         return false;
@@ -436,14 +435,13 @@ bool pushKnownObject(lua_State* L, kite::KTObject* ptr, int refid)
     return true;
 }
 
-// Sets or clears (nil on top) the known userdata of the address; pops it.
-void setKnownObject(lua_State* L, void* ptr)
+// Sets or clears (nil on top) the known userdata of the id; pops it.
+void setKnownObject(lua_State* L, int refid)
 {
     pushKnownObjects(L);
     if (lua_istable(L, -1)) {
-        lua_pushlightuserdata(L, ptr);
-        lua_pushvalue(L, -3);
-        lua_rawset(L, -3);
+        lua_pushvalue(L, -2);
+        lua_rawseti(L, -2, refid);
     }
     lua_pop(L, 2);
 }
@@ -519,7 +517,7 @@ int toluafix_pushusertype_ccobject(lua_State* L, int refid, int* p_refid, kite::
         lua_pushnil(L);
         return -1;
     }
-    if (pushKnownObject(L, ptr, *p_refid))
+    if (pushKnownObject(L, *p_refid))
         return 0;
     const char* dynamicType = dynamicClassName(ptr);
     const char* luaType = dynamicType != nullptr ? dynamicType : type;
@@ -544,7 +542,7 @@ int toluafix_pushusertype_ccobject(lua_State* L, int refid, int* p_refid, kite::
     tolua_pushusertype_and_addtoroot(L, ptr, luaType);
     if (dynamicType != nullptr) {
         lua_pushvalue(L, -1);
-        setKnownObject(L, ptr);
+        setKnownObject(L, *p_refid);
     }
     return 0;
 }
@@ -562,7 +560,7 @@ int toluafix_remove_ccobject_by_refid(lua_State* L, int refid)
         return -2;
     clearRefidEntry(L, kRefidPtrMapping, refid);
     lua_pushnil(L);
-    setKnownObject(L, ptr);
+    setKnownObject(L, refid);
 
     pushRegistryTable(L, kRefidTypeMapping);
     lua_rawgeti(L, -1, refid);
