@@ -59,16 +59,15 @@ struct KTLuaAllocator::Pools {
 
     void* obtain(size_t size)
     {
-        const size_t sizeClass = classOf(size);
-        if (FreeBlock* block = freeLists[sizeClass]) {
-            freeLists[sizeClass] = block->next;
-            return block;
-        }
-        const size_t blockSize = (sizeClass + 1) * kGranule;
-        if (static_cast<size_t>(chunkEnd - cursor) < blockSize && !addChunk())
-            return nullptr;
-        void* block = cursor;
-        cursor += blockSize;
+        FreeBlock*& head = freeLists[classOf(size)];
+        FreeBlock* block = head;
+        if (block == nullptr)
+            return carve(size);
+        head = block->next;
+        // The collector frees blocks all over the heap; the next one of the
+        // class is fetched now, while Lua fills this one, instead of
+        // stalling the next allocation on a cache miss.
+        __builtin_prefetch(head, 1);
         return block;
     }
 
@@ -78,6 +77,18 @@ struct KTLuaAllocator::Pools {
         FreeBlock*& head = freeLists[classOf(size)];
         freed->next = head;
         head = freed;
+    }
+
+    // A new block of the size's class from the current chunk (a new chunk
+    // when it has no room left); null when out of memory.
+    void* carve(size_t size)
+    {
+        const size_t blockSize = (classOf(size) + 1) * kGranule;
+        if (static_cast<size_t>(chunkEnd - cursor) < blockSize && !addChunk())
+            return nullptr;
+        void* block = cursor;
+        cursor += blockSize;
+        return block;
     }
 
     bool addChunk()
