@@ -183,6 +183,18 @@ TEST_F(KTLuaObjcBridgeTest, IdsCallBackOnlyInTheStateTheBridgeServes)
     EXPECT_EQ(0, lua_gettop(L));
 }
 
+TEST_F(KTLuaObjcBridgeTest, IdsCallNothingOnceAScriptReplacedTheBridgeTables)
+{
+    run("callback = function() return 1 end");
+    call("'BridgeTest', 'take', {listener = callback}");
+    const int id = s_received.front().asDict().at("listener").asInt();
+    // Every registry entry that holds the bridge's id -> function table.
+    run("local registry = debug.getregistry() local byId = registry.lua_bridge_function_by_id "
+        "for key, value in pairs(registry) do if value == byId then registry[key] = 0 end end");
+    EXPECT_EQ(0, KTLuaBridge::pushLuaFunctionById(id));
+    EXPECT_EQ(0, lua_gettop(L));
+}
+
 TEST_F(KTLuaObjcBridgeTest, RetainCountsGrowPerPass)
 {
     run("f = function() end g = function() end");

@@ -44,8 +44,8 @@ int panic(lua_State* L)
 // One free list per size class, threaded through the free blocks. Lua gives
 // the size of every block it frees, so a free is a push on its class's list:
 // no search for the chunk that holds the block (which the standard pool
-// resources do on every deallocation and which cost as much as the rest of
-// a handler call).
+// resources do on every deallocation: a quarter of the instructions of a
+// handler call with an event table went there).
 struct KTLuaAllocator::Pools {
     struct FreeBlock {
         FreeBlock* next;

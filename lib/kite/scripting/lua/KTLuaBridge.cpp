@@ -97,10 +97,13 @@ int KTLuaBridge::pushLuaFunctionById(int functionId)
         return 0;
     lua_rawgeti(L, LUA_REGISTRYINDEX, s_idTableRef);
     lua_rawgeti(L, LUA_REGISTRYINDEX, s_functionByIdTableRef);
-    lua_rawgeti(L, -1, functionId);
-    lua_replace(L, -2); // ids function
-    if (lua_isfunction(L, -1))
-        return -1;
+    // Scripts reach the registry through the debug library.
+    if (lua_istable(L, -1)) {
+        lua_rawgeti(L, -1, functionId);
+        lua_replace(L, -2); // ids function
+        if (lua_isfunction(L, -1))
+            return -1;
+    }
     lua_pop(L, 2);
     return 0;
 }

@@ -32,7 +32,8 @@ public:
     /// The state the class-method bridge was opened in (null when none, or
     /// after that state was closed).
     static lua_State* getLuaState() { return s_luaState; }
-    /// Makes the state's id tables when it has none yet.
+    /// The bridge serves L from now on (null: no state); L's id tables are
+    /// made when it has none yet.
     static void setLuaState(lua_State* L);
 
 private:
