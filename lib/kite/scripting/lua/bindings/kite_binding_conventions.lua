@@ -411,8 +411,8 @@ local function outputCallAndResult(f, call, hasSelf, localConstructor)
 		end
 		line("  " .. t .. " tolua_ret = static_cast<" .. t .. ">(" .. call .. ");")
 		local pushed = ({ number = "(lua_Number)", boolean = "(bool)", string = "(const char*)", userdata = "(void*)" })[basic]
-		-- Numbers straight to Lua (tolua_pushnumber adds a call and nothing else).
-		local push = basic == "number" and "lua_pushnumber" or ("tolua_push" .. basic)
+		-- Numbers straight into the result slot (see LuaFrame.h).
+		local push = basic == "number" and "kite::bindings::pushNumber" or ("tolua_push" .. basic)
 		line("  " .. push .. "(tolua_S," .. pushed .. "tolua_ret);")
 	elseif f.ptr == "*" then
 		line("  " .. f.type .. "* tolua_ret = " .. call .. ";")
@@ -516,7 +516,7 @@ function classFunction:supcode(localConstructor)
 			end
 		end
 		line(" {")
-		line("  const int argc = lua_gettop(tolua_S);")
+		line("  const int argc = kite::bindings::argumentCount(tolua_S);")
 		line("  if (argc < " .. (first - 1 + required) .. " || argc > " .. (first - 1 + #arguments) .. ")")
 		line("   goto tolua_lerror;")
 		line(" }")
