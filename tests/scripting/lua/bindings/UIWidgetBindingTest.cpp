@@ -7,8 +7,10 @@
 
 #include "kite/core/data/KTFileUtils.h"
 #include "kite/core/director/KTEGLViewProtocol.h"
+#include "kite/core/label_nodes/KTLabelTTF.h"
 #include "kite/core/objects/KTDictionary.h"
 #include "kite/gui/ListView.h"
+#include "kite/gui/TextField.h"
 #include "support/ImageWriters.h"
 #include "support/ScratchFolder.h"
 
@@ -98,6 +100,12 @@ TEST_F(UIWidgetBindingTest, ConstantsAndArgumentErrors)
          "error in function 'addTouchEventListener'.\n     argument #2 is 'nil'; '[not function]' expected.\n"},
         {"ScrollView:create():scrollToBottom(1)",
          "error in function 'scrollToBottom'.\n     argument #3 is '[no object]'; 'boolean' expected.\n"},
+        {"Label:create():setTextHorizontalAlignment('center')",
+         "error in function 'setTextHorizontalAlignment'.\n     argument #2 is 'string'; 'number' expected.\n"},
+        {"Label:create():setTextVerticalAlignment(nil)",
+         "error in function 'setTextVerticalAlignment'.\n     argument #2 is 'nil'; 'number' expected.\n"},
+        {"TextField:create():setTextHorizontalAlignment({})",
+         "error in function 'setTextHorizontalAlignment'.\n     argument #2 is 'table'; 'number' expected.\n"},
     };
     for (const Expectation& c : errors)
         EXPECT_EQ(c.expected, errorOf(c.expression)) << c.expression;
@@ -128,6 +136,14 @@ TEST_F(UIWidgetBindingTest, WidgetsThroughTheBindings)
         {"local b = LoadingBar:create() b:loadTexture('green.png') b:setPercent(30) b:setPercent(150) "
          "b:setPercent(-5); b:getPercent()",
          "30"},
+        // The alignments are the core module's constants, kept within their values.
+        {"local l = Label:create() l:setTextHorizontalAlignment(kKTTextAlignmentCenter) "
+         "l:setTextVerticalAlignment(kKTVerticalTextAlignmentBottom); "
+         "l:getTextHorizontalAlignment() .. ',' .. l:getTextVerticalAlignment()",
+         "1,2"},
+        {"local l = Label:create() l:setTextHorizontalAlignment(7) l:setTextVerticalAlignment(-1); "
+         "l:getTextHorizontalAlignment() .. ',' .. l:getTextVerticalAlignment()",
+         "2,0"},
         {"local t = TextField:create() t:setMaxLengthEnabled(true) t:setMaxLength(3); t:setText('hello') .. ',' .. "
          "t:getStringValue()",
          "hello,hel"},
@@ -188,6 +204,38 @@ TEST_F(UIWidgetBindingTest, LookupsThroughTheIndexEventFollowClassChanges)
                                 "and sv.getChildrenCount ~= Widget.getChildrenCount)";
     EXPECT_EQ("true,true", eval(lookups));
     EXPECT_EQ("true,true", eval(lookups));
+}
+
+// Types without class table that the module still declares, and the core
+// module's text alignments, which are numbers and no type of their own.
+TEST_F(UIWidgetBindingTest, TypeNamesWithoutClassTable)
+{
+    for (const char* name : {"UIRelativeAlign", "UIScrollInterface", "DisplayType", "KTInputDelegate"}) {
+        luaL_getmetatable(L, name);
+        EXPECT_TRUE(lua_istable(L, -1)) << name;
+        lua_pop(L, 1);
+    }
+    for (const char* name : {"KTTextAlignment", "KTVerticalTextAlignment"}) {
+        luaL_getmetatable(L, name);
+        EXPECT_TRUE(lua_isnil(L, -1)) << name;
+        lua_pop(L, 1);
+    }
+}
+
+// The text field has no alignment getters: its text renderer shows them.
+TEST_F(UIWidgetBindingTest, TextFieldAlignmentsReachItsRenderer)
+{
+    run("tf = TextField:create() tf:setTextHorizontalAlignment(kKTTextAlignmentRight) "
+        "tf:setTextVerticalAlignment(kKTVerticalTextAlignmentCenter)");
+    lua_getglobal(L, "tf");
+    auto* field = static_cast<ui::TextField*>(static_cast<KTObject*>(tolua_tousertype(L, -1, nullptr)));
+    lua_pop(L, 1);
+    auto* renderer = dynamic_cast<KTLabelTTF*>(field->getVirtualRenderer());
+    ASSERT_NE(nullptr, renderer);
+    EXPECT_EQ(kKTTextAlignmentRight, renderer->getHorizontalAlignment());
+    EXPECT_EQ(kKTVerticalTextAlignmentCenter, renderer->getVerticalAlignment());
+    run("tf:setTextHorizontalAlignment(-4)");
+    EXPECT_EQ(kKTTextAlignmentLeft, renderer->getHorizontalAlignment());
 }
 
 TEST_F(UIWidgetBindingTest, ObjectsMadeByNewAndNilArgumentsDoNothing)

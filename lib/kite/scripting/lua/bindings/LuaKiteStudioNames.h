@@ -1,10 +1,10 @@
 #pragma once
 // The generated studio and ui module names the ui, editor-file, component,
 // armature data and timeline classes and the ui enumerations without their
-// namespace. The relative layout parameter's Lua name differs from its
-// engine name: the alias makes the Lua name the type the generated code
-// uses, so the run-time type mapping records the engine class under the Lua
-// name.
+// namespace. The relative layout parameter's and the relative alignment's
+// Lua names differ from their engine names: the aliases make the Lua name
+// the type the generated code uses, so the run-time type mapping records the
+// engine type under the Lua name.
 
 #include "kite/core/director/KTTouch.h"
 #include "kite/core/gl/KTTexture2D.h"
@@ -90,6 +90,7 @@ using ui::UIHelper;
 using ui::UIScrollInterface;
 using ui::Widget;
 using UIRelativeLayoutParameter = ui::RelativeLayoutParameter;
+using UIRelativeAlign = ui::RelativeAlign;
 
 using ui::LayoutBackGroundColorType;
 using ui::LayoutClippingType;

@@ -17,9 +17,14 @@
 --   ## kite_object "KTTouch"        a registered type without class table
 --                                    that is an engine object (KTObject)
 --   ## kite_no_type_mapping "X"      no run-time type mapping for type X
+--   ## kite_type_name "X"            a registered type name (with its
+--                                    run-time type mapping) that no bound
+--                                    function of the module uses
 --   ## kite_enum_range("T", lo, hi)  the values of enumeration T (named
 --                                    enumerations written with their
---                                    values in a package need none)
+--                                    values in a package need none; one
+--                                    whose constants another module
+--                                    registers is declared "enum T {};")
 --   ## kite_using_namespace "ns"     the generated files also use namespace ns
 --   ## kite_script_owned_values()    delete and collection of the module's
 --                                    non-engine classes reach only what a
@@ -67,6 +72,10 @@ end
 
 function kite_no_type_mapping(name)
 	noTypeMapping[name] = true
+end
+
+function kite_type_name(name)
+	_usertype[name] = name
 end
 
 local needsInit = {}
