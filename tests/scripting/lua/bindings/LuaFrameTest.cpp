@@ -77,6 +77,16 @@ TEST_F(LuaFrameTest, DirectReadsAndTheApiGiveTheSameResultsAndErrors)
          "error: error in function 'setPosition'.\n     argument #3 is '[no object]'; 'number' expected.\n"},
         {"return node:getPositionX(1)",
          "error: error in function 'getPositionX'.\n     argument #2 is 'number'; '[no object]' expected.\n"},
+        // Booleans: true, false, nil (false), any other value refused, absent with and without a default.
+        {"node:setVisible(false) local hidden = node:isVisible() node:setVisible(true)"
+         " return tostring(hidden) .. ',' .. tostring(node:isVisible())",
+         "false,true"},
+        {"node:setVisible(nil) return tostring(node:isVisible())", "false"},
+        {"return node:setVisible(1)",
+         "error: error in function 'setVisible'.\n     argument #2 is 'number'; 'boolean' expected.\n"},
+        {"return node:setVisible()",
+         "error: error in function 'setVisible'.\n     argument #2 is '[no object]'; 'boolean' expected.\n"},
+        {"node:addChild(child) child:removeFromParentAndCleanup() return child:getParent()", "nil"},
         // Overload chains and optional numbers.
         {"node:setPosition(KTPoint(4, 5)) return node:getPositionY()", "5"},
         {"node:addChild(child, 3, 7) return child:getZOrder() .. '/' .. child:getTag()", "3/7"},

@@ -28,7 +28,11 @@ int probe(lua_State* L)
     lua_settop(L, 2);
     if (same) {
         storeNumber(L, kResult);
-        same = lua_gettop(L) == 3 && lua_type(L, 3) == LUA_TNUMBER && lua_tonumber(L, 3) == kResult;
+        storeBoolean(L, true);
+        storeBoolean(L, false);
+        same = lua_gettop(L) == 5 && lua_type(L, 3) == LUA_TNUMBER && lua_tonumber(L, 3) == kResult
+            && lua_type(L, 4) == LUA_TBOOLEAN && lua_toboolean(L, 4) && lua_type(L, 5) == LUA_TBOOLEAN
+            && !lua_toboolean(L, 5);
     }
     lua_pushboolean(L, same);
     return 1;

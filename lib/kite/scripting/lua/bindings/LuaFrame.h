@@ -14,8 +14,8 @@
 // stays false and every caller uses the API.
 //
 // Only what the API also hands out is read, and only within the frame: the
-// arguments below the top, the closure below the base. The one write,
-// pushNumber, stores into the slot at the top, which a C function always
+// arguments below the top, the closure below the base. The writes store a
+// number or a boolean into the slot at the top, which a C function always
 // owns (a call gives it LUA_MINSTACK free slots).
 // Everything here runs on the thread that runs the scripts.
 
@@ -127,6 +127,15 @@ KITE_BINDING_INLINE void storeNumber(lua_State* L, lua_Number n)
     Slot* top = thread(L)->top;
     top->number = n;
     top->type = LUA_TNUMBER;
+    thread(L)->top = top + 1;
+}
+
+/// lua_pushboolean by a store into the top slot; the caller checked enabled().
+KITE_BINDING_INLINE void storeBoolean(lua_State* L, bool b)
+{
+    Slot* top = thread(L)->top;
+    top->boolean = b ? 1 : 0;
+    top->type = LUA_TBOOLEAN;
     thread(L)->top = top + 1;
 }
 

@@ -88,6 +88,15 @@ KITE_BINDING_INLINE void pushNumber(lua_State* L, lua_Number n)
         lua_pushnumber(L, n);
 }
 
+/// lua_pushboolean.
+KITE_BINDING_INLINE void pushBoolean(lua_State* L, bool value)
+{
+    if (frame::enabled())
+        frame::storeBoolean(L, value);
+    else
+        lua_pushboolean(L, value);
+}
+
 /// A number argument as T; def when the argument is absent.
 template <typename T> T toNumber(lua_State* L, int index, T def)
 {
@@ -190,6 +199,29 @@ KITE_BINDING_INLINE bool readNumber(lua_State* L, int index, tolua_Error* err, l
         }
     }
     return readNumberChecked(L, index, err, number);
+}
+
+/// tolua_isboolean with its common cases (a boolean, nil, absent) inline.
+KITE_BINDING_INLINE bool isBoolean(lua_State* L, int index, int def, tolua_Error* err)
+{
+    if (frame::enabled()) {
+        const frame::Slot* slot = frame::argument(L, index);
+        if (slot != nullptr ? slot->type == LUA_TBOOLEAN || slot->type == LUA_TNIL : def != 0)
+            return true;
+    }
+    return tolua_isboolean(L, index, def, err);
+}
+
+/// A boolean argument (nil and false are false, any other value true); def
+/// when the argument is absent.
+KITE_BINDING_INLINE bool toBoolean(lua_State* L, int index, bool def)
+{
+    if (!frame::enabled())
+        return tolua_toboolean(L, index, def) != 0;
+    const frame::Slot* slot = frame::argument(L, index);
+    if (slot == nullptr)
+        return def;
+    return slot->type == LUA_TBOOLEAN ? slot->boolean != 0 : slot->type != LUA_TNIL;
 }
 
 /// tolua_isnoobj with its common case (nothing there) inline.
