@@ -1,7 +1,7 @@
 #pragma once
 // Direct reads of the frame of the running C function (its arguments, its
-// closure's upvalues) and the direct push of a number, for the per-call
-// checks of generated bindings.
+// closure's upvalues) and direct pushes of numbers and booleans, for the
+// per-call checks and results of generated bindings.
 //
 // Every Lua API function is an out-of-line call that finds the slot behind
 // an index anew; a bound method checks self, each argument and the end of
@@ -105,7 +105,7 @@ KITE_BINDING_INLINE void* block(const Userdata* userdata)
     return const_cast<Userdata*>(userdata) + 1;
 }
 
-/// The running C closure.
+/// The running C closure (inside a C function only, as lua_upvalueindex).
 KITE_BINDING_INLINE const Closure* closure(lua_State* L)
 {
     return static_cast<const Closure*>(thread(L)->base[-1].object);
