@@ -1,7 +1,7 @@
 // Native-to-Lua call paths of the script host: a handler id called with one
-// event table (how native services report to scripts), a bridge function id
-// called the same way (one lookup whatever the number of functions passed
-// through the bridge before it), and a frame of enter-frame
+// event table (how native services report to scripts) or with one number, a
+// bridge function id called the same way (one lookup whatever the number of
+// functions passed through the bridge before it), and a frame of enter-frame
 // listeners on one node (reported per frame, in microseconds).
 
 #include "kite/core/director/KTScriptEngineManager.h"
@@ -77,6 +77,20 @@ void BM_CallHandlerIdWithTable(benchmark::State& state)
     }
 }
 BENCHMARK(BM_CallHandlerIdWithTable);
+
+// The same call with one number instead of the table: the difference is what
+// building the table (and collecting it later) costs.
+void BM_CallHandlerIdWithNumber(benchmark::State& state)
+{
+    Engine lua;
+    const int handler = lua.handler("function(n) return n end");
+    for (auto _ : state) {
+        lua.stack()->pushInt(200);
+        benchmark::DoNotOptimize(lua.stack()->executeFunctionByHandler(handler, 1));
+        lua.stack()->clean();
+    }
+}
+BENCHMARK(BM_CallHandlerIdWithNumber);
 
 // Arg: functions that passed through the bridge before the one called (0
 // and 999: one and 1,000 ids registered).

@@ -1,6 +1,7 @@
 // A state on the script host's allocator: blocks grow and shrink across the
 // pooled sizes and the heap's without losing their contents, the collector
-// gives memory back, and the state closes with its pools.
+// gives memory back, blocks given back are handed out again without
+// overlapping live ones, and the state closes with its pools.
 
 #include "kite/scripting/lua/KTLuaAllocator.h"
 
@@ -44,6 +45,28 @@ TEST(KTLuaAllocatorTest, BlocksKeepTheirContentsAcrossSizesAndAreGivenBack)
     // Shrinking: a table emptied and rehashed keeps what is left.
     EXPECT_EQ("7", run(L, "local u = {} for i = 1, 1000 do u[i] = i end for i = 1, 1000 do if i ~= 7 then u[i] = nil end end "
                           "collectgarbage() u.x = 1 for k in pairs(u) do if k ~= 'x' then return tostring(k) end end"));
+    lua_close(L);
+}
+
+TEST(KTLuaAllocatorTest, BlocksGivenBackAreReusedWithoutOverlappingLiveOnes)
+{
+    KTLuaAllocator allocator;
+    lua_State* L = allocator.newState();
+    ASSERT_NE(nullptr, L);
+    luaL_openlibs(L);
+    // Texts of every length around and across the size classes stay alive
+    // while garbage of the same sizes is made, collected and made again; a
+    // block handed out twice or to the wrong size would change a kept text.
+    EXPECT_EQ("ok", run(L, "local kept = {} "
+                           "for n = 1, 600 do kept[n] = string.rep(string.char(65 + n % 26), n) end "
+                           "for round = 1, 3 do "
+                           "  for n = 1, 600 do local g = string.rep('x', n) .. round local t = {g, n} end "
+                           "  collectgarbage() "
+                           "end "
+                           "for n = 1, 600 do "
+                           "  if kept[n] ~= string.rep(string.char(65 + n % 26), n) then return 'bad ' .. n end "
+                           "end "
+                           "return 'ok'"));
     lua_close(L);
 }
 

@@ -3,6 +3,7 @@
 #include "kite/core/data/KTNotificationCenter.h"
 #include "kite/core/director/KTDirector.h"
 #include "kite/core/director/KTTouch.h"
+#include "kite/core/platform/ios/KTAccelerometerDelegate.h"
 #include "kite/core/nodes/KTNode.h"
 #include "kite/core/objects/KTArray.h"
 #include "kite/core/objects/KTDouble.h"
@@ -11,6 +12,8 @@
 #include "kite/core/objects/KTString.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace kite::test {
 namespace {
@@ -116,6 +119,45 @@ TEST_F(KTLuaEngineTest, EnterFrameAndKeypadEvents)
     EXPECT_EQ(0, m_engine->executeNodeKeypadEvent(&node, 3));
     EXPECT_EQ("frame:0.5 key:clicked,back key:clicked,menu", evaluate("table.concat(calls, ' ')"));
     EXPECT_EQ(0, lua_gettop(L));
+}
+
+TEST_F(KTLuaEngineTest, EventsWithoutAListenerOfTheirKindMakeNoTable)
+{
+    // The node listens, but only to frames: every other event finds nobody.
+    KTNode& node = *KTNode::create();
+    node.addScriptEventListener(NODE_ENTER_FRAME_EVENT, recorder("frame"));
+    node.addScriptEventListener(NODE_EVENT, recorder("removed"));
+    node.removeScriptEventListenersByEvent(NODE_EVENT);
+    KTTouch touch;
+    touch.setTouchInfo(2, 10, 20);
+    KTSet* touches = KTSet::create();
+    touches->addObject(&touch);
+    KTAcceleration sample{0.1, 0.2, 0.3, 4.0};
+
+    const struct {
+        const char* event;
+        std::function<int()> raise;
+        int expected;
+    } rows[] = {
+        {"node", [&] { return m_engine->executeNodeEvent(&node, kKTNodeEventEnter); }, 0},
+        {"keypad", [&] { return m_engine->executeNodeKeypadEvent(&node, 1); }, 0},
+        {"accelerometer", [&] { return m_engine->executeNodeAccelerometerEvent(&node, &sample); }, 0},
+        {"touch", [&] { return m_engine->executeNodeTouchEvent(&node, kKTScriptTouchBegan, &touch, kKTScriptTouchPhaseTargeting); }, 1},
+        {"capture touch", [&] { return m_engine->executeNodeTouchEvent(&node, kKTScriptTouchMoved, &touch, kKTScriptTouchPhaseCapturing); }, 1},
+        {"touches", [&] { return m_engine->executeNodeTouchesEvent(&node, kKTScriptTouchAdded, touches, kKTScriptTouchPhaseTargeting); }, 1},
+    };
+    // With the collector stopped, any table made shows in the state's memory.
+    lua_gc(L, LUA_GCSTOP, 0);
+    for (const auto& row : rows) {
+        m_stack->pushInt(1);
+        const int before = lua_gc(L, LUA_GCCOUNTB, 0) + 1024 * lua_gc(L, LUA_GCCOUNT, 0);
+        EXPECT_EQ(row.expected, row.raise()) << row.event;
+        EXPECT_EQ(before, lua_gc(L, LUA_GCCOUNTB, 0) + 1024 * lua_gc(L, LUA_GCCOUNT, 0)) << row.event;
+        EXPECT_EQ(0, lua_gettop(L)) << row.event;
+    }
+    lua_gc(L, LUA_GCRESTART, 0);
+    EXPECT_EQ("0", evaluate("#calls"));
+    touches->removeAllObjects();
 }
 
 TEST_F(KTLuaEngineTest, TargetListenerThatRefusesBeganStopsFollowingTheTouch)

@@ -153,6 +153,48 @@ TEST_F(KTLuaObjcBridgeTest, FunctionsArriveAsBridgeIdsThatCallBack)
     EXPECT_EQ(0, lua_gettop(L));
 }
 
+TEST_F(KTLuaObjcBridgeTest, IdsCallBackOnlyInTheStateTheBridgeServes)
+{
+    run("f = function() return 5 end");
+    lua_getglobal(L, "f");
+    const int id = KTLuaBridge::retainLuaFunction(L, -1, nullptr);
+    lua_settop(L, 0);
+
+    // A second state opens the bridge: it serves that state from then on.
+    KTLuaStack* other = KTLuaStack::create();
+    ASSERT_NE(nullptr, other);
+    other->retain();
+    lua_State* otherL = other->getLuaState();
+    EXPECT_EQ(otherL, KTLuaBridge::getLuaState());
+    EXPECT_EQ(0, KTLuaBridge::pushLuaFunctionById(id));
+    luaL_dostring(otherL, "return function() return 6 end");
+    const int otherId = KTLuaBridge::retainLuaFunction(otherL, -1, nullptr);
+    lua_settop(otherL, 0);
+    ASSERT_EQ(-1, KTLuaBridge::pushLuaFunctionById(otherId));
+    EXPECT_EQ(6, other->executeFunction(0));
+    other->clean();
+
+    // Once that state closes, no id calls anything.
+    other->release();
+    KTPoolManager::purgePoolManager();
+    EXPECT_EQ(nullptr, KTLuaBridge::getLuaState());
+    EXPECT_EQ(0, KTLuaBridge::pushLuaFunctionById(otherId));
+    EXPECT_EQ(0, KTLuaBridge::pushLuaFunctionById(id));
+    EXPECT_EQ(0, lua_gettop(L));
+}
+
+TEST_F(KTLuaObjcBridgeTest, IdsCallNothingOnceAScriptReplacedTheBridgeTables)
+{
+    run("callback = function() return 1 end");
+    call("'BridgeTest', 'take', {listener = callback}");
+    const int id = s_received.front().asDict().at("listener").asInt();
+    // Every registry entry that holds the bridge's id -> function table.
+    run("local registry = debug.getregistry() local byId = registry.lua_bridge_function_by_id "
+        "for key, value in pairs(registry) do if value == byId then registry[key] = 0 end end");
+    EXPECT_EQ(0, KTLuaBridge::pushLuaFunctionById(id));
+    EXPECT_EQ(0, lua_gettop(L));
+}
+
 TEST_F(KTLuaObjcBridgeTest, RetainCountsGrowPerPass)
 {
     run("f = function() end g = function() end");

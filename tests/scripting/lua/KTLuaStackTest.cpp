@@ -89,6 +89,33 @@ TEST_F(KTLuaStackTest, ErrorWithoutTracebackHandlerIsLogged)
     EXPECT_NE(std::string::npos, output.find("nobody listens")) << output;
 }
 
+TEST_F(KTLuaStackTest, ErrorsGoToTheTracebackHandlerTheScriptHasAtTheTime)
+{
+    const int handler = makeHandler("function() error('boom') end");
+    const auto callLog = [&] {
+        CaptureStdout();
+        EXPECT_EQ(0, m_stack->executeFunctionByHandler(handler, 0));
+        return GetCapturedStdout();
+    };
+    run("seen = 0");
+    EXPECT_NE(std::string::npos, callLog().find("[LUA ERROR]"));
+
+    run("__G__TRACKBACK__ = function() seen = seen + 1 end");
+    EXPECT_EQ("", callLog());
+    run("__G__TRACKBACK__ = function() seen = seen + 10 end");
+    EXPECT_EQ("", callLog());
+    EXPECT_EQ("11", evaluate("seen"));
+
+    run("__G__TRACKBACK__ = nil");
+    EXPECT_NE(std::string::npos, callLog().find("boom"));
+    // A global the globals' metatable supplies is the script's handler too.
+    run("setmetatable(_G, {__index = function(_, name) "
+        "  if name == '__G__TRACKBACK__' then return function() seen = seen + 100 end end end})");
+    EXPECT_EQ("", callLog());
+    EXPECT_EQ("111", evaluate("seen"));
+    EXPECT_EQ(0, lua_gettop(L));
+}
+
 TEST_F(KTLuaStackTest, MissingHandlerOrGlobalCallsNothingAndLeavesArguments)
 {
     m_stack->pushInt(1);

@@ -125,6 +125,28 @@ TEST_F(ToluaFixTest, ObjectArrivesUnderItsMostDerivedClass)
     object->release();
 }
 
+// Objects of a mapped dynamic class are found by address from their second
+// push on: the same value while they live, never once they died.
+TEST_F(ToluaFixTest, KnownObjectIsFoundAgainUntilItDies)
+{
+    auto* object = new RegistryDerived();
+    pushAs(object, "KTObject", "first");
+    run("first.note = 'kept'");
+    pushAs(object, "RegistryBase", "second");
+    pushAs(object, "KTObject", "third");
+    EXPECT_EQ("true true RegistryDerived kept", evaluate("tostring(first == second) .. ' ' .. tostring(first == third) "
+                                                        ".. ' ' .. tolua.type(third) .. ' ' .. third.note"));
+
+    object->release();
+    EXPECT_EQ("true nil", evaluate("tostring(tolua.isnull(first)) .. ' ' .. tostring(first.note)"));
+    auto* fresh = new RegistryDerived();
+    pushAs(fresh, "KTObject", "fresh");
+    pushAs(fresh, "KTObject", "again");
+    EXPECT_EQ("false true true nil", evaluate("tostring(tolua.isnull(fresh)) .. ' ' .. tostring(fresh == again) .. ' ' "
+                                              ".. tostring(fresh ~= first) .. ' ' .. tostring(fresh.note)"));
+    fresh->release();
+}
+
 TEST_F(ToluaFixTest, DeadObjectIsNullInLuaAndRefusesMethods)
 {
     auto* object = new RegistryBase();

@@ -3,22 +3,34 @@
 #include <lua.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory_resource>
-#include <new>
+#include <vector>
 
 namespace kite {
 
 namespace {
 
-// Lua's own blocks never need more than a double's or a pointer's alignment.
-constexpr size_t kAlignment = alignof(std::max_align_t);
+// Every block of a class is this many bytes apart: Lua's own blocks never
+// need more than a double's or a pointer's alignment, and the chunks come
+// from malloc, which aligns to at least this.
+constexpr size_t kGranule = 16;
 // Tables of a few fields, strings of a line, closures: the blocks made and
 // dropped on every call. Larger ones (big arrays, long texts) are resized in
 // place by the heap where it can.
 constexpr size_t kLargestPooledBlock = 512;
+constexpr size_t kClassCount = kLargestPooledBlock / kGranule;
+// Blocks are carved from chunks of this size; the tail too short for the
+// block asked is left unused (at most one block's worth per chunk).
+constexpr size_t kChunkSize = 64 * 1024;
+
+// The size class of a pooled size (1 ... kLargestPooledBlock).
+size_t classOf(size_t size)
+{
+    return (size - 1) / kGranule;
+}
 
 // What luaL_newstate's state does on an error outside any protected call.
 int panic(lua_State* L)
@@ -29,9 +41,76 @@ int panic(lua_State* L)
 
 } // namespace
 
+// One free list per size class, threaded through the free blocks. Lua gives
+// the size of every block it frees, so a free is a push on its class's list:
+// no search for the chunk that holds the block (which the standard pool
+// resources do on every deallocation: a quarter of the instructions of a
+// handler call with an event table went there).
 struct KTLuaAllocator::Pools {
-    Pools() : resource(std::pmr::pool_options{0, kLargestPooledBlock}, std::pmr::new_delete_resource()) {}
-    std::pmr::unsynchronized_pool_resource resource;
+    struct FreeBlock {
+        FreeBlock* next;
+    };
+
+    ~Pools()
+    {
+        for (void* chunk : chunks)
+            std::free(chunk);
+    }
+
+    void* obtain(size_t size)
+    {
+        FreeBlock*& head = freeLists[classOf(size)];
+        FreeBlock* block = head;
+        if (block == nullptr)
+            return carve(size);
+        head = block->next;
+        // The collector frees blocks all over the heap; the next one of the
+        // class is fetched now, while Lua fills this one, instead of
+        // stalling the next allocation on a cache miss.
+        __builtin_prefetch(head, 1);
+        return block;
+    }
+
+    void release(void* block, size_t size)
+    {
+        auto* freed = static_cast<FreeBlock*>(block);
+        FreeBlock*& head = freeLists[classOf(size)];
+        freed->next = head;
+        head = freed;
+    }
+
+    // A new block of the size's class from the current chunk (a new chunk
+    // when it has no room left); null when out of memory.
+    void* carve(size_t size)
+    {
+        const size_t blockSize = (classOf(size) + 1) * kGranule;
+        if (static_cast<size_t>(chunkEnd - cursor) < blockSize && !addChunk())
+            return nullptr;
+        void* block = cursor;
+        cursor += blockSize;
+        return block;
+    }
+
+    bool addChunk()
+    {
+        auto* chunk = static_cast<char*>(std::malloc(kChunkSize));
+        if (chunk == nullptr)
+            return false;
+        try {
+            chunks.push_back(chunk);
+        } catch (...) {
+            std::free(chunk);
+            return false;
+        }
+        cursor = chunk;
+        chunkEnd = chunk + kChunkSize;
+        return true;
+    }
+
+    std::array<FreeBlock*, kClassCount> freeLists{};
+    std::vector<void*> chunks;
+    char* cursor = nullptr;
+    char* chunkEnd = nullptr;
 };
 
 KTLuaAllocator::KTLuaAllocator() : m_pools(std::make_unique<Pools>()) {}
@@ -48,13 +127,7 @@ lua_State* KTLuaAllocator::newState()
 
 void* KTLuaAllocator::obtain(size_t size)
 {
-    if (size > kLargestPooledBlock)
-        return std::malloc(size);
-    try {
-        return m_pools->resource.allocate(size, kAlignment);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
+    return size > kLargestPooledBlock ? std::malloc(size) : m_pools->obtain(size);
 }
 
 void KTLuaAllocator::release(void* block, size_t size)
@@ -62,7 +135,7 @@ void KTLuaAllocator::release(void* block, size_t size)
     if (size > kLargestPooledBlock)
         std::free(block);
     else
-        m_pools->resource.deallocate(block, size, kAlignment);
+        m_pools->release(block, size);
 }
 
 void* KTLuaAllocator::allocate(void* ud, void* block, size_t oldSize, size_t newSize)
@@ -78,6 +151,9 @@ void* KTLuaAllocator::allocate(void* ud, void* block, size_t oldSize, size_t new
         return self->obtain(newSize);
     if (oldSize > kLargestPooledBlock && newSize > kLargestPooledBlock)
         return std::realloc(block, newSize);
+    // A pooled block already has room for any size of its class.
+    if (oldSize <= kLargestPooledBlock && newSize <= kLargestPooledBlock && classOf(oldSize) == classOf(newSize))
+        return block;
     // Null leaves the old block to Lua, which raises its memory error.
     void* resized = self->obtain(newSize);
     if (resized != nullptr) {

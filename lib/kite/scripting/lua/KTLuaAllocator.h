@@ -1,9 +1,10 @@
 #pragma once
 // The memory of one Lua state. Scripts and the script host make and drop
 // small blocks all the time (the tables of every event handed to a handler,
-// strings, closures); they come from pools by size, which the collector
-// refills, instead of the general heap. Larger blocks go to the heap. Owned by the script host, it outlives its state; the pools
-// give their memory back when the allocator dies.
+// strings, closures); they come from free lists by size class, carved from
+// large chunks, instead of the general heap. Larger blocks go to the heap.
+// Owned by the script host, it outlives its state; the chunks go back to the
+// heap when the allocator dies, not before.
 
 #include <cstddef>
 #include <memory>
@@ -29,7 +30,8 @@ private:
 
     /// The lua_Alloc function (ud is the allocator).
     static void* allocate(void* ud, void* block, size_t oldSize, size_t newSize);
-    /// A block of size bytes from its pool or the heap; null when out of memory.
+    /// A block of size bytes from its size class or the heap; null when out
+    /// of memory.
     void* obtain(size_t size);
     /// Gives back a block that obtain made for size bytes.
     void release(void* block, size_t size);

@@ -28,10 +28,27 @@ void pushRegistryTable(lua_State* L, const char* name)
     lua_rawset(L, LUA_REGISTRYINDEX);
 }
 
+// A new registry reference to the registry table of that name (made when
+// missing).
+int referenceRegistryTable(lua_State* L, const char* name)
+{
+    pushRegistryTable(L, name);
+    return luaL_ref(L, LUA_REGISTRYINDEX);
+}
+
 } // namespace
 
 lua_State* KTLuaBridge::s_luaState = nullptr;
 int KTLuaBridge::s_newFunctionId = 0;
+int KTLuaBridge::s_idTableRef = LUA_NOREF;
+int KTLuaBridge::s_functionByIdTableRef = LUA_NOREF;
+
+void KTLuaBridge::setLuaState(lua_State* L)
+{
+    s_luaState = L;
+    s_idTableRef = L != nullptr ? referenceRegistryTable(L, kFunctionIdTable) : LUA_NOREF;
+    s_functionByIdTableRef = L != nullptr ? referenceRegistryTable(L, kFunctionByIdTable) : LUA_NOREF;
+}
 
 KTLuaStack* KTLuaBridge::getStack()
 {
@@ -78,17 +95,15 @@ int KTLuaBridge::pushLuaFunctionById(int functionId)
     lua_State* L = s_luaState;
     if (L == nullptr)
         return 0;
-    lua_pushstring(L, kFunctionIdTable);
-    lua_rawget(L, LUA_REGISTRYINDEX);
-    if (!lua_istable(L, -1)) {
-        lua_pop(L, 1);
-        return 0;
+    lua_rawgeti(L, LUA_REGISTRYINDEX, s_idTableRef);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, s_functionByIdTableRef);
+    // Scripts reach the registry through the debug library.
+    if (lua_istable(L, -1)) {
+        lua_rawgeti(L, -1, functionId);
+        lua_replace(L, -2); // ids function
+        if (lua_isfunction(L, -1))
+            return -1;
     }
-    pushRegistryTable(L, kFunctionByIdTable);
-    lua_rawgeti(L, -1, functionId);
-    lua_remove(L, -2); // ids function
-    if (lua_isfunction(L, -1))
-        return -1;
     lua_pop(L, 2);
     return 0;
 }

@@ -32,11 +32,17 @@ public:
     /// The state the class-method bridge was opened in (null when none, or
     /// after that state was closed).
     static lua_State* getLuaState() { return s_luaState; }
-    static void setLuaState(lua_State* L) { s_luaState = L; }
+    /// The bridge serves L from now on (null: no state); L's id tables are
+    /// made when it has none yet.
+    static void setLuaState(lua_State* L);
 
 private:
     static lua_State* s_luaState;
     static int s_newFunctionId;
+    /// Registry references of s_luaState's id table and id -> function table,
+    /// so a call by id looks nothing up by name.
+    static int s_idTableRef;
+    static int s_functionByIdTableRef;
 };
 
 } // namespace kite

@@ -60,6 +60,30 @@ KTLuaValueDict touchPoint(KTTouch* touch)
     return point;
 }
 
+// All touches: {name, mode = 0, phase, points = {["<id>"] = {id = "<id>",
+// x, y, prevX, prevY}}}.
+KTLuaValueDict touchesTable(int eventType, KTSet* touches, int phase)
+{
+    KTLuaValueDict points;
+    if (touches != nullptr) {
+        for (KTObject* object : *touches) {
+            auto* touch = dynamic_cast<KTTouch*>(object);
+            if (touch == nullptr)
+                continue;
+            const std::string id = std::to_string(touch->getID());
+            KTLuaValueDict point = touchPoint(touch);
+            point["id"] = KTLuaValue::stringValue(id);
+            points[id] = KTLuaValue::dictValue(point);
+        }
+    }
+    KTLuaValueDict table;
+    table["name"] = KTLuaValue::stringValue(kTouchEventNames[eventType]);
+    table["mode"] = KTLuaValue::intValue(0);
+    table["phase"] = KTLuaValue::stringValue(phaseName(phase));
+    table["points"] = KTLuaValue::dictValue(points);
+    return table;
+}
+
 // Calls visit(record) for every listener record of the kind that is not
 // removed, from the last to the first. Records added during the walk are
 // not visited; records removed during it are skipped when reached. The owner
@@ -79,12 +103,24 @@ void forEachListener(KTScriptEventDispatcher* owner, int kind, Visit visit)
     owner->release();
 }
 
-// The event table goes first on the emptied stack; each listener gets a copy.
-void callListenersWithTable(KTLuaStack* stack, KTScriptEventDispatcher* owner, int kind,
-                            const KTLuaValueDict& table)
+// Whether the owner has a listener of the kind that is not removed.
+bool hasListener(KTScriptEventDispatcher* owner, int kind)
+{
+    bool found = false;
+    forEachListener(owner, kind, [&found](KTScriptHandlePair*) { found = true; });
+    return found;
+}
+
+// The event table (made by build(), only when a listener of the kind is
+// there to take it) goes first on the emptied stack; each listener gets a
+// copy.
+template <typename Build>
+void callListenersWithTable(KTLuaStack* stack, KTScriptEventDispatcher* owner, int kind, Build build)
 {
     stack->clean();
-    stack->pushKTLuaValueDict(table);
+    if (!hasListener(owner, kind))
+        return;
+    stack->pushKTLuaValueDict(build());
     forEachListener(owner, kind, [stack](KTScriptHandlePair* record) {
         stack->copyValue(1);
         stack->executeFunctionByHandler(record->getListener(), 1);
@@ -218,9 +254,11 @@ int KTLuaEngine::executeNodeEvent(KTNode* pNode, int nAction)
     const KTLuaStack::CallKind kind(m_luaStack, "a node event handler");
     if (nAction < 0 || nAction >= static_cast<int>(sizeof kNodeEventNames / sizeof kNodeEventNames[0]))
         return 0;
-    KTLuaValueDict table;
-    table["name"] = KTLuaValue::stringValue(kNodeEventNames[nAction]);
-    callListenersWithTable(m_luaStack, pNode, NODE_EVENT, table);
+    callListenersWithTable(m_luaStack, pNode, NODE_EVENT, [nAction] {
+        KTLuaValueDict table;
+        table["name"] = KTLuaValue::stringValue(kNodeEventNames[nAction]);
+        return table;
+    });
     return 0;
 }
 
@@ -243,10 +281,12 @@ int KTLuaEngine::executeNodeKeypadEvent(KTNode* pNode, int eventType)
     const char* key = eventType == 1 ? "back" : eventType == 2 ? "menu" : nullptr;
     if (key == nullptr)
         return 0;
-    KTLuaValueDict table;
-    table["name"] = KTLuaValue::stringValue("clicked");
-    table["key"] = KTLuaValue::stringValue(key);
-    callListenersWithTable(m_luaStack, pNode, KEYPAD_EVENT, table);
+    callListenersWithTable(m_luaStack, pNode, KEYPAD_EVENT, [key] {
+        KTLuaValueDict table;
+        table["name"] = KTLuaValue::stringValue("clicked");
+        table["key"] = KTLuaValue::stringValue(key);
+        return table;
+    });
     return 0;
 }
 
@@ -256,14 +296,16 @@ int KTLuaEngine::executeNodeAccelerometerEvent(KTNode* pNode, KTAcceleration* pA
     m_luaStack->clean();
     if (pAccelerationValue == nullptr)
         return 0;
-    // The sample's doubles reach Lua in single precision.
-    KTLuaValueDict table;
-    table["name"] = KTLuaValue::stringValue("changed");
-    table["x"] = KTLuaValue::floatValue(static_cast<float>(pAccelerationValue->x));
-    table["y"] = KTLuaValue::floatValue(static_cast<float>(pAccelerationValue->y));
-    table["z"] = KTLuaValue::floatValue(static_cast<float>(pAccelerationValue->z));
-    table["timestamp"] = KTLuaValue::floatValue(static_cast<float>(pAccelerationValue->timestamp));
-    callListenersWithTable(m_luaStack, pNode, ACCELERATE_EVENT, table);
+    callListenersWithTable(m_luaStack, pNode, ACCELERATE_EVENT, [pAccelerationValue] {
+        // The sample's doubles reach Lua in single precision.
+        KTLuaValueDict table;
+        table["name"] = KTLuaValue::stringValue("changed");
+        table["x"] = KTLuaValue::floatValue(static_cast<float>(pAccelerationValue->x));
+        table["y"] = KTLuaValue::floatValue(static_cast<float>(pAccelerationValue->y));
+        table["z"] = KTLuaValue::floatValue(static_cast<float>(pAccelerationValue->z));
+        table["timestamp"] = KTLuaValue::floatValue(static_cast<float>(pAccelerationValue->timestamp));
+        return table;
+    });
     return 0;
 }
 
@@ -273,17 +315,20 @@ int KTLuaEngine::executeNodeTouchEvent(KTNode* pNode, int eventType, KTTouch* pT
     m_luaStack->clean();
     if (eventType < kKTScriptTouchBegan || eventType > kKTScriptTouchCancelled || pTouch == nullptr)
         return 0;
+    const bool capturing = phase == kKTScriptTouchPhaseCapturing;
+    const int listenerKind = capturing ? NODE_TOUCH_CAPTURE_EVENT : NODE_TOUCH_EVENT;
+    if (!hasListener(pNode, listenerKind))
+        return 1;
     KTLuaValueDict table = touchPoint(pTouch);
     table["name"] = KTLuaValue::stringValue(kTouchEventNames[eventType]);
     table["mode"] = KTLuaValue::intValue(1);
     table["phase"] = KTLuaValue::stringValue(phaseName(phase));
 
-    const bool capturing = phase == kKTScriptTouchPhaseCapturing;
     const bool began = eventType == kKTScriptTouchBegan;
     int result = 1;
     KTLuaStack* stack = m_luaStack;
     stack->pushKTLuaValueDict(table);
-    forEachListener(pNode, capturing ? NODE_TOUCH_CAPTURE_EVENT : NODE_TOUCH_EVENT,
+    forEachListener(pNode, listenerKind,
                     [&](KTScriptHandlePair* record) {
                         if (began)
                             record->setClaimed(true);
@@ -311,26 +356,9 @@ int KTLuaEngine::executeNodeTouchesEvent(KTNode* pNode, int eventType, KTSet* pT
     m_luaStack->clean();
     if (eventType < kKTScriptTouchBegan || eventType > kKTScriptTouchRemoved)
         return 0;
-    KTLuaValueDict points;
-    if (pTouches != nullptr) {
-        for (KTObject* object : *pTouches) {
-            auto* touch = dynamic_cast<KTTouch*>(object);
-            if (touch == nullptr)
-                continue;
-            const std::string id = std::to_string(touch->getID());
-            KTLuaValueDict point = touchPoint(touch);
-            point["id"] = KTLuaValue::stringValue(id);
-            points[id] = KTLuaValue::dictValue(point);
-        }
-    }
-    KTLuaValueDict table;
-    table["name"] = KTLuaValue::stringValue(kTouchEventNames[eventType]);
-    table["mode"] = KTLuaValue::intValue(0);
-    table["phase"] = KTLuaValue::stringValue(phaseName(phase));
-    table["points"] = KTLuaValue::dictValue(points);
     callListenersWithTable(m_luaStack, pNode,
                            phase == kKTScriptTouchPhaseCapturing ? NODE_TOUCH_CAPTURE_EVENT : NODE_TOUCH_EVENT,
-                           table);
+                           [=] { return touchesTable(eventType, pTouches, phase); });
     return 1;
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // The process's script engine: turns each native event into a Lua call on
-// its one Lua stack. It builds the arguments (often one event table), calls
-// the handler ids of the node's listeners (last added first) and turns the
-// handler's result into the answer the native caller needs. The Lua stack is
-// emptied after every event. Main thread only.
+// its one Lua stack. It builds the arguments (often one event table, made
+// only when the node has a listener of the event's kind), calls the handler
+// ids of the node's listeners (last added first) and turns the handler's
+// result into the answer the native caller needs. The Lua stack is emptied
+// after every event. Main thread only.
 
 #include "kite/core/director/KTScriptEngineProtocol.h"
 

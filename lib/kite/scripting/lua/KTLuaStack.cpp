@@ -141,31 +141,6 @@ int tracebackHandler(lua_State* L)
     return 1;
 }
 
-// Pushes the message handler below the function at functionIndex (absolute):
-// the script's __G__TRACKBACK__, or the engine's own when it defines none
-// (then `ours` is set and the error is the engine's to log).
-void insertMessageHandler(lua_State* L, int functionIndex, bool& ours)
-{
-    lua_getglobal(L, kTracebackGlobal);
-    ours = !lua_isfunction(L, -1);
-    if (ours) {
-        // One closure per state, kept in the registry: a new one per call
-        // would be garbage on every handler call.
-        static char handlerKey;
-        lua_pushlightuserdata(L, &handlerKey);
-        lua_rawget(L, LUA_REGISTRYINDEX);
-        if (!lua_isfunction(L, -1)) {
-            lua_pop(L, 1);
-            lua_pushcfunction(L, tracebackHandler);
-            lua_pushlightuserdata(L, &handlerKey);
-            lua_pushvalue(L, -2);
-            lua_rawset(L, LUA_REGISTRYINDEX);
-        }
-        lua_replace(L, -2);
-    }
-    lua_insert(L, functionIndex);
-}
-
 // The engine object held by a userdata result, or null. The binding
 // runtime's checks need an absolute index.
 KTObject* userdataObject(lua_State* L, int index)
@@ -238,6 +213,12 @@ bool KTLuaStack::init()
     }
     stateMap()[m_luaState] = this;
     luaL_openlibs(m_luaState);
+    // Both stay in the registry for the state's life: the name is never
+    // collected (so never hashed again) and the handler is made once.
+    lua_pushstring(m_luaState, kTracebackGlobal);
+    m_tracebackNameRef = luaL_ref(m_luaState, LUA_REGISTRYINDEX);
+    lua_pushcfunction(m_luaState, tracebackHandler);
+    m_defaultHandlerRef = luaL_ref(m_luaState, LUA_REGISTRYINDEX);
     toluafix_open(m_luaState);
     openModules();
     addLuaLoader(kite_lua_loader);
@@ -472,23 +453,28 @@ void KTLuaStack::pushKTObject(KTObject* objectValue, const char* typeName)
 
 void KTLuaStack::pushKTLuaValue(const KTLuaValue& value)
 {
+    // Straight to the Lua API: values of an event table are pushed on every
+    // call, and the stack's own push functions are virtual.
+    lua_State* L = m_luaState;
     switch (value.getType()) {
     case KTLuaValueTypeInt:
-        pushInt(value.asInt());
+        lua_pushinteger(L, value.asInt());
         break;
     case KTLuaValueTypeFloat:
-        pushFloat(value.asFloat());
+        lua_pushnumber(L, value.asFloat());
         break;
     case KTLuaValueTypeDouble:
-        lua_pushnumber(m_luaState, value.asDouble());
+        lua_pushnumber(L, value.asDouble());
         break;
     case KTLuaValueTypeBoolean:
-        pushBoolean(value.asBoolean());
+        lua_pushboolean(L, value.asBoolean());
         break;
-    case KTLuaValueTypeString:
+    case KTLuaValueTypeString: {
         // Whole: native texts may hold zero bytes (receipts).
-        pushString(value.asString().c_str(), static_cast<int>(value.asString().size()));
+        const std::string& text = value.asString();
+        lua_pushlstring(L, text.data(), text.size());
         break;
+    }
     case KTLuaValueTypeDict:
         pushKTLuaValueDict(value.asDict());
         break;
@@ -506,9 +492,9 @@ void KTLuaStack::pushKTLuaValueDict(const KTLuaValueDict& dict)
     lua_State* L = m_luaState;
     // Sized up front: no rehash while the entries go in.
     lua_createtable(L, 0, static_cast<int>(dict.size()));
-    for (const auto& entry : dict) {
-        lua_pushstring(L, entry.first.c_str());
-        pushKTLuaValue(entry.second);
+    for (const auto& [key, value] : dict) {
+        lua_pushstring(L, key.c_str());
+        pushKTLuaValue(value);
         lua_rawset(L, -3);
     }
 }
@@ -678,12 +664,26 @@ KTLuaStack::CallKind::~CallKind()
     m_pStack->m_callKind = m_previous;
 }
 
+bool KTLuaStack::pushMessageHandler()
+{
+    lua_State* L = m_luaState;
+    // A plain global read (the globals' metatable applies), keyed by the
+    // interned name.
+    lua_rawgeti(L, LUA_REGISTRYINDEX, m_tracebackNameRef);
+    lua_gettable(L, LUA_GLOBALSINDEX);
+    if (lua_isfunction(L, -1))
+        return false;
+    lua_pop(L, 1);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, m_defaultHandlerRef);
+    return true;
+}
+
 bool KTLuaStack::protectedCall(int numArgs, int numResults)
 {
     lua_State* L = m_luaState;
     const int functionIndex = lua_gettop(L) - numArgs;
-    bool ours = false;
-    insertMessageHandler(L, functionIndex, ours);
+    const bool ours = pushMessageHandler();
+    lua_insert(L, functionIndex);
     ++m_callDepth;
     const int status = lua_pcall(L, numArgs, numResults, functionIndex);
     --m_callDepth;

@@ -139,12 +139,19 @@ private:
     /// numResults results, or below the reported error when the call failed
     /// (false).
     bool protectedCall(int numArgs, int numResults);
+    /// Pushes the script's __G__TRACKBACK__, or the stack's own handler when
+    /// the script defines none (true: the error is the stack's to log).
+    bool pushMessageHandler();
     /// Logs the error at the top of the stack (without popping it) and counts it.
     void reportError(bool logged);
 
     /// Outlives the state (members die after the destructor closed it).
     std::unique_ptr<KTLuaAllocator> m_allocator;
     lua_State* m_luaState = nullptr;
+    /// Registry references of the interned name "__G__TRACKBACK__" and of the
+    /// stack's own message handler.
+    int m_tracebackNameRef = 0;
+    int m_defaultHandlerRef = 0;
     /// What the current native-to-Lua call is, for error lines; null: unnamed.
     const char* m_callKind = nullptr;
     /// Native-to-Lua calls now under way (nested calls count up).

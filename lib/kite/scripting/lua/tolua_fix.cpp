@@ -45,11 +45,13 @@ void pushRegistryTable(lua_State* L, const char* name)
 }
 
 // registry[&s_fastTablesKey]: the runtime tables read on every object push
-// and handler call, by slot (a lookup by name hashes the name each time),
-// and, by the address of a dynamic type's type_info, {class metatable, its
-// box} for the classes objects were pushed under.
+// and handler call, by slot (a lookup by name hashes the name each time).
 char s_fastTablesKey;
 enum FastSlot { kPtrSlot = 1, kRootSlot, kFunctionSlot };
+// registry[&s_knownObjectsKey]: id -> userdata of the engine objects pushed
+// into the state under their dynamic class and recorded under their id,
+// until they die: a later push of one is a single lookup.
+char s_knownObjectsKey;
 
 void pushFastTables(lua_State* L)
 {
@@ -79,6 +81,16 @@ void fillFastTables(lua_State* L)
     lua_pushlightuserdata(L, &s_fastTablesKey);
     lua_insert(L, -2);
     lua_rawset(L, LUA_REGISTRYINDEX);
+    lua_pushlightuserdata(L, &s_knownObjectsKey);
+    lua_newtable(L);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+}
+
+// Pushes the known objects' table (nil before toluafix_open).
+void pushKnownObjects(lua_State* L)
+{
+    lua_pushlightuserdata(L, &s_knownObjectsKey);
+    lua_rawget(L, LUA_REGISTRYINDEX);
 }
 
 void createRegistryTableIfMissing(lua_State* L, const char* name)
@@ -399,78 +411,39 @@ void clearRefidEntry(lua_State* L, const char* table, int refid)
     lua_pop(L, 1);
 }
 
-// Pushes the userdata of an object already pushed into this state under its
-// dynamic class, when the runtime remembers that class for the object's
-// type: what the full push below would push, found by address instead of
-// by names. False, with the stack as found, when the full push is needed.
-bool pushKnownObject(lua_State* L, kite::KTObject* ptr, int refid)
+// Pushes the userdata of an object (by its Lua reference id) already pushed
+// into this state under its dynamic class: what the full push below would
+// push, found in one lookup. False, with the stack as found, when the full
+// push is needed (a first push, or one under a class that is not the
+// dynamic one).
+bool pushKnownObject(lua_State* L, int refid)
 {
-    const int top = lua_gettop(L);
-    pushFastTables(L);
-    const int fast = top + 1;
-    if (refid == 0 || !lua_istable(L, fast)) {
-        lua_settop(L, top);
+    // An object never pushed has no id yet.
+    if (refid == 0)
         return false;
-    }
-    lua_pushlightuserdata(L, const_cast<std::type_info*>(&typeid(*ptr)));
-    lua_rawget(L, fast);
+    pushKnownObjects(L);
     if (!lua_istable(L, -1)) {
-        lua_settop(L, top);
+        lua_pop(L, 1);
         return false;
     }
-    const int cls = top + 2;
-    lua_rawgeti(L, cls, 1);
-    lua_rawgeti(L, cls, 2);
-    lua_pushlightuserdata(L, ptr);
-    lua_rawget(L, -2);
-    const int ud = top + 5;
-    bool known = lua_type(L, ud) == LUA_TUSERDATA && lua_getmetatable(L, ud) && lua_rawequal(L, -1, top + 3);
-    if (known) {
-        lua_rawgeti(L, fast, kPtrSlot);
-        lua_rawgeti(L, -1, refid);
-        known = !lua_isnil(L, -1);
-    }
-    if (!known) {
-        lua_settop(L, top);
+    lua_rawgeti(L, -1, refid);
+    if (lua_type(L, -1) != LUA_TUSERDATA) {
+        lua_pop(L, 2);
         return false;
     }
-    lua_rawgeti(L, fast, kRootSlot);
-    lua_pushlightuserdata(L, ptr);
-    lua_pushvalue(L, ud);
-    lua_rawset(L, -3);
-    lua_pushvalue(L, ud);
-    lua_replace(L, top + 1);
-    lua_settop(L, top + 1);
+    lua_remove(L, -2);
     return true;
 }
 
-// Remembers the metatable and box of the class that the object's dynamic
-// type is mapped to (registered under className).
-void rememberDynamicClass(lua_State* L, kite::KTObject* ptr, const char* className)
+// Sets or clears (nil on top) the known userdata of the id; pops it.
+void setKnownObject(lua_State* L, int refid)
 {
-    const int top = lua_gettop(L);
-    pushFastTables(L);
-    if (!lua_istable(L, -1)) {
-        lua_settop(L, top);
-        return;
+    pushKnownObjects(L);
+    if (lua_istable(L, -1)) {
+        lua_pushvalue(L, -2);
+        lua_rawseti(L, -2, refid);
     }
-    lua_pushlightuserdata(L, const_cast<std::type_info*>(&typeid(*ptr)));
-    // Every first push of an object passes here: a type seen before is done.
-    lua_pushvalue(L, -1);
-    lua_rawget(L, top + 1);
-    const bool known = !lua_isnil(L, -1);
-    lua_pop(L, 1);
-    if (known) {
-        lua_settop(L, top);
-        return;
-    }
-    lua_createtable(L, 2, 0);
-    luaL_getmetatable(L, className);
-    pushUbox(L, lua_gettop(L));
-    lua_rawseti(L, -3, 2);
-    lua_rawseti(L, -2, 1);
-    lua_rawset(L, top + 1);
-    lua_settop(L, top);
+    lua_pop(L, 2);
 }
 
 } // namespace
@@ -544,7 +517,7 @@ int toluafix_pushusertype_ccobject(lua_State* L, int refid, int* p_refid, kite::
         lua_pushnil(L);
         return -1;
     }
-    if (pushKnownObject(L, ptr, *p_refid))
+    if (pushKnownObject(L, *p_refid))
         return 0;
     const char* dynamicType = dynamicClassName(ptr);
     const char* luaType = dynamicType != nullptr ? dynamicType : type;
@@ -567,8 +540,10 @@ int toluafix_pushusertype_ccobject(lua_State* L, int refid, int* p_refid, kite::
         lua_pop(L, 1);
     }
     tolua_pushusertype_and_addtoroot(L, ptr, luaType);
-    if (dynamicType != nullptr)
-        rememberDynamicClass(L, ptr, dynamicType);
+    if (dynamicType != nullptr) {
+        lua_pushvalue(L, -1);
+        setKnownObject(L, *p_refid);
+    }
     return 0;
 }
 
@@ -584,6 +559,8 @@ int toluafix_remove_ccobject_by_refid(lua_State* L, int refid)
     if (ptr == nullptr)
         return -2;
     clearRefidEntry(L, kRefidPtrMapping, refid);
+    lua_pushnil(L);
+    setKnownObject(L, refid);
 
     pushRegistryTable(L, kRefidTypeMapping);
     lua_rawgeti(L, -1, refid);

@@ -188,8 +188,11 @@ TEST_F(UIWidgetBindingTest, WidgetsThroughTheBindings)
 
 // A scroll view's class chain holds a variable, so its lookups go through
 // the runtime's index event, which keeps the methods it found: a class
-// changed afterwards is seen at once, and a lookup made through the event
-// for an object of another class keeps nothing for the scroll view.
+// changed afterwards is seen at once, a field of one object's own (assigned
+// or given as a peer, also as the first peer of its class) comes before
+// them for that object only, variables are still read through their
+// getters, and a lookup made through the event for an object of another
+// class keeps nothing for the scroll view.
 TEST_F(UIWidgetBindingTest, LookupsThroughTheIndexEventFollowClassChanges)
 {
     run("lv = ListView:create() lv:setPosition(1, 2)");
@@ -198,6 +201,12 @@ TEST_F(UIWidgetBindingTest, LookupsThroughTheIndexEventFollowClassChanges)
     run("Widget.setPosition = tolua.getcfunction(Widget, 'setPosition') lv:setPosition(3, 4)");
     EXPECT_EQ("3", eval("lv:getPositionX()"));
     EXPECT_EQ("userdata,userdata", eval("type(lv.__UIScrollInterface__) .. ',' .. type(lv.__UIScrollInterface__)"));
+    run("sv = ScrollView:create() sv:getChildrenCount() "
+        "tolua.setpeer(sv, {getChildrenCount = function() return 'own' end})");
+    EXPECT_EQ("own,0", eval("sv:getChildrenCount() .. ',' .. ScrollView:create():getChildrenCount()"));
+    run("other = ListView:create() other:getItem(0) lv.getItem = function() return 'mine' end");
+    EXPECT_EQ("mine,nil,UIScrollInterface",
+              eval("lv:getItem(0) .. ',' .. tostring(other:getItem(0)) .. ',' .. tolua.type(lv.__UIScrollInterface__)"));
     run("sv = ScrollView:create() index = getmetatable(sv).__index");
     const char* const lookups = "tostring(index(Widget:create(), 'getChildrenCount') == Widget.getChildrenCount) "
                                 ".. ',' .. tostring(sv.getChildrenCount == ScrollView.getChildrenCount "

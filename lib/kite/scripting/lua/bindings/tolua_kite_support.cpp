@@ -19,6 +19,8 @@ char s_viewOwnersKey;
 // Views by storage address (weak), so a field read twice is one userdata.
 char s_viewCacheKey;
 char s_runtimeInstalledKey;
+// The lookup caches of classIndex that hold entries (see classesChanged).
+char s_filledCachesKey;
 
 // The message of the last exception a bound function caught (scripts run on
 // one thread; raised right after it was kept).
@@ -110,30 +112,52 @@ void clearRegistryEntry(lua_State* L, const char* name, void* key)
 // ------------------------------------------------------------ class events
 
 int classIndex(lua_State* L);
+int classIndexWithoutPeers(lua_State* L);
 int classNewIndex(lua_State* L);
 int classCall(lua_State* L);
 
-// Bumped whenever a class table of any state changes (a script assigning
-// into a class, a module registering into one): classIndex's lookup caches
-// made before it are dropped on their next use.
-unsigned s_classGeneration = 0;
-
-void classesChanged()
+// Empties the table at index (absolute) in place.
+void clearTable(lua_State* L, int index)
 {
-    ++s_classGeneration;
+    lua_pushnil(L);
+    while (lua_next(L, index) != 0) {
+        lua_pop(L, 1);
+        lua_pushvalue(L, -1);
+        lua_pushnil(L);
+        lua_rawset(L, index);
+    }
 }
 
-// Pushes the __index function of the class metatable at mtIndex (absolute):
-// classIndex with the class's own lookup caches, for instances (upvalue 1)
-// and for the class table (upvalue 2), valid for the class generation in
-// upvalue 3 and for lookups that start at the class (upvalue 4) only.
-void pushClassIndex(lua_State* L, int mtIndex)
+// Called whenever a class table of the state changes (a script assigning
+// into a class, a module registering into one): the lookup caches that hold
+// entries (registry[&s_filledCachesKey], a weak set) are emptied, so that a
+// lookup needs no check of its cache's age.
+void classesChanged(lua_State* L)
+{
+    pushRegistryTable(L, &s_filledCachesKey, "k");
+    const int filled = lua_gettop(L);
+    lua_pushnil(L);
+    while (lua_next(L, filled) != 0) {
+        lua_pop(L, 1);
+        clearTable(L, lua_gettop(L));
+        lua_pushvalue(L, -1);
+        lua_pushnil(L);
+        lua_rawset(L, filled);
+    }
+    lua_pop(L, 1);
+}
+
+// Pushes the index event (classIndex, or classIndexWithoutPeers while no
+// instance of the class has a peer) for the class metatable at mtIndex
+// (absolute), with the class's own lookup caches for instances (upvalue 1)
+// and for the class table (upvalue 2), used for lookups that start at the
+// class (upvalue 3).
+void pushClassIndex(lua_State* L, int mtIndex, lua_CFunction event)
 {
     lua_newtable(L);
     lua_newtable(L);
-    lua_pushnumber(L, s_classGeneration);
     lua_pushvalue(L, mtIndex);
-    lua_pushcclosure(L, classIndex, 4);
+    lua_pushcclosure(L, event, 3);
 }
 
 // Pushes table[key] without events (class tables walk their chain on get).
@@ -196,9 +220,8 @@ void usePeerIndex(lua_State* L, int mtIndex)
     if (!lua_istable(L, mtIndex) || !holdsFunction(L, mtIndex, "__newindex", classNewIndex))
         return;
     lua_pushstring(L, "__index");
-    pushClassIndex(L, mtIndex);
+    pushClassIndex(L, mtIndex, classIndex);
     lua_rawset(L, mtIndex);
-    classesChanged();
 }
 
 // Calls the accessor at the top with the given stack positions as arguments.
@@ -210,28 +233,52 @@ int callAccessor(lua_State* L, int first, int count, int results)
     return results;
 }
 
-// The lookup cache of classIndex for instances or for the class table,
-// emptied first when a class changed since it was filled.
-int lookupCache(lua_State* L, bool instance)
+// The common lookup of the index event, a method call: a plain value of
+// the class chain kept in the instance cache, for an object of the event's
+// own class that has no peer (checked only when peers may exist) and so no
+// field of its own before the class. A key that is no string takes the full
+// lookup: the cache holds none. Pushes the value; false, with the stack as
+// found, when the full lookup has to run.
+bool pushCachedMethod(lua_State* L, bool peersMayExist)
 {
-    if (lua_tonumber(L, lua_upvalueindex(3)) != s_classGeneration) {
-        lua_newtable(L);
-        lua_replace(L, lua_upvalueindex(1));
-        lua_newtable(L);
-        lua_replace(L, lua_upvalueindex(2));
-        lua_pushnumber(L, s_classGeneration);
-        lua_replace(L, lua_upvalueindex(3));
+    if (!lua_getmetatable(L, 1))
+        return false;
+    if (peersMayExist)
+        lua_getfenv(L, 1);
+    const int pushed = peersMayExist ? 2 : 1;
+    if (lua_rawequal(L, -pushed, lua_upvalueindex(3))
+        && (!peersMayExist || lua_rawequal(L, -1, LUA_REGISTRYINDEX))) {
+        lua_pushvalue(L, 2);
+        lua_rawget(L, lua_upvalueindex(1));
+        if (!lua_isnil(L, -1))
+            return true;
+        lua_pop(L, 1);
     }
-    return lua_upvalueindex(instance ? 1 : 2);
+    lua_pop(L, pushed);
+    return false;
 }
 
-// __index of classes that need more than a table walk: peers of userdata,
-// variables (".get"), numeric keys (".geti"), walking the class chain by
-// raw access so that it does not depend on the ancestors' own events.
-// A string key found as a plain value (a method, mostly) is kept in the
-// lookup cache, so the next lookup is one raw access; accessors and keys
-// found nowhere walk every time.
-int classIndex(lua_State* L)
+// Keeps the key at keyIndex with the value on top in the lookup cache at
+// cache, which from now on counts as filled. The stack is left as found.
+void keepInCache(lua_State* L, int cache, int keyIndex)
+{
+    lua_pushvalue(L, keyIndex);
+    lua_pushvalue(L, -2);
+    lua_rawset(L, cache);
+    pushRegistryTable(L, &s_filledCachesKey, "k");
+    lua_pushvalue(L, cache);
+    lua_pushboolean(L, 1);
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
+}
+
+// The full lookup of the index event: peers of userdata, variables
+// (".get"), numeric keys (".geti"), walking the class chain by raw access
+// so that it does not depend on the ancestors' own events. A string key
+// found as a plain value (a method, mostly) is kept in the lookup cache, so
+// the next lookup is one raw access; accessors and keys found nowhere walk
+// every time.
+int lookUp(lua_State* L)
 {
     const bool instance = lua_type(L, 1) == LUA_TUSERDATA;
     if (instance) {
@@ -249,8 +296,8 @@ int classIndex(lua_State* L)
         lua_pushnil(L);
         return 1;
     }
-    const int cache = lua_type(L, 2) == LUA_TSTRING && lua_rawequal(L, -1, lua_upvalueindex(4))
-        ? lookupCache(L, instance)
+    const int cache = lua_type(L, 2) == LUA_TSTRING && lua_rawequal(L, -1, lua_upvalueindex(3))
+        ? lua_upvalueindex(instance ? 1 : 2)
         : 0;
     if (cache != 0) {
         lua_pushvalue(L, 2);
@@ -269,11 +316,8 @@ int classIndex(lua_State* L)
             lua_pushvalue(L, 2);
             lua_rawget(L, mt);
             if (!lua_isnil(L, -1)) {
-                if (cache != 0) {
-                    lua_pushvalue(L, 2);
-                    lua_pushvalue(L, -2);
-                    lua_rawset(L, cache);
-                }
+                if (cache != 0)
+                    keepInCache(L, cache, 2);
                 return 1;
             }
             // Class tables read the class-wide variables only.
@@ -293,6 +337,21 @@ int classIndex(lua_State* L)
     }
     lua_pushnil(L);
     return 1;
+}
+
+// __index of classes that need more than a table walk, once an instance of
+// the class has a peer.
+int classIndex(lua_State* L)
+{
+    return pushCachedMethod(L, true) ? 1 : lookUp(L);
+}
+
+// __index of such a class while none of its instances has a peer (the
+// runtime makes every peer, and moves the class to classIndex with the
+// first; see usePeerIndex).
+int classIndexWithoutPeers(lua_State* L)
+{
+    return pushCachedMethod(L, false) ? 1 : lookUp(L);
 }
 
 // Keeps the value that a script is about to replace in the class: the
@@ -413,7 +472,7 @@ int classNewIndex(lua_State* L)
         lua_pushvalue(L, 2);
         lua_pushvalue(L, 3);
         lua_rawset(L, cls);
-        classesChanged();
+        classesChanged(L);
     }
     return 0;
 }
@@ -488,7 +547,7 @@ void chooseIndex(lua_State* L, const char* type)
     if (lua_istable(L, -1) && !holdsFunction(L, -1, "__index", classIndex)
         && !canWalkTables(L, lua_gettop(L))) {
         lua_pushstring(L, "__index");
-        pushClassIndex(L, lua_gettop(L) - 1);
+        pushClassIndex(L, lua_gettop(L) - 1, classIndexWithoutPeers);
         lua_rawset(L, -3);
     }
     lua_pop(L, 1);
@@ -740,7 +799,7 @@ void registerMethod(lua_State* L, const char* name, lua_CFunction fn)
     lua_pushnil(L);
     lua_pushcclosure(L, fn, 3);
     lua_rawset(L, -3);
-    classesChanged();
+    classesChanged(L);
 }
 
 void registerMethodsInto(lua_State* L, const char* className, const MethodEntry* entries, int count)
@@ -996,7 +1055,7 @@ void forgetAddress(lua_State* L, const void* address, const char* const* types, 
 
 void registerClassVariable(lua_State* L, const char* name, lua_CFunction get, lua_CFunction set)
 {
-    classesChanged();
+    classesChanged(L);
     tolua_variable(L, name, get, set);
     pushFieldTable(L, -1, kClassGetKey);
     lua_pushstring(L, name);
@@ -1052,7 +1111,7 @@ void finishClasses(lua_State* L, const char* const* classNames, int count)
 {
     frame::verify(L);
     const int top = lua_gettop(L);
-    classesChanged();
+    classesChanged(L);
     installRuntime(L);
     toluafix_guard_collection(L);
     for (int i = 0; i < count; ++i) {
