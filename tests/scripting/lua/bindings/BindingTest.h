@@ -50,6 +50,12 @@ protected:
         if (luaL_dostring(L, chunk.c_str()) != 0 && lua_isstring(L, -1))
             message = lua_tostring(L, -1);
         lua_settop(L, 0);
+        return withoutPosition(message);
+    }
+
+    /// An error message without the chunk position that Lua put before it.
+    static std::string withoutPosition(std::string message)
+    {
         const std::string position = "[string \"";
         if (message.compare(0, position.size(), position) == 0)
             message.erase(0, message.find("]:") + 2), message.erase(0, message.find(": ") + 2);

@@ -264,6 +264,8 @@ function classDeclaration:outchecktype(narg)
 	local basic = isbasic(self.type)
 	if basic == "number" then
 		return "!kite::bindings::isNumber(tolua_S," .. narg .. "," .. def .. ",&tolua_err)"
+	elseif basic == "boolean" then
+		return "!kite::bindings::isBoolean(tolua_S," .. narg .. "," .. def .. ",&tolua_err)"
 	elseif basic == "string" and hasMarker(self, "kite_nonnull") then
 		return "(tolua_isvaluenil(tolua_S," .. narg .. ",&tolua_err) || !tolua_isstring(tolua_S," .. narg .. ","
 			.. def .. ",&tolua_err))"
@@ -308,7 +310,7 @@ function classDeclaration:builddeclaration(narg, cplusplus)
 	elseif basic == "cppstring" then
 		return "const std::string " .. name .. " = tolua_tocppstring(tolua_S," .. narg .. "," .. (def or "nullptr") .. ");"
 	elseif basic == "boolean" then
-		return "bool " .. name .. " = tolua_toboolean(tolua_S," .. narg .. "," .. (def or "0") .. ") != 0;"
+		return "bool " .. name .. " = kite::bindings::toBoolean(tolua_S," .. narg .. "," .. (def or "false") .. ");"
 	elseif basic then
 		return stockBuildDeclaration(self, narg, cplusplus)
 	end
@@ -420,8 +422,9 @@ local function outputCallAndResult(f, call, hasSelf, localConstructor)
 		end
 		line("  " .. t .. " tolua_ret = static_cast<" .. t .. ">(" .. call .. ");")
 		local pushed = ({ number = "(lua_Number)", boolean = "(bool)", string = "(const char*)", userdata = "(void*)" })[basic]
-		-- Numbers straight to Lua (tolua_pushnumber adds a call and nothing else).
-		local push = basic == "number" and "lua_pushnumber" or ("tolua_push" .. basic)
+		-- Numbers and booleans straight into the result slot (see LuaFrame.h).
+		local push = ({ number = "kite::bindings::pushNumber", boolean = "kite::bindings::pushBoolean" })[basic]
+			or ("tolua_push" .. basic)
 		line("  " .. push .. "(tolua_S," .. pushed .. "tolua_ret);")
 	elseif f.ptr == "*" then
 		line("  " .. f.type .. "* tolua_ret = " .. call .. ";")
@@ -525,7 +528,7 @@ function classFunction:supcode(localConstructor)
 			end
 		end
 		line(" {")
-		line("  const int argc = lua_gettop(tolua_S);")
+		line("  const int argc = kite::bindings::argumentCount(tolua_S);")
 		line("  if (argc < " .. (first - 1 + required) .. " || argc > " .. (first - 1 + #arguments) .. ")")
 		line("   goto tolua_lerror;")
 		line(" }")

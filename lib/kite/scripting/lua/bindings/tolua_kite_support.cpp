@@ -755,13 +755,49 @@ const char* toString(lua_State* L, int index, const char* def)
     return text != nullptr ? text : "";
 }
 
+bool readNumberChecked(lua_State* L, int index, tolua_Error* err, lua_Number& number)
+{
+    // Any value but 0 is a number or a numeric string; 0 takes the full check.
+    number = lua_tonumber(L, index);
+    return number != 0 || isNumber(L, index, 0, err);
+}
+
+bool isSelfChecked(lua_State* L, const char* type, tolua_Error* err, void*& self)
+{
+    void** block = static_cast<void**>(lua_touserdata(L, 1));
+    if (block != nullptr && lua_getmetatable(L, 1)) {
+        bool registeredClass = lua_topointer(L, -1) == lua_touserdata(L, lua_upvalueindex(1));
+        if (!registeredClass && lua_istable(L, lua_upvalueindex(2))) {
+            lua_pushvalue(L, -1);
+            lua_rawget(L, lua_upvalueindex(2));
+            registeredClass = lua_toboolean(L, -1);
+            lua_pop(L, 1);
+            // The direct check passes this descendant at once next time.
+            if (registeredClass && frame::enabled() && frame::closure(L)->upvalueCount >= 3) {
+                lua_pushlightuserdata(L, const_cast<void*>(lua_topointer(L, -1)));
+                lua_replace(L, lua_upvalueindex(3));
+            }
+        }
+        lua_pop(L, 1);
+        if (registeredClass) {
+            self = *block;
+            return true;
+        }
+    }
+    if (!tolua_isusertype(L, 1, type, 0, err))
+        return false;
+    self = tolua_tousertype(L, 1, nullptr);
+    return true;
+}
+
 void registerMethod(lua_State* L, const char* name, lua_CFunction fn)
 {
     lua_pushstring(L, name);
-    // The class's address is enough: the registry keeps the class alive.
+    // The classes' addresses are enough: the registry keeps every class alive.
     lua_pushlightuserdata(L, const_cast<void*>(lua_topointer(L, -2)));
     pushSubclasses(L, -3);
-    lua_pushcclosure(L, fn, 2);
+    lua_pushnil(L);
+    lua_pushcclosure(L, fn, 3);
     lua_rawset(L, -3);
     classesChanged(L);
 }
@@ -1073,6 +1109,7 @@ void checkIndex(lua_State* L, unsigned int index, unsigned int count, bool endAl
 
 void finishClasses(lua_State* L, const char* const* classNames, int count)
 {
+    frame::verify(L);
     const int top = lua_gettop(L);
     classesChanged(L);
     installRuntime(L);

@@ -19,6 +19,8 @@
 //
 // Everything here runs on the thread that runs the scripts.
 
+#include "kite/scripting/lua/bindings/LuaFrame.h"
+
 #include <tolua++.h>
 
 #include <cmath>
@@ -71,10 +73,34 @@ template <typename T> T numberAs(lua_Number n)
     }
 }
 
+/// The number of arguments (lua_gettop).
+KITE_BINDING_INLINE int argumentCount(lua_State* L)
+{
+    return frame::enabled() ? frame::count(L) : lua_gettop(L);
+}
+
+/// lua_pushnumber.
+KITE_BINDING_INLINE void pushNumber(lua_State* L, lua_Number n)
+{
+    if (frame::enabled())
+        frame::storeNumber(L, n);
+    else
+        lua_pushnumber(L, n);
+}
+
+/// lua_pushboolean.
+KITE_BINDING_INLINE void pushBoolean(lua_State* L, bool value)
+{
+    if (frame::enabled())
+        frame::storeBoolean(L, value);
+    else
+        lua_pushboolean(L, value);
+}
+
 /// A number argument as T; def when the argument is absent.
 template <typename T> T toNumber(lua_State* L, int index, T def)
 {
-    if (lua_gettop(L) < index)
+    if (argumentCount(L) < index)
         return def;
     return numberAs<T>(lua_tonumber(L, index));
 }
@@ -84,7 +110,7 @@ template <typename T> T toNumber(lua_State* L, int index, T def)
 /// type cannot hold).
 template <typename T> T toEnum(lua_State* L, int index, T def, int low, int high)
 {
-    if (lua_gettop(L) < index)
+    if (argumentCount(L) < index)
         return def;
     const int32_t value = numberAs<int32_t>(lua_tonumber(L, index));
     return static_cast<T>(value < low ? low : (value > high ? high : value));
@@ -96,31 +122,30 @@ const char* toString(lua_State* L, int index, const char* def);
 
 // ------------------------------------------------------------ self checks
 
+/// The self check through the API, after the direct one (if any) missed.
+bool isSelfChecked(lua_State* L, const char* type, tolua_Error* err, void*& self);
+
 /// The self check of a method, which also gives self's native address (read
 /// once). The fast path compares metatables: the class the method was
-/// registered in (its address is upvalue 1), then the set of its
-/// descendants' metatables (upvalue 2, filled when a module finishes its
-/// classes); anything else goes through tolua_isusertype (nil, table
-/// instances, const twins).
-inline bool isSelf(lua_State* L, const char* type, tolua_Error* err, void*& self)
+/// registered in (its address is upvalue 1), then the descendant class that
+/// passed last (upvalue 3), then the set of its descendants' metatables
+/// (upvalue 2, filled when a module finishes its classes); anything else
+/// goes through tolua_isusertype (nil, table instances, const twins).
+KITE_BINDING_INLINE bool isSelf(lua_State* L, const char* type, tolua_Error* err, void*& self)
 {
-    void** block = static_cast<void**>(lua_touserdata(L, 1));
-    if (block != nullptr && lua_getmetatable(L, 1)) {
-        bool registeredClass = lua_topointer(L, -1) == lua_touserdata(L, lua_upvalueindex(1));
-        if (!registeredClass && lua_istable(L, lua_upvalueindex(2))) {
-            lua_rawget(L, lua_upvalueindex(2));
-            registeredClass = lua_toboolean(L, -1);
-        }
-        lua_settop(L, -2);
-        if (registeredClass) {
-            self = *block;
-            return true;
+    if (frame::enabled()) {
+        const frame::Slot* slot = frame::argument(L, 1);
+        if (slot != nullptr && slot->type == LUA_TUSERDATA) {
+            const frame::Userdata* userdata = frame::userdata(*slot);
+            const void* metatable = userdata->metatable;
+            if (metatable != nullptr
+                && (metatable == frame::upvaluePointer(L, 1) || metatable == frame::upvaluePointer(L, 3))) {
+                self = *static_cast<void**>(frame::block(userdata));
+                return true;
+            }
         }
     }
-    if (!tolua_isusertype(L, 1, type, 0, err))
-        return false;
-    self = tolua_tousertype(L, 1, nullptr);
-    return true;
+    return isSelfChecked(L, type, err, self);
 }
 
 inline bool isSelf(lua_State* L, const char* type, tolua_Error* err)
@@ -138,7 +163,7 @@ inline void* selfPointer(lua_State* L)
 }
 
 /// Self of a method of an engine class, from the address its check read.
-template <typename T> T* selfObject(void* self)
+template <typename T> KITE_BINDING_INLINE T* selfObject(void* self)
 {
     return static_cast<T*>(static_cast<KTObject*>(self));
 }
@@ -150,28 +175,64 @@ template <typename T> T* selfObject(lua_State* L)
 }
 
 /// tolua_isnumber with its common case (a number) inline.
-inline bool isNumber(lua_State* L, int index, int def, tolua_Error* err)
+KITE_BINDING_INLINE bool isNumber(lua_State* L, int index, int def, tolua_Error* err)
 {
+    if (frame::enabled()) {
+        const frame::Slot* slot = frame::argument(L, index);
+        if (slot != nullptr && slot->type == LUA_TNUMBER)
+            return true;
+    }
     return lua_type(L, index) == LUA_TNUMBER || tolua_isnumber(L, index, def, err);
 }
 
-/// The check of a required number argument, which also reads it (once): any
-/// value but 0 is a number or a numeric string; 0 takes the full check.
-inline bool readNumber(lua_State* L, int index, tolua_Error* err, lua_Number& number)
+/// readNumber through the API, after the direct read (if any) missed.
+bool readNumberChecked(lua_State* L, int index, tolua_Error* err, lua_Number& number);
+
+/// The check of a required number argument, which also reads it (once).
+KITE_BINDING_INLINE bool readNumber(lua_State* L, int index, tolua_Error* err, lua_Number& number)
 {
-    number = lua_tonumber(L, index);
-    return number != 0 || isNumber(L, index, 0, err);
+    if (frame::enabled()) {
+        const frame::Slot* slot = frame::argument(L, index);
+        if (slot != nullptr && slot->type == LUA_TNUMBER) {
+            number = slot->number;
+            return true;
+        }
+    }
+    return readNumberChecked(L, index, err, number);
+}
+
+/// tolua_isboolean with its common cases (a boolean, nil, absent) inline.
+KITE_BINDING_INLINE bool isBoolean(lua_State* L, int index, int def, tolua_Error* err)
+{
+    if (frame::enabled()) {
+        const frame::Slot* slot = frame::argument(L, index);
+        if (slot != nullptr ? slot->type == LUA_TBOOLEAN || slot->type == LUA_TNIL : def != 0)
+            return true;
+    }
+    return tolua_isboolean(L, index, def, err);
+}
+
+/// A boolean argument (nil and false are false, any other value true); def
+/// when the argument is absent.
+KITE_BINDING_INLINE bool toBoolean(lua_State* L, int index, bool def)
+{
+    if (!frame::enabled())
+        return tolua_toboolean(L, index, def) != 0;
+    const frame::Slot* slot = frame::argument(L, index);
+    if (slot == nullptr)
+        return def;
+    return slot->type == LUA_TBOOLEAN ? slot->boolean != 0 : slot->type != LUA_TNIL;
 }
 
 /// tolua_isnoobj with its common case (nothing there) inline.
-inline bool isNoObject(lua_State* L, int index, tolua_Error* err)
+KITE_BINDING_INLINE bool isNoObject(lua_State* L, int index, tolua_Error* err)
 {
-    return lua_gettop(L) < index || tolua_isnoobj(L, index, err);
+    return argumentCount(L) < index || tolua_isnoobj(L, index, err);
 }
 
 /// Registers fn under name in the class table on top of the stack, as a
-/// closure that remembers the class's metatable and its set of descendants
-/// for isSelf.
+/// closure that remembers the class's metatable, its set of descendants and
+/// the descendant seen last for isSelf.
 void registerMethod(lua_State* L, const char* name, lua_CFunction fn);
 
 /// One function of a hand-written module.
@@ -200,7 +261,7 @@ void pushObject(lua_State* L, KTObject* object, const char* type);
 /// the argument is absent. The caller has checked the type.
 template <typename T> T* toObject(lua_State* L, int index, T* def)
 {
-    if (lua_gettop(L) < index)
+    if (argumentCount(L) < index)
         return def;
     return static_cast<T*>(static_cast<KTObject*>(tolua_tousertype(L, index, nullptr)));
 }
