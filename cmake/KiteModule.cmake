@@ -33,6 +33,9 @@ function(kite_test)
   # most of a test file's compile time: the engine under test keeps its own
   # optimisation level, the tests' own code builds unoptimised.
   target_compile_options(${K_NAME} PRIVATE $<$<CONFIG:Debug>:-O0>)
+  # GoogleTest's header is most of what a small test file parses: each test
+  # binary parses it once.
+  target_precompile_headers(${K_NAME} PRIVATE <gtest/gtest.h>)
   # The binary runs as a few GoogleTest shards, not one process per test
   # case: starting a sanitized process with its GL context costs more than
   # most tests. Pick cases with the binary's --gtest_filter.
