@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
 
 using namespace kite;
 using kite::test::NodeTest;
@@ -90,6 +93,49 @@ TEST_F(KTNodeTransformTest, RotationScaleAndSkewActAboutTheAnchor)
                 << " at (" << p.x << ", " << p.y << ")";
         }
     }
+}
+
+/// The six numbers of t, bit for bit (a negative zero is not a zero).
+std::vector<uint32_t> bitsOf(const KTAffineTransform& t)
+{
+    std::vector<uint32_t> bits(6);
+    memcpy(bits.data(), &t, sizeof t);
+    return bits;
+}
+
+// An unrotated node takes a shorter way to its transform: it must give the
+// bits of the one formula (signs of zero included), notice a rotation of
+// either axis alone, and come back to the same bits when the rotation goes.
+TEST_F(KTNodeTransformTest, AnUnrotatedNodeGetsTheBitsOfTheFullFormula)
+{
+    KTNode* n = node("N");
+    place(n);
+    n->setScale(-2, -1);
+    const KTAffineTransform plain = n->nodeToParentTransform();
+    EXPECT_TRUE(transformNear(plain, {-2, 0, 0, -1, 300, 125}));
+    // b = sin 0 * scaleX = 0 * -2, c = -sin 0 * scaleY = -0 * -1.
+    EXPECT_TRUE(std::signbit(plain.b));
+    EXPECT_FALSE(std::signbit(plain.c));
+
+    struct Case { const char* name; float rotationX, rotationY; KTAffineTransform expected; };
+    const Case cases[] = {
+        {"x axis", 90, 0, {-2, 0, -1, 0, 325, 100}},
+        {"y axis", 0, 90, {0, 2, 0, -1, 200, 25}},
+        {"both", 180, 180, {2, 0, 0, 1, 100, 75}},
+    };
+    for (const Case& c : cases) {
+        n->setRotationX(c.rotationX);
+        n->setRotationY(c.rotationY);
+        EXPECT_TRUE(transformNear(n->nodeToParentTransform(), c.expected)) << c.name;
+        n->setRotation(0);
+        EXPECT_EQ(bitsOf(n->nodeToParentTransform()), bitsOf(plain)) << "after " << c.name;
+    }
+
+    // Skewed and unrotated, then plain again.
+    n->setSkewX(45);
+    EXPECT_TRUE(transformNear(n->nodeToParentTransform(), {-2, 0, -2, -1, 350, 125}));
+    n->setSkewX(0);
+    EXPECT_EQ(bitsOf(n->nodeToParentTransform()), bitsOf(plain));
 }
 
 TEST_F(KTNodeTransformTest, TheAdditionalTransformSurvivesLaterChanges)

@@ -205,6 +205,55 @@ TEST_F(KTSpriteBatchNodeTest, FramesWhereFewOrManySpritesMoveDrawEveryChange)
     }
 }
 
+// A sprite drawn plain for a frame, then turned, flipped, skewed and plain
+// again (a child following its parent through it): each frame's batch shows
+// what the sprites show alone.
+TEST_F(KTSpriteBatchNodeTest, ASpriteTurnedSkewedAndFlippedAfterPlainFramesDrawsEachChange)
+{
+    auto build = [&](KTNode* parent) {
+        KTSprite* s = sprite(kRedRect, 20, 20);
+        s->addChild(sprite(kGreenRect, 8, 0));
+        parent->addChild(s);
+    };
+    KTNode* alone = KTNode::create();
+    KTSpriteBatchNode* batched = batch();
+    build(alone);
+    build(batched);
+    KTNode* aloneRoot = rootWith(alone);
+    KTNode* batchedRoot = rootWith(batched);
+    struct Change {
+        const char* name;
+        void (*apply)(KTSprite*);
+    };
+    const Change changes[] = {
+        {"plain", [](KTSprite* s) { s->setPosition(KTPoint(24, 22)); }},
+        {"turned and flipped",
+         [](KTSprite* s) {
+             s->setRotation(90);
+             s->setFlipX(true);
+         }},
+        {"turned on one axis", [](KTSprite* s) { s->setRotationX(0); }},
+        {"skewed",
+         [](KTSprite* s) {
+             s->setRotation(0);
+             s->setSkewX(30);
+             s->setScale(1.5f);
+         }},
+        {"plain again",
+         [](KTSprite* s) {
+             s->setSkewX(0);
+             s->setFlipX(false);
+         }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        for (KTNode* parent : {alone, static_cast<KTNode*>(batched)})
+            change.apply(static_cast<KTSprite*>(parent->getChildren()->objectAtIndex(0)));
+        EXPECT_TRUE(imagesNear(render(batchedRoot), render(aloneRoot), 1, change.name));
+        expectConsistent(batched);
+    }
+}
+
 TEST_F(KTSpriteBatchNodeTest, ZOrderDecidesTheAtlasOrder)
 {
     KTSpriteBatchNode* b = batch();

@@ -1073,11 +1073,9 @@ void KTNode::updateTransform()
     forEachChild(m_pChildren, [](KTNode* child) { child->updateTransform(); });
 }
 
-KTAffineTransform KTNode::nodeToParentTransform()
+inline __attribute__((always_inline)) KTAffineTransform KTNode::composeTransform(float cx, float sx, float cy,
+                                                                                 float sy) const
 {
-    if (!m_bTransformDirty)
-        return m_tTransform;
-
     float x = m_tPosition.x;
     float y = m_tPosition.y;
     if (m_bIgnoreAnchorPointForPosition) {
@@ -1085,43 +1083,50 @@ KTAffineTransform KTNode::nodeToParentTransform()
         y += m_tAnchorPointInPoints.y;
     }
 
-    float cx = 1, sx = 0, cy = 1, sy = 0;
-    if (m_fRotationX != 0 || m_fRotationY != 0) {
-        float radiansX = -m_fRotationX * kRadiansPerDegree;
-        float radiansY = -m_fRotationY * kRadiansPerDegree;
-        cx = std::cos(radiansX);
-        sx = std::sin(radiansX);
-        cy = std::cos(radiansY);
-        sy = std::sin(radiansY);
-    }
-
     const bool bNeedsSkew = m_fSkewX != 0 || m_fSkewY != 0;
-    const bool bHasAnchor = !m_tAnchorPointInPoints.equals(KTPointZero);
     const float apx = m_tAnchorPointInPoints.x;
     const float apy = m_tAnchorPointInPoints.y;
+    const bool bHasAnchor = (apx != 0 || apy != 0) && !m_tAnchorPointInPoints.equals(KTPointZero);
     // Without skew the anchor is folded into the translation directly.
     if (!bNeedsSkew && bHasAnchor) {
         x += -cy * apx * m_fScaleX + sx * apy * m_fScaleY;
         y += -sy * apx * m_fScaleX - cx * apy * m_fScaleY;
     }
 
-    m_tTransform = __KTAffineTransformMake(cy * m_fScaleX, sy * m_fScaleX, -sx * m_fScaleY, cx * m_fScaleY, x, y);
-
+    KTAffineTransform t = {cy * m_fScaleX, sy * m_fScaleX, -sx * m_fScaleY, cx * m_fScaleY, x, y};
+    if (!bNeedsSkew)
+        return t;
     // Skew acts in the node's space, before rotation and scale, once the
     // anchor has been subtracted.
-    if (bNeedsSkew) {
-        KTAffineTransform skew = __KTAffineTransformMake(1.0f, std::tan(m_fSkewY * kRadiansPerDegree),
-                                                         std::tan(m_fSkewX * kRadiansPerDegree), 1.0f, 0, 0);
-        m_tTransform = KTAffineTransformConcat(skew, m_tTransform);
-        if (bHasAnchor)
-            m_tTransform = KTAffineTransformTranslate(m_tTransform, -apx, -apy);
+    KTAffineTransform skew = {1.0f, std::tan(m_fSkewY * kRadiansPerDegree), std::tan(m_fSkewX * kRadiansPerDegree),
+                              1.0f, 0, 0};
+    t = KTAffineTransformConcat(skew, t);
+    if (bHasAnchor)
+        t = KTAffineTransformTranslate(t, -apx, -apy);
+    return t;
+}
+
+KTAffineTransform KTNode::nodeToParentTransform()
+{
+    if (!m_bTransformDirty)
+        return m_tTransform;
+    // Most nodes are not rotated: with the cosines and sines as constants
+    // the compiler drops the terms they cancel (and keeps those that could
+    // change a result, e.g. the sign of a zero), so both cases give the same
+    // bits as the one formula.
+    KTAffineTransform t;
+    if (m_fRotationX == 0 && m_fRotationY == 0) {
+        t = composeTransform(1, 0, 1, 0);
+    } else {
+        const float radiansX = -m_fRotationX * kRadiansPerDegree;
+        const float radiansY = -m_fRotationY * kRadiansPerDegree;
+        t = composeTransform(std::cos(radiansX), std::sin(radiansX), std::cos(radiansY), std::sin(radiansY));
     }
-
     if (m_bAdditionalTransformDirty)
-        m_tTransform = KTAffineTransformConcat(m_tTransform, m_tAdditionalTransform);
-
+        t = KTAffineTransformConcat(t, m_tAdditionalTransform);
+    m_tTransform = t;
     m_bTransformDirty = false;
-    return m_tTransform;
+    return t;
 }
 
 KTAffineTransform KTNode::parentToNodeTransform()

@@ -349,21 +349,12 @@ protected:
     /// sets it back to 0 at the start of each frame.
     static int s_globalDrawOrder;
 
-    float m_fRotationX = 0;
-    float m_fRotationY = 0;
-    float m_fScaleX = 1;
-    float m_fScaleY = 1;
-    float m_fVertexZ = 0;
-    KTPoint m_tPosition;
-    float m_fSkewX = 0;
-    float m_fSkewY = 0;
-    KTPoint m_tAnchorPointInPoints;
+    // Read seldom in a frame: kept ahead of the fields below.
     KTPoint m_tAnchorPoint;
     KTSize m_tContentSize;
     /// World-space hit rectangle set by hand; empty: computed.
     KTRect m_tCascadeBoundingBox;
     KTAffineTransform m_tAdditionalTransform = KTAffineTransformIdentity;
-    KTAffineTransform m_tTransform = KTAffineTransformIdentity;
     KTAffineTransform m_tInverse = KTAffineTransformIdentity;
     /// Owned; made by the first getCamera.
     KTCamera* m_pCamera = nullptr;
@@ -372,8 +363,6 @@ protected:
     int m_nZOrder = 0;
     /// Retained; made with room for 4 by the first addChild.
     KTArray* m_pChildren = nullptr;
-    /// Not retained.
-    KTNode* m_pParent = nullptr;
     int m_nTag = -1;
     void* m_pUserData = nullptr;
     KTObject* m_pUserObject = nullptr;
@@ -384,13 +373,6 @@ protected:
     /// Retained.
     KTActionManager* m_pActionManager = nullptr;
     bool m_bRunning = false;
-    bool m_bTransformDirty = true;
-    bool m_bInverseDirty = true;
-    /// Set by setAdditionalTransform; stays set, so that every recomputation
-    /// of the transform folds the additional transform in.
-    bool m_bAdditionalTransformDirty = false;
-    bool m_bVisible = true;
-    bool m_bIgnoreAnchorPointForPosition = false;
     bool m_bReorderChildDirty = false;
     GLubyte m_cDisplayedOpacity = 255;
     GLubyte m_cRealOpacity = 255;
@@ -399,13 +381,39 @@ protected:
     ktColor3B m_tRealColor = {255, 255, 255};
     bool m_bCascadeColorEnabled = false;
     bool m_bCascadeOpacityEnabled = false;
-    int m_nDrawOrder = 0;
     bool m_bTouchCaptureEnabled = true;
     bool m_bTouchSwallowEnabled = true;
     bool m_bTouchEnabled = false;
     int m_nTouchMode = kKTTouchesOneByOne;
     /// Owned; made by the constructor with this node as owner.
     KTComponentContainer* m_pComponentContainer;
+
+    // Read or written for every node of every frame (a moved node, its
+    // transform, its draw order), together at the end of the node so that
+    // they share a few cache lines with one another and with the first
+    // fields of a subclass (a batched sprite's quad state). The position
+    // and the dirty flags come last: moving a node writes them, and a
+    // sprite's own dirty flags follow them.
+    /// Not retained.
+    KTNode* m_pParent = nullptr;
+    int m_nDrawOrder = 0;
+    float m_fVertexZ = 0;
+    float m_fRotationX = 0;
+    float m_fRotationY = 0;
+    float m_fSkewX = 0;
+    float m_fSkewY = 0;
+    KTPoint m_tAnchorPointInPoints;
+    float m_fScaleX = 1;
+    float m_fScaleY = 1;
+    KTAffineTransform m_tTransform = KTAffineTransformIdentity;
+    bool m_bVisible = true;
+    bool m_bIgnoreAnchorPointForPosition = false;
+    /// Set by setAdditionalTransform; stays set, so that every recomputation
+    /// of the transform folds the additional transform in.
+    bool m_bAdditionalTransformDirty = false;
+    KTPoint m_tPosition;
+    bool m_bTransformDirty = true;
+    bool m_bInverseDirty = true;
 
     /// With an active grid: holds it, redirects drawing into it and, when
     /// asked, applies the ancestors' transforms again; the grid for
@@ -432,6 +440,10 @@ private:
     void detachFromRunningTree(KTNode* child, bool cleanup);
     void detachChild(KTNode* child, bool cleanup);
     void markTransformDirty();
+    /// The transform from the position, anchor, scale and skew, with the
+    /// rotation given as the cosines and sines of its two angles; the
+    /// additional transform is not folded in.
+    KTAffineTransform composeTransform(float cx, float sx, float cy, float sy) const;
     /// visit's frame (matrix, grid, transform) around either the children
     /// and draw in z order, or, selfDrawn, the node's draw alone.
     void visitTransformed(bool selfDrawn);

@@ -13,6 +13,8 @@
 #include "kite/core/nodes/KTNode.h"
 #include "kite/core/sprite_nodes/KTTextureProtocol.h"
 
+#include <cstddef>
+
 namespace kite {
 
 class KTSpriteBatchNode;
@@ -89,6 +91,19 @@ public:
     /// The quad: in the sprite's space when standalone, in the batch's space
     /// (as last written) in a batch.
     const ktV3F_C4B_T2F_Quad& getQuad() const { return m_tQuad; }
+    /// Asks the cache for what a batch's update of the sprite reads and
+    /// writes: the virtual table pointer, and the node's and the sprite's
+    /// fields of the frame (see KTNode), only those among the sprite's lines.
+    void prefetchBatchState() const
+    {
+        constexpr size_t kLine = 64;
+        __builtin_prefetch(this, 0);
+        const char* first = reinterpret_cast<const char*>(&m_pParent);
+        const char* end = reinterpret_cast<const char*>(&m_tQuad + 1);
+        for (const char* p = first; p < end; p += kLine)
+            __builtin_prefetch(p, 1);
+        __builtin_prefetch(end - 1, 1);
+    }
 
     // Geometry.
     /// setTextureRect(rect, false, rect.size).
@@ -188,9 +203,8 @@ protected:
     /// The same, and the whole quad written to copy as well unless it is null.
     void mapQuadVertices(const KTAffineTransform& t, ktV3F_C4B_T2F_Quad* copy);
 
-    /// The batch node's atlas while in a batch; not retained.
-    KTTextureAtlas* m_pTextureAtlas = nullptr;
-    unsigned int m_uAtlasIndex = kKTSpriteIndexNotInitialized;
+    // What a batch's frame reads or writes for a moved sprite, first, right
+    // after the node's own fields of the frame (see KTNode).
     /// Not retained.
     KTSpriteBatchNode* m_pBatchNode = nullptr;
     bool m_bDirty = false;
@@ -199,18 +213,22 @@ protected:
     bool m_bHasChildren = false;
     /// The sprite or an ancestor inside the batch is invisible.
     bool m_bShouldBeHidden = false;
+    unsigned int m_uAtlasIndex = kKTSpriteIndexNotInitialized;
+    /// The batch node's atlas while in a batch; not retained.
+    KTTextureAtlas* m_pTextureAtlas = nullptr;
+    KTPoint m_tOffsetPosition;
+    /// The vertex rectangle (points).
+    KTRect m_tRect;
     /// Sprite space to batch space.
     KTAffineTransform m_tTransformToBatch = KTAffineTransformIdentity;
+    ktV3F_C4B_T2F_Quad m_tQuad = {};
+
     ktBlendFunc m_tBlendFunc = {GL_ONE, GL_ONE_MINUS_SRC_ALPHA};
     /// Retained.
     KTTexture2D* m_pTexture = nullptr;
-    /// The vertex rectangle (points).
-    KTRect m_tRect;
     bool m_bRectRotated = false;
-    KTPoint m_tOffsetPosition;
     /// The frame's trim offset from the centre, before flipping.
     KTPoint m_tUnflippedOffset;
-    ktV3F_C4B_T2F_Quad m_tQuad = {};
     bool m_bSpriteOpacityModifyRGB = true;
     bool m_bFlipX = false;
     bool m_bFlipY = false;

@@ -27,16 +27,13 @@ KTSprite* spriteAt(KTArray* array, unsigned int index)
 /// cache for: far enough to hide a miss, near enough to stay cached.
 constexpr unsigned int kPrefetchDistance = 6;
 
-/// Asks the cache for a sprite's lines, which a quad update reads and
-/// writes nearly all of; a sprite moved since the last frame is seldom
-/// still cached after the rasteriser's work. Nothing for null.
-void prefetchSprite(const KTObject* sprite)
+/// Asks the cache for the lines of a child that its update reads and
+/// writes; a sprite moved since the last frame is seldom still cached after
+/// the rasteriser's work. Nothing for null.
+void prefetchSprite(const KTObject* child)
 {
-    if (sprite == nullptr)
-        return;
-    const char* bytes = reinterpret_cast<const char*>(sprite);
-    for (size_t offset = 0; offset < sizeof(KTSprite); offset += 64)
-        __builtin_prefetch(bytes + offset, 1);
+    if (child != nullptr)
+        static_cast<const KTSprite*>(child)->prefetchBatchState();
 }
 
 /// The first or last child of sprite when it is a sprite, else null.
