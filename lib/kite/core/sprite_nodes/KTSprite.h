@@ -92,8 +92,9 @@ public:
     /// (as last written) in a batch.
     const ktV3F_C4B_T2F_Quad& getQuad() const { return m_tQuad; }
     /// Asks the cache for what a batch's update of the sprite reads and
-    /// writes: the virtual table pointer, and the node's and the sprite's
-    /// fields of the frame (see KTNode), only those among the sprite's lines.
+    /// writes: the line of the virtual table pointer and the lines from the
+    /// node's fields of the frame (see KTNode) to the end of the quad, not
+    /// the rest of the sprite.
     void prefetchBatchState() const
     {
         constexpr size_t kLine = 64;
