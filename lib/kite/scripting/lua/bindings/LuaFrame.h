@@ -15,8 +15,9 @@
 //
 // Only what the API also hands out is read, and only within the frame: the
 // arguments below the top, the closure below the base. The writes store a
-// number or a boolean into the slot at the top, which a C function always
-// owns (a call gives it LUA_MINSTACK free slots).
+// number, a boolean or a copy of an argument into the slot at the top, which
+// a C function always owns (a call gives it LUA_MINSTACK free slots); a copy
+// needs no write barrier, as no store into a stack slot does.
 // Everything here runs on the thread that runs the scripts.
 
 #include <lua.hpp>
@@ -111,14 +112,72 @@ KITE_BINDING_INLINE const Closure* closure(lua_State* L)
     return static_cast<const Closure*>(thread(L)->base[-1].object);
 }
 
+/// The running function when it is a C closure; null for a Lua function or
+/// none (code outside any call). Usable anywhere, unlike closure().
+KITE_BINDING_INLINE const Closure* runningCClosure(lua_State* L)
+{
+    // The slot below the base always exists: a thread's first slot stands
+    // for the function of its base level.
+    const Slot& function = thread(L)->base[-1];
+    if (function.type != LUA_TFUNCTION || !static_cast<const Closure*>(function.object)->isC)
+        return nullptr;
+    return static_cast<const Closure*>(function.object);
+}
+
+/// The light userdata in upvalue n (1-based) of the C closure c; null when
+/// there is none.
+KITE_BINDING_INLINE const void* upvaluePointer(const Closure* c, int n)
+{
+    if (c->upvalueCount < n || c->upvalues[n - 1].type != LUA_TLIGHTUSERDATA)
+        return nullptr;
+    return c->upvalues[n - 1].pointer;
+}
+
 /// The light userdata in upvalue n (1-based) of the running C closure; null
 /// when there is none.
 KITE_BINDING_INLINE const void* upvaluePointer(lua_State* L, int n)
 {
+    return upvaluePointer(closure(L), n);
+}
+
+/// The table in upvalue n (1-based) of the running C closure; null when
+/// there is none or it holds no table. Compared only, never followed.
+KITE_BINDING_INLINE const void* upvalueTable(lua_State* L, int n)
+{
     const Closure* c = closure(L);
-    if (c->upvalueCount < n || c->upvalues[n - 1].type != LUA_TLIGHTUSERDATA)
+    if (c->upvalueCount < n || c->upvalues[n - 1].type != LUA_TTABLE)
         return nullptr;
-    return c->upvalues[n - 1].pointer;
+    return c->upvalues[n - 1].object;
+}
+
+/// lua_pushvalue of the argument at index (1-based, present) by a copy into
+/// the top slot; the caller checked enabled().
+KITE_BINDING_INLINE void pushArgument(lua_State* L, int index)
+{
+    Slot* top = thread(L)->top;
+    *top = thread(L)->base[index - 1];
+    thread(L)->top = top + 1;
+}
+
+/// The type of the value on top (lua_type(L, -1)); the caller checked
+/// enabled() and that a value is there.
+KITE_BINDING_INLINE int topType(lua_State* L)
+{
+    return thread(L)->top[-1].type;
+}
+
+/// The number on top (lua_tonumber(L, -1)); the caller checked enabled()
+/// and that a number is there.
+KITE_BINDING_INLINE lua_Number topNumber(lua_State* L)
+{
+    return thread(L)->top[-1].number;
+}
+
+/// lua_pop(L, 1) by moving the top down; the caller checked enabled() and
+/// that a value of its own is there.
+KITE_BINDING_INLINE void pop(lua_State* L)
+{
+    --thread(L)->top;
 }
 
 /// lua_pushnumber by a store into the top slot; the caller checked enabled().
