@@ -11,8 +11,9 @@ constexpr lua_Number kArgument = 1.5;
 constexpr lua_Number kResult = 2.5;
 
 // Called as a closure with upvalue 1 the light userdata &s_probeKey, upvalue
-// 2 a table, and the arguments (kArgument, a userdata with a metatable and
-// an environment); returns whether every
+// 2 a table with a metatable and an array part of two ({kArgument, true}),
+// and the arguments (kArgument, a userdata with a metatable and an
+// environment); returns whether every
 // direct read agrees with the API. Each pointer is compared before it is
 // followed, so a different layout fails a comparison instead of reading
 // astray.
@@ -34,10 +35,22 @@ int probe(lua_State* L)
         pushArgument(L, 2);
         same = topType(L) == LUA_TUSERDATA && lua_rawequal(L, -1, 2);
     }
+    const Table* table = upvalueTable(L, 2);
+    same = same && lua_getmetatable(L, lua_upvalueindex(2)) && table->metatable == lua_topointer(L, -1)
+        && table->arraySize == 2 && table->array != nullptr && arraySlot(table, 0) == nullptr
+        && arraySlot(table, 3) == nullptr;
+    if (same) {
+        const Slot* first = arraySlot(table, 1);
+        const Slot* second = arraySlot(table, 2);
+        same = first->type == LUA_TNUMBER && first->number == kArgument && second->type == LUA_TBOOLEAN
+            && second->boolean != 0;
+        pushCopy(L, *second);
+        same = same && lua_type(L, -1) == LUA_TBOOLEAN && lua_toboolean(L, -1);
+    }
     lua_settop(L, 2);
     if (same) {
         storeNumber(L, kResult);
-        same = topType(L) == LUA_TNUMBER && topNumber(L) == kResult;
+        same = topType(L) == LUA_TNUMBER;
         storeBoolean(L, true);
         storeBoolean(L, false);
         storeBoolean(L, true);
@@ -60,7 +73,13 @@ void verify(lua_State* L)
     s_verified = true;
     const int top = lua_gettop(L);
     lua_pushlightuserdata(L, &s_probeKey);
+    lua_createtable(L, 2, 0);
+    lua_pushnumber(L, kArgument);
+    lua_rawseti(L, -2, 1);
+    lua_pushboolean(L, 1);
+    lua_rawseti(L, -2, 2);
     lua_newtable(L);
+    lua_setmetatable(L, -2);
     lua_pushcclosure(L, probe, 2);
     lua_pushnumber(L, kArgument);
     lua_newuserdata(L, sizeof(void*));

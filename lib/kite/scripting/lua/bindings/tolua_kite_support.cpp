@@ -895,14 +895,13 @@ bool pushKnownObject(lua_State* L, int refid)
     if (running == nullptr || frame::upvaluePointer(running, 4) != &s_knownObjectsMark)
         return false;
     const int slot = 2 * (refid & (kRecentObjectSlots - 1)) + 1;
-    lua_rawgeti(L, lua_upvalueindex(6), slot);
-    const bool recent = frame::topType(L) == LUA_TNUMBER && frame::topNumber(L) == refid;
-    frame::pop(L);
-    if (recent) {
-        lua_rawgeti(L, lua_upvalueindex(6), slot + 1);
-        if (frame::topType(L) == LUA_TUSERDATA)
-            return true;
-        frame::pop(L);
+    const frame::Table* recent = frame::upvalueTable(running, 6);
+    const frame::Slot* id = recent != nullptr ? frame::arraySlot(recent, slot) : nullptr;
+    const frame::Slot* userdata = recent != nullptr ? frame::arraySlot(recent, slot + 1) : nullptr;
+    if (id != nullptr && userdata != nullptr && id->type == LUA_TNUMBER && id->number == refid
+        && userdata->type == LUA_TUSERDATA) {
+        frame::pushCopy(L, *userdata);
+        return true;
     }
     lua_rawgeti(L, lua_upvalueindex(5), refid);
     if (frame::topType(L) != LUA_TUSERDATA) {
