@@ -261,7 +261,8 @@ KITE_BINDING_INLINE bool pushCachedMethod(lua_State* L, bool peersMayExist)
             return false;
         const frame::Userdata* object = frame::userdata(*self);
         if (object->metatable != frame::upvalueTable(L, 3)
-            || (peersMayExist && object->environment != frame::upvalueTable(L, 4)))
+            || (peersMayExist && object->environment != frame::upvalueTable(L, 4))
+            || frame::upvalueTable(L, 1) == nullptr)
             return false;
         frame::pushArgument(L, 2);
         lua_rawget(L, lua_upvalueindex(1));
@@ -561,6 +562,11 @@ bool walksTables(lua_State* L, int mtIndex)
 int flatTableMiss(lua_State* L)
 {
     lua_settop(L, 2);
+    // Tables as made, unless debug.setupvalue changed them.
+    if (!lua_istable(L, lua_upvalueindex(1)) || !lua_istable(L, lua_upvalueindex(2))) {
+        lua_pushnil(L);
+        return 1;
+    }
     lua_pushvalue(L, lua_upvalueindex(1));
     // Lua gives up on a chain as long as this (a loop).
     constexpr int kMaxDepth = 100;
@@ -892,12 +898,14 @@ bool pushKnownObject(lua_State* L, int refid)
     if (!frame::enabled() || refid == 0)
         return false;
     const frame::Closure* running = frame::runningCClosure(L);
-    if (running == nullptr || frame::upvaluePointer(running, 4) != &s_knownObjectsMark)
+    // Both tables checked too: debug.setupvalue reaches a C closure's upvalues.
+    if (running == nullptr || frame::upvaluePointer(running, 4) != &s_knownObjectsMark
+        || frame::upvalueTable(running, 5) == nullptr || frame::upvalueTable(running, 6) == nullptr)
         return false;
     const int slot = 2 * (refid & (kRecentObjectSlots - 1)) + 1;
     const frame::Table* recent = frame::upvalueTable(running, 6);
-    const frame::Slot* id = recent != nullptr ? frame::arraySlot(recent, slot) : nullptr;
-    const frame::Slot* userdata = recent != nullptr ? frame::arraySlot(recent, slot + 1) : nullptr;
+    const frame::Slot* id = frame::arraySlot(recent, slot);
+    const frame::Slot* userdata = frame::arraySlot(recent, slot + 1);
     if (id != nullptr && userdata != nullptr && id->type == LUA_TNUMBER && id->number == refid
         && userdata->type == LUA_TUSERDATA) {
         frame::pushCopy(L, *userdata);
