@@ -2,7 +2,9 @@
 // event table (how native services report to scripts) or with one number, a
 // bridge function id called the same way (one lookup whatever the number of
 // functions passed through the bridge before it), and a frame of enter-frame
-// listeners on one node (reported per frame, in microseconds).
+// listeners on one node (reported per frame, in microseconds). The calls
+// report the native heap allocations they make (the counter "allocs", per
+// call), which should stay 0: the state's own blocks come from its pools.
 
 #include "kite/core/director/KTScriptEngineManager.h"
 #include "kite/core/nodes/KTNode.h"
@@ -12,6 +14,8 @@
 #include "kite/scripting/lua/KTLuaStack.h"
 #include "kite/core/director/KTLuaValue.h"
 #include "kite/scripting/lua/tolua_fix.h"
+
+#include "AllocationCounter.h"
 
 #include <benchmark/benchmark.h>
 #include <lua.hpp>
@@ -65,16 +69,25 @@ KTLuaValueDict report()
     return table;
 }
 
+// Native heap allocations per call since before (read before the loop).
+void reportAllocations(benchmark::State& state, long before)
+{
+    state.counters["allocs"] = benchmark::Counter(static_cast<double>(bench::allocationCount() - before),
+                                                  benchmark::Counter::kAvgIterations);
+}
+
 void BM_CallHandlerIdWithTable(benchmark::State& state)
 {
     Engine lua;
     const int handler = lua.handler("function(t) return t.obj.code end");
     const KTLuaValueDict table = report();
+    const long before = bench::allocationCount();
     for (auto _ : state) {
         lua.stack()->pushKTLuaValueDict(table);
         benchmark::DoNotOptimize(lua.stack()->executeFunctionByHandler(handler, 1));
         lua.stack()->clean();
     }
+    reportAllocations(state, before);
 }
 BENCHMARK(BM_CallHandlerIdWithTable);
 
@@ -84,11 +97,13 @@ void BM_CallHandlerIdWithNumber(benchmark::State& state)
 {
     Engine lua;
     const int handler = lua.handler("function(n) return n end");
+    const long before = bench::allocationCount();
     for (auto _ : state) {
         lua.stack()->pushInt(200);
         benchmark::DoNotOptimize(lua.stack()->executeFunctionByHandler(handler, 1));
         lua.stack()->clean();
     }
+    reportAllocations(state, before);
 }
 BENCHMARK(BM_CallHandlerIdWithNumber);
 
@@ -107,12 +122,14 @@ void BM_CallBridgeIdWithTable(benchmark::State& state)
     const int id = KTLuaBridge::retainLuaFunction(L, -1, nullptr);
     lua_settop(L, 0);
     const KTLuaValueDict table = report();
+    const long before = bench::allocationCount();
     for (auto _ : state) {
         KTLuaBridge::pushLuaFunctionById(id);
         lua.stack()->pushKTLuaValueDict(table);
         benchmark::DoNotOptimize(lua.stack()->executeFunction(1));
         lua.stack()->clean();
     }
+    reportAllocations(state, before);
 }
 BENCHMARK(BM_CallBridgeIdWithTable)->Arg(0)->Arg(100)->Arg(999);
 

@@ -136,6 +136,23 @@ TEST_F(KTLuaStackTest, MissingHandlerOrGlobalCallsNothingAndLeavesArguments)
     EXPECT_EQ(0, lua_gettop(L));
 }
 
+// The stack reaches the id table through a registry entry of its own, which
+// scripts can replace through the debug library.
+TEST_F(KTLuaStackTest, HandlerIdsCallNothingOnceAScriptReplacedTheIdTable)
+{
+    const int handler = makeHandler("function() return 42 end");
+    EXPECT_EQ(42, m_stack->executeFunctionByHandler(handler, 0));
+    // Every registry entry that holds the id -> function table.
+    run("local registry = debug.getregistry() local ids = registry.toluafix_refid_function_mapping "
+        "for key, value in pairs(registry) do if value == ids then registry[key] = 0 end end");
+    m_stack->pushInt(1);
+    EXPECT_EQ(0, m_stack->executeFunctionByHandler(handler, 1));
+    EXPECT_EQ(1, lua_gettop(L));
+    m_stack->clean();
+    EXPECT_FALSE(m_stack->pushFunctionByHandler(handler));
+    EXPECT_EQ(0, lua_gettop(L));
+}
+
 TEST_F(KTLuaStackTest, ReturnArrayTakesResultsLastFirst)
 {
     KTArray* results = KTArray::create();

@@ -61,7 +61,7 @@ struct KTLuaAllocator::Pools {
     {
         FreeBlock*& head = freeLists[classOf(size)];
         FreeBlock* block = head;
-        if (block == nullptr)
+        if (__builtin_expect(block == nullptr, 0))
             return carve(size);
         head = block->next;
         // The collector frees blocks all over the heap; the next one of the
@@ -80,8 +80,9 @@ struct KTLuaAllocator::Pools {
     }
 
     // A new block of the size's class from the current chunk (a new chunk
-    // when it has no room left); null when out of memory.
-    void* carve(size_t size)
+    // when it has no room left); null when out of memory. Out of line, so
+    // the free-list paths inline into the allocation function.
+    [[gnu::noinline]] void* carve(size_t size)
     {
         const size_t blockSize = (classOf(size) + 1) * kGranule;
         if (static_cast<size_t>(chunkEnd - cursor) < blockSize && !addChunk())
@@ -125,12 +126,12 @@ lua_State* KTLuaAllocator::newState()
     return L;
 }
 
-void* KTLuaAllocator::obtain(size_t size)
+inline void* KTLuaAllocator::obtain(size_t size)
 {
     return size > kLargestPooledBlock ? std::malloc(size) : m_pools->obtain(size);
 }
 
-void KTLuaAllocator::release(void* block, size_t size)
+inline void KTLuaAllocator::release(void* block, size_t size)
 {
     if (size > kLargestPooledBlock)
         std::free(block);
@@ -141,7 +142,8 @@ void KTLuaAllocator::release(void* block, size_t size)
 void* KTLuaAllocator::allocate(void* ud, void* block, size_t oldSize, size_t newSize)
 {
     auto* self = static_cast<KTLuaAllocator*>(ud);
-    // Lua gives the size of every block it frees or resizes.
+    // Lua gives the size of every block it frees or resizes. Frees and new
+    // blocks (every table, closure and string) take the short paths.
     if (newSize == 0) {
         if (block != nullptr)
             self->release(block, oldSize);
@@ -149,16 +151,23 @@ void* KTLuaAllocator::allocate(void* ud, void* block, size_t oldSize, size_t new
     }
     if (block == nullptr)
         return self->obtain(newSize);
+    return self->resize(block, oldSize, newSize);
+}
+
+// Out of line, like carve: it keeps allocate's short paths free of the
+// registers and stack the resizing needs.
+[[gnu::noinline]] void* KTLuaAllocator::resize(void* block, size_t oldSize, size_t newSize)
+{
     if (oldSize > kLargestPooledBlock && newSize > kLargestPooledBlock)
         return std::realloc(block, newSize);
     // A pooled block already has room for any size of its class.
     if (oldSize <= kLargestPooledBlock && newSize <= kLargestPooledBlock && classOf(oldSize) == classOf(newSize))
         return block;
     // Null leaves the old block to Lua, which raises its memory error.
-    void* resized = self->obtain(newSize);
+    void* resized = obtain(newSize);
     if (resized != nullptr) {
         std::memcpy(resized, block, std::min(oldSize, newSize));
-        self->release(block, oldSize);
+        release(block, oldSize);
     }
     return resized;
 }

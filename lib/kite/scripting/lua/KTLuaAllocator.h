@@ -35,6 +35,10 @@ private:
     void* obtain(size_t size);
     /// Gives back a block that obtain made for size bytes.
     void release(void* block, size_t size);
+    /// A block of newSize bytes holding the first bytes of block (made for
+    /// oldSize bytes), which it replaces; null, with block left as it was,
+    /// when out of memory.
+    void* resize(void* block, size_t oldSize, size_t newSize);
 
     std::unique_ptr<Pools> m_pools;
 };

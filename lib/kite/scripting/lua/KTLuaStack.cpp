@@ -220,6 +220,7 @@ bool KTLuaStack::init()
     lua_pushcfunction(m_luaState, tracebackHandler);
     m_defaultHandlerRef = luaL_ref(m_luaState, LUA_REGISTRYINDEX);
     toluafix_open(m_luaState);
+    m_functionTableRef = toluafix_ref_function_table(m_luaState);
     openModules();
     addLuaLoader(kite_lua_loader);
     return true;
@@ -512,9 +513,16 @@ void KTLuaStack::pushKTLuaValueArray(const KTLuaValueArray& array)
 
 bool KTLuaStack::pushFunctionByHandler(int nHandler)
 {
-    toluafix_get_function_by_refid(m_luaState, nHandler);
-    if (!lua_isfunction(m_luaState, -1)) {
-        lua_pop(m_luaState, 1);
+    lua_State* L = m_luaState;
+    // Two integer-keyed lookups; scripts reach the registry through the
+    // debug library, so the table is checked.
+    lua_rawgeti(L, LUA_REGISTRYINDEX, m_functionTableRef);
+    if (lua_istable(L, -1)) {
+        lua_rawgeti(L, -1, nHandler);
+        lua_replace(L, -2);
+    }
+    if (!lua_isfunction(L, -1)) {
+        lua_pop(L, 1);
         return false;
     }
     return true;

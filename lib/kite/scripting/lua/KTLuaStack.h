@@ -152,6 +152,9 @@ private:
     /// stack's own message handler.
     int m_tracebackNameRef = 0;
     int m_defaultHandlerRef = 0;
+    /// Registry reference of the table of handler ids, read on every call by
+    /// id.
+    int m_functionTableRef = 0;
     /// What the current native-to-Lua call is, for error lines; null: unnamed.
     const char* m_callKind = nullptr;
     /// Native-to-Lua calls now under way (nested calls count up).

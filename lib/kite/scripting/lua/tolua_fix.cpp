@@ -479,6 +479,16 @@ void toluafix_get_function_by_refid(lua_State* L, int refid)
     lua_remove(L, -2);
 }
 
+int toluafix_ref_function_table(lua_State* L)
+{
+    pushFastTable(L, kFunctionSlot);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        return LUA_NOREF;
+    }
+    return luaL_ref(L, LUA_REGISTRYINDEX);
+}
+
 void toluafix_remove_function_by_refid(lua_State* L, int refid)
 {
     clearRefidEntry(L, kRefidFunctionMapping, refid);

@@ -27,6 +27,11 @@ void toluafix_open(lua_State* L);
 int toluafix_ref_function(lua_State* L, int lo, int def);
 /// Pushes the function held under the id (nil when none).
 void toluafix_get_function_by_refid(lua_State* L, int refid);
+/// A new registry reference to the table of handler ids (LUA_NOREF before
+/// toluafix_open). Whoever keeps it reaches a handler's function in two
+/// integer-keyed lookups; a script can replace the referenced value through
+/// the debug library, so it is checked to be a table before each use.
+int toluafix_ref_function_table(lua_State* L);
 /// Drops the function held under the id; the id is not handed out again.
 void toluafix_remove_function_by_refid(lua_State* L, int refid);
 
