@@ -557,6 +557,11 @@ int toluafix_pushusertype_ccobject(lua_State* L, int refid, int* p_refid, kite::
     return 0;
 }
 
+void toluafix_push_known_objects(lua_State* L)
+{
+    pushKnownObjects(L);
+}
+
 int toluafix_remove_ccobject_by_refid(lua_State* L, int refid)
 {
     if (refid == 0)

@@ -53,6 +53,11 @@ void toluafix_add_type_mapping(unsigned int type, const char* clsName);
 /// recorded) for a class the bindings did not register.
 int toluafix_pushusertype_ccobject(lua_State* L, int refid, int* p_refid, kite::KTObject* ptr,
                                    const char* type);
+/// Pushes the table of the engine objects pushed under their dynamic class,
+/// userdata by reference id (nil before toluafix_open). The table stays the
+/// same for the state's life; a push finds an object there before anything
+/// else (see toluafix_pushusertype_ccobject).
+void toluafix_push_known_objects(lua_State* L);
 /// Cuts the Lua side of a dying engine object loose. 0 on success; -1 for id
 /// 0 or inconsistent tables, -2 when the id is unknown, -3 when no userdata
 /// was boxed for it.

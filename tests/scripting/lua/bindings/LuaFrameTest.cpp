@@ -100,4 +100,27 @@ TEST_F(LuaFrameTest, DirectReadsAndTheApiGiveTheSameResultsAndErrors)
     run("node:release() sprite:release() layer:release() child:release() array:release()");
 }
 
+// The index event of a class with variables (a list view's) and the push of
+// objects the state already knows, through the frame and through the API.
+TEST_F(LuaFrameTest, IndexEventsAndKnownObjectPushesGiveTheSameResults)
+{
+    run("lv = ListView:create() lv:retain() item = Widget:create() lv:pushBackCustomItem(item) item.mark = 'm'"
+        " other = ListView:create() other:retain()");
+    const Expectation cases[] = {
+        {"lv:setPosition(3, 4) return lv:getPositionX() .. ',' .. tostring(lv.absent)", "3,nil"},
+        {"return tostring(lv:getItem(0) == item) .. ',' .. lv:getItem(0).mark .. ',' .. tostring(lv:getItem(1))",
+         "true,m,nil"},
+        {"return tolua.type(lv.__UIScrollInterface__) .. ',' .. tolua.type(ListView.create(ListView))",
+         "UIScrollInterface,ListView"},
+        // The first peer of the class, then lookups with peers about.
+        {"other.getItem = function() return 'own' end return other:getItem(0) .. ',' .. tostring(lv:getItem(0) == item)",
+         "own,true"},
+    };
+    for (const Expectation& c : cases) {
+        for (const bool direct : {true, false})
+            EXPECT_EQ(c.expected, outcome(c.expression, direct)) << c.expression << (direct ? "" : " (through the API)");
+    }
+    run("lv:release() other:release()");
+}
+
 } // namespace kite::test

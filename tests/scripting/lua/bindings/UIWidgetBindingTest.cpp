@@ -11,6 +11,7 @@
 #include "kite/core/objects/KTDictionary.h"
 #include "kite/gui/ListView.h"
 #include "kite/gui/TextField.h"
+#include "kite/scripting/lua/bindings/tolua_kite_support.h"
 #include "support/ImageWriters.h"
 #include "support/ScratchFolder.h"
 
@@ -213,6 +214,59 @@ TEST_F(UIWidgetBindingTest, LookupsThroughTheIndexEventFollowClassChanges)
                                 "and sv.getChildrenCount ~= Widget.getChildrenCount)";
     EXPECT_EQ("true,true", eval(lookups));
     EXPECT_EQ("true,true", eval(lookups));
+}
+
+// A button's chain walks tables (Button, Widget, KTNode and on), so its
+// lookups go to one flat table of what the chain holds, filled by the
+// lookups themselves: a change at any depth of the chain (by a script or by
+// a module registering later) is seen at once below it and not above it,
+// the class tables keep only their own functions, and an object's own field
+// still comes first, for that object only.
+TEST_F(UIWidgetBindingTest, FlatLookupsFollowTheClassChain)
+{
+    run("b = Button:create() node = KTNode:create() b:getTag() b:getPositionX() node:getTag() "
+        "b:setTag(3) node:setTag(4)");
+    const Expectation cases[] = {
+        {"tostring(rawget(getmetatable(b), 'getTag')) .. ',' .. tostring(b.absent)", "nil,nil"},
+        {"KTNode.getTag = function(self) return 'node' end; b:getTag() .. ',' .. node:getTag()", "node,node"},
+        {"Widget.getTag = function(self) return 'widget' end; b:getTag() .. ',' .. node:getTag()", "widget,node"},
+        {"tolua.resetcfunction(KTNode, 'getTag'); b:getTag() .. ',' .. node:getTag()", "widget,4"},
+        {"function KTNode:absent() return 'added' end; b:absent() .. ',' .. Button:absent()", "added,added"},
+        {"Button.getTag(b) .. ',' .. tostring(Button.getTag == Widget.getTag)", "widget,true"},
+        // A peer of a base class's object, then of a button.
+        {"local w = Widget:create() w.own = 1; b:getPositionX() .. ',' .. w.own", "0,1"},
+        {"b.getPositionX = function() return 'own' end; b:getPositionX() .. ',' .. Button:create():getPositionX()",
+         "own,0"},
+    };
+    for (const Expectation& c : cases)
+        EXPECT_EQ(c.expected, eval(c.expression)) << c.expression;
+
+    EXPECT_EQ("attempt to call method 'later' (a nil value)", errorOf("other = Button:create() other:later()"));
+    static const bindings::MethodEntry later[] = {
+        {"later", [](lua_State* S) { lua_pushstring(S, "later"); return 1; }}};
+    bindings::registerMethodsInto(L, "Widget", later);
+    EXPECT_EQ("later,later", eval("other:later() .. ',' .. b:later()"));
+}
+
+// Objects that a bound method pushes again come back as the userdata they
+// had, with their fields, many at a time; the objects that died leave
+// nothing behind for the objects made after them.
+TEST_F(UIWidgetBindingTest, ObjectsPushedAgainKeepTheirUserdata)
+{
+    const char* const fill = "items = {} for i = 1, 600 do items[i] = Widget:create() lv:pushBackCustomItem(items[i]) "
+                             "items[i].n = i end";
+    const char* const same = "local ok = true "
+                             "for round = 1, 2 do for i = 1, 600 do local w = lv:getItem(i - 1) "
+                             "ok = ok and w == items[i] and w.n == i and not tolua.isnull(w) end end; ok";
+    run("lv = ListView:create() lv:retain()");
+    run(fill);
+    EXPECT_EQ("true", eval(same));
+    run("lv:removeAllItems() items = nil");
+    drainPools();
+    run("collectgarbage()");
+    run(fill);
+    EXPECT_EQ("true", eval(same));
+    run("lv:release()");
 }
 
 // Types without class table that the module still declares, and the core

@@ -19,8 +19,18 @@ char s_viewOwnersKey;
 // Views by storage address (weak), so a field read twice is one userdata.
 char s_viewCacheKey;
 char s_runtimeInstalledKey;
-// The lookup caches of classIndex that hold entries (see classesChanged).
+// The lookup caches of classIndex and the flat tables of classes that hold
+// entries (see classesChanged).
 char s_filledCachesKey;
+
+// Marks upvalue 4 of a bound method: upvalue 5 is the known objects' table
+// and upvalue 6 the recent objects' table.
+char s_knownObjectsMark;
+// registry[&s_recentObjectsKey]: the recent objects' table (see
+// pushKnownObject).
+char s_recentObjectsKey;
+// Its slots: [2k + 1] a reference id, [2k + 2] that object's userdata.
+constexpr int kRecentObjectSlots = 256;
 
 // The message of the last exception a bound function caught (scripts run on
 // one thread; raised right after it was kept).
@@ -113,6 +123,7 @@ void clearRegistryEntry(lua_State* L, const char* name, void* key)
 
 int classIndex(lua_State* L);
 int classIndexWithoutPeers(lua_State* L);
+int flatTableMiss(lua_State* L);
 int classNewIndex(lua_State* L);
 int classCall(lua_State* L);
 
@@ -129,9 +140,9 @@ void clearTable(lua_State* L, int index)
 }
 
 // Called whenever a class table of the state changes (a script assigning
-// into a class, a module registering into one): the lookup caches that hold
-// entries (registry[&s_filledCachesKey], a weak set) are emptied, so that a
-// lookup needs no check of its cache's age.
+// into a class, a module registering into one): the lookup caches and flat
+// tables that hold entries (registry[&s_filledCachesKey], a weak set) are
+// emptied, so that a lookup needs no check of its cache's age.
 void classesChanged(lua_State* L)
 {
     pushRegistryTable(L, &s_filledCachesKey, "k");
@@ -151,13 +162,15 @@ void classesChanged(lua_State* L)
 // instance of the class has a peer) for the class metatable at mtIndex
 // (absolute), with the class's own lookup caches for instances (upvalue 1)
 // and for the class table (upvalue 2), used for lookups that start at the
-// class (upvalue 3).
+// class (upvalue 3); upvalue 4 is the registry, the environment of every
+// object without a peer.
 void pushClassIndex(lua_State* L, int mtIndex, lua_CFunction event)
 {
     lua_newtable(L);
     lua_newtable(L);
     lua_pushvalue(L, mtIndex);
-    lua_pushcclosure(L, event, 3);
+    lua_pushvalue(L, LUA_REGISTRYINDEX);
+    lua_pushcclosure(L, event, 4);
 }
 
 // Pushes table[key] without events (class tables walk their chain on get).
@@ -238,9 +251,26 @@ int callAccessor(lua_State* L, int first, int count, int results)
 // own class that has no peer (checked only when peers may exist) and so no
 // field of its own before the class. A key that is no string takes the full
 // lookup: the cache holds none. Pushes the value; false, with the stack as
-// found, when the full lookup has to run.
-bool pushCachedMethod(lua_State* L, bool peersMayExist)
+// found, when the full lookup has to run. Every method call on such a class
+// runs this, so the frame is read directly where it can be: one API call.
+KITE_BINDING_INLINE bool pushCachedMethod(lua_State* L, bool peersMayExist)
 {
+    if (frame::enabled()) {
+        const frame::Slot* self = frame::argument(L, 1);
+        if (self == nullptr || self->type != LUA_TUSERDATA || frame::argument(L, 2) == nullptr)
+            return false;
+        const frame::Userdata* object = frame::userdata(*self);
+        if (object->metatable != frame::upvalueTable(L, 3)
+            || (peersMayExist && object->environment != frame::upvalueTable(L, 4))
+            || frame::upvalueTable(L, 1) == nullptr)
+            return false;
+        frame::pushArgument(L, 2);
+        lua_rawget(L, lua_upvalueindex(1));
+        if (frame::topType(L) != LUA_TNIL)
+            return true;
+        frame::pop(L);
+        return false;
+    }
     if (!lua_getmetatable(L, 1))
         return false;
     if (peersMayExist)
@@ -495,6 +525,95 @@ int classCall(lua_State* L)
     return luaL_error(L, "Attempt to call a non-callable object.");
 }
 
+// Whether the value at index is the flat table of the class metatable at
+// mtIndex (see useFlatIndex).
+bool isFlatTableOf(lua_State* L, int index, int mtIndex)
+{
+    index = absoluteIndex(L, index);
+    mtIndex = absoluteIndex(L, mtIndex);
+    if (!lua_istable(L, index) || !lua_getmetatable(L, index))
+        return false;
+    const int top = lua_gettop(L) - 1;
+    rawField(L, -1, "__index");
+    const bool flat = lua_tocfunction(L, -1) == flatTableMiss && lua_getupvalue(L, -1, 1) != nullptr
+        && lua_rawequal(L, -1, mtIndex);
+    lua_settop(L, top);
+    return flat;
+}
+
+// Whether the class metatable at mtIndex looks up by a plain table walk: its
+// __index is itself (undecided yet) or its flat table.
+bool walksTables(lua_State* L, int mtIndex)
+{
+    mtIndex = absoluteIndex(L, mtIndex);
+    rawField(L, mtIndex, "__index");
+    const bool walks = lua_rawequal(L, -1, mtIndex) || isFlatTableOf(L, -1, mtIndex);
+    lua_pop(L, 1);
+    return walks;
+}
+
+// The lookups that the flat table at upvalue 2 has not kept yet, for the
+// class metatable at upvalue 1 (called as its metatable's __index, with the
+// flat table and the key). The same walk as Lua's through the class chain,
+// by raw access while the chain walks tables; what it finds there (a method,
+// mostly) is kept in the flat table when the key is a string. From the
+// first class that looks up otherwise (variables, peers, tolua++'s own base
+// class) Lua's own lookup goes on, and its result is not kept.
+int flatTableMiss(lua_State* L)
+{
+    lua_settop(L, 2);
+    // Tables as made, unless debug.setupvalue changed them.
+    if (!lua_istable(L, lua_upvalueindex(1)) || !lua_istable(L, lua_upvalueindex(2))) {
+        lua_pushnil(L);
+        return 1;
+    }
+    lua_pushvalue(L, lua_upvalueindex(1));
+    // Lua gives up on a chain as long as this (a loop).
+    constexpr int kMaxDepth = 100;
+    for (int depth = 0; depth < kMaxDepth; ++depth) {
+        const int mt = lua_gettop(L);
+        lua_pushvalue(L, 2);
+        lua_rawget(L, mt);
+        if (!lua_isnil(L, -1)) {
+            if (lua_type(L, 2) == LUA_TSTRING)
+                keepInCache(L, lua_upvalueindex(2), 2);
+            return 1;
+        }
+        lua_pop(L, 1);
+        if (!lua_getmetatable(L, mt)) {
+            lua_pushnil(L);
+            return 1;
+        }
+        if (!walksTables(L, -1))
+            break;
+        lua_replace(L, mt);
+    }
+    lua_settop(L, 3);
+    lua_pushvalue(L, 2);
+    lua_gettable(L, 3);
+    return 1;
+}
+
+// A class whose lookups are a plain table walk looks up in its flat table
+// instead: what the walk found there, for every depth of the class, in one
+// raw access. The table's own metatable sends the rest to flatTableMiss,
+// which fills it; classesChanged empties it.
+void useFlatIndex(lua_State* L, int mtIndex)
+{
+    mtIndex = absoluteIndex(L, mtIndex);
+    lua_pushstring(L, "__index");
+    lua_newtable(L);
+    const int flat = lua_gettop(L);
+    lua_createtable(L, 0, 1);
+    lua_pushstring(L, "__index");
+    lua_pushvalue(L, mtIndex);
+    lua_pushvalue(L, flat);
+    lua_pushcclosure(L, flatTableMiss, 2);
+    lua_rawset(L, -3);
+    lua_setmetatable(L, flat);
+    lua_rawset(L, mtIndex);
+}
+
 // Whether the class at index may look up by a plain table walk: no class in
 // its chain has variables or indexed accessors, and every class in the chain
 // uses these events (a foreign __index would not walk on).
@@ -511,10 +630,7 @@ bool canWalkTables(lua_State* L, int mtIndex)
             plain = plain && lua_isnil(L, -1);
             lua_pop(L, 1);
         }
-        plain = plain && holdsFunction(L, mt, "__newindex", classNewIndex);
-        rawField(L, mt, "__index");
-        plain = plain && lua_rawequal(L, -1, mt);
-        lua_pop(L, 1);
+        plain = plain && holdsFunction(L, mt, "__newindex", classNewIndex) && walksTables(L, mt);
         if (!lua_getmetatable(L, mt))
             break;
         lua_remove(L, mt);
@@ -544,11 +660,15 @@ void installEvents(lua_State* L, const char* type)
 void chooseIndex(lua_State* L, const char* type)
 {
     luaL_getmetatable(L, type);
-    if (lua_istable(L, -1) && !holdsFunction(L, -1, "__index", classIndex)
-        && !canWalkTables(L, lua_gettop(L))) {
-        lua_pushstring(L, "__index");
-        pushClassIndex(L, lua_gettop(L) - 1, classIndexWithoutPeers);
-        lua_rawset(L, -3);
+    const int mt = lua_gettop(L);
+    if (lua_istable(L, mt) && !holdsFunction(L, mt, "__index", classIndex)) {
+        if (canWalkTables(L, mt)) {
+            useFlatIndex(L, mt);
+        } else {
+            lua_pushstring(L, "__index");
+            pushClassIndex(L, mt, classIndexWithoutPeers);
+            lua_rawset(L, mt);
+        }
     }
     lua_pop(L, 1);
 }
@@ -745,6 +865,64 @@ void installRuntime(lua_State* L)
     lua_pop(L, 1);
 }
 
+// Pushes the recent objects' table of the state: slots in its array part,
+// so a read needs no hashing (numbers and addresses hash by a division),
+// and weak userdata, so that the table keeps no object's userdata alive.
+void pushRecentObjects(lua_State* L)
+{
+    lua_pushlightuserdata(L, &s_recentObjectsKey);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (lua_istable(L, -1))
+        return;
+    lua_pop(L, 1);
+    lua_createtable(L, 2 * kRecentObjectSlots, 0);
+    lua_createtable(L, 0, 1);
+    lua_pushstring(L, "v");
+    lua_setfield(L, -2, "__mode");
+    lua_setmetatable(L, -2);
+    lua_pushlightuserdata(L, &s_recentObjectsKey);
+    lua_pushvalue(L, -2);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+}
+
+// Pushes the userdata of an object already pushed under its dynamic class
+// (by its Lua reference id) when a bound method is running: the known
+// objects' table that the method carries is the one the full push reads
+// first. An object found there also goes into its slot of the recent
+// objects' table, which the next push of it reads without hashing: the
+// known entry of an id stays the same userdata until the object dies, and
+// an id is never handed out again. False, with the stack as found, when
+// the full push has to run.
+bool pushKnownObject(lua_State* L, int refid)
+{
+    if (!frame::enabled() || refid == 0)
+        return false;
+    const frame::Closure* running = frame::runningCClosure(L);
+    // Both tables checked too: debug.setupvalue reaches a C closure's upvalues.
+    if (running == nullptr || frame::upvaluePointer(running, 4) != &s_knownObjectsMark
+        || frame::upvalueTable(running, 5) == nullptr || frame::upvalueTable(running, 6) == nullptr)
+        return false;
+    const int slot = 2 * (refid & (kRecentObjectSlots - 1)) + 1;
+    const frame::Table* recent = frame::upvalueTable(running, 6);
+    const frame::Slot* id = frame::arraySlot(recent, slot);
+    const frame::Slot* userdata = frame::arraySlot(recent, slot + 1);
+    if (id != nullptr && userdata != nullptr && id->type == LUA_TNUMBER && id->number == refid
+        && userdata->type == LUA_TUSERDATA) {
+        frame::pushCopy(L, *userdata);
+        return true;
+    }
+    lua_rawgeti(L, lua_upvalueindex(5), refid);
+    if (frame::topType(L) != LUA_TUSERDATA) {
+        lua_pop(L, 1);
+        return false;
+    }
+    lua_pushnumber(L, refid);
+    lua_rawseti(L, lua_upvalueindex(6), slot);
+    lua_pushvalue(L, -1);
+    lua_rawseti(L, lua_upvalueindex(6), slot + 1);
+    return true;
+}
+
 } // namespace
 
 const char* toString(lua_State* L, int index, const char* def)
@@ -797,7 +975,15 @@ void registerMethod(lua_State* L, const char* name, lua_CFunction fn)
     lua_pushlightuserdata(L, const_cast<void*>(lua_topointer(L, -2)));
     pushSubclasses(L, -3);
     lua_pushnil(L);
-    lua_pushcclosure(L, fn, 3);
+    // The known and the recent objects, marked as such, for pushKnownObject.
+    toluafix_push_known_objects(L);
+    if (lua_istable(L, -1))
+        lua_pushlightuserdata(L, &s_knownObjectsMark);
+    else
+        lua_pushnil(L);
+    lua_insert(L, -2);
+    pushRecentObjects(L);
+    lua_pushcclosure(L, fn, 6);
     lua_rawset(L, -3);
     classesChanged(L);
 }
@@ -819,6 +1005,8 @@ void pushObject(lua_State* L, KTObject* object, const char* type)
         lua_pushnil(L);
         return;
     }
+    if (pushKnownObject(L, object->m_nLuaID))
+        return;
     const int top = lua_gettop(L);
     toluafix_pushusertype_ccobject(L, static_cast<int>(object->m_uID), &object->m_nLuaID, object,
                                    type);
@@ -1111,7 +1299,6 @@ void finishClasses(lua_State* L, const char* const* classNames, int count)
 {
     frame::verify(L);
     const int top = lua_gettop(L);
-    classesChanged(L);
     installRuntime(L);
     toluafix_guard_collection(L);
     for (int i = 0; i < count; ++i) {
@@ -1133,6 +1320,8 @@ void finishClasses(lua_State* L, const char* const* classNames, int count)
         lua_pop(L, 1);
         makeProxy(L, classNames[i]);
     }
+    // After the moves into the classes (and the events' changes).
+    classesChanged(L);
     lua_settop(L, top);
 }
 

@@ -14,8 +14,10 @@
 //   view ever reads freed storage;
 // - class tables: after registration every class of a module gets a proxy
 //   class table and its own index/newindex/call events, so method lookup is
-//   a plain table walk, scripts replacing class functions keep the bound one
-//   in ".backup" (tolua.getcfunction), and objects with peers still see them.
+//   one raw access into a table of what the class chain holds (flat, filled
+//   by the first lookups and emptied when a class changes), scripts
+//   replacing class functions keep the bound one in ".backup"
+//   (tolua.getcfunction), and objects with peers still see them.
 //
 // Everything here runs on the thread that runs the scripts.
 
