@@ -87,15 +87,16 @@ bool isDeadView(lua_State* L, int index)
 }
 
 // Pushes registry[key] for a light-userdata key, creating the table (with
-// the given weak mode, or none) on first use.
-void pushRegistryTable(lua_State* L, void* key, const char* mode)
+// the given weak mode, or none, and room for arraySize slots in its array
+// part) on first use.
+void pushRegistryTable(lua_State* L, void* key, const char* mode, int arraySize = 0)
 {
     lua_pushlightuserdata(L, key);
     lua_rawget(L, LUA_REGISTRYINDEX);
     if (lua_istable(L, -1))
         return;
     lua_pop(L, 1);
-    lua_newtable(L);
+    lua_createtable(L, arraySize, 0);
     if (mode != nullptr) {
         lua_newtable(L);
         lua_pushstring(L, mode);
@@ -870,19 +871,7 @@ void installRuntime(lua_State* L)
 // and weak userdata, so that the table keeps no object's userdata alive.
 void pushRecentObjects(lua_State* L)
 {
-    lua_pushlightuserdata(L, &s_recentObjectsKey);
-    lua_rawget(L, LUA_REGISTRYINDEX);
-    if (lua_istable(L, -1))
-        return;
-    lua_pop(L, 1);
-    lua_createtable(L, 2 * kRecentObjectSlots, 0);
-    lua_createtable(L, 0, 1);
-    lua_pushstring(L, "v");
-    lua_setfield(L, -2, "__mode");
-    lua_setmetatable(L, -2);
-    lua_pushlightuserdata(L, &s_recentObjectsKey);
-    lua_pushvalue(L, -2);
-    lua_rawset(L, LUA_REGISTRYINDEX);
+    pushRegistryTable(L, &s_recentObjectsKey, "v", 2 * kRecentObjectSlots);
 }
 
 // Pushes the userdata of an object already pushed under its dynamic class
