@@ -609,11 +609,6 @@ void KTSprite::drawQuad()
     ++g_uNumberOfDraws;
 }
 
-void KTSprite::mapQuadVertices(const KTAffineTransform& t)
-{
-    mapQuadVertices(t, nullptr);
-}
-
 void KTSprite::mapQuadVertices(const KTAffineTransform& t, ktV3F_C4B_T2F_Quad* copy)
 {
     const float x1 = m_tOffsetPosition.x;

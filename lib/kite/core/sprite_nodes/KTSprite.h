@@ -199,10 +199,9 @@ protected:
     /// The dirty sprite's quad recomputed in batch space (collapsed when it
     /// or an ancestor is hidden) and written to the atlas; clean after.
     void updateQuadInBatch();
-    /// The quad's corners: the drawn rectangle mapped by t, at the vertex z.
-    void mapQuadVertices(const KTAffineTransform& t);
-    /// The same, and the whole quad written to copy as well unless it is null.
-    void mapQuadVertices(const KTAffineTransform& t, ktV3F_C4B_T2F_Quad* copy);
+    /// The quad's corners: the drawn rectangle mapped by t, at the vertex z;
+    /// the whole quad is written to copy as well unless it is null.
+    void mapQuadVertices(const KTAffineTransform& t, ktV3F_C4B_T2F_Quad* copy = nullptr);
 
     // What a batch's frame reads or writes for a moved sprite, first, right
     // after the node's own fields of the frame (see KTNode).

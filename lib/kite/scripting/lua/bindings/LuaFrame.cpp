@@ -13,10 +13,9 @@ constexpr lua_Number kResult = 2.5;
 // Called as a closure with upvalue 1 the light userdata &s_probeKey, upvalue
 // 2 a table with a metatable and an array part of two ({kArgument, true}),
 // and the arguments (kArgument, a userdata with a metatable and an
-// environment); returns whether every
-// direct read agrees with the API. Each pointer is compared before it is
-// followed, so a different layout fails a comparison instead of reading
-// astray.
+// environment); returns whether every direct read agrees with the API. Each
+// pointer is compared before it is followed, so a different layout fails a
+// comparison instead of reading astray.
 int probe(lua_State* L)
 {
     const Thread* t = thread(L);

@@ -152,10 +152,8 @@ void classesChanged(lua_State* L)
     while (lua_next(L, filled) != 0) {
         lua_pop(L, 1);
         clearTable(L, lua_gettop(L));
-        lua_pushvalue(L, -1);
-        lua_pushnil(L);
-        lua_rawset(L, filled);
     }
+    clearTable(L, filled);
     lua_pop(L, 1);
 }
 
