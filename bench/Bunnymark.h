@@ -11,6 +11,7 @@
 #include "kite/core/gl/kmMat4.h"
 #include "kite/core/nodes/KTNode.h"
 #include "kite/core/sprite_nodes/KTSprite.h"
+#include "kite/core/sprite_nodes/KTSpriteBatchNode.h"
 #include "kite/host/EGLSurfaceContext.h"
 #include "kite/host/OpenGLES.h"
 
@@ -150,6 +151,40 @@ struct BunnySprites {
     }
 };
 
+/// A root holding one parent for N bunny sprites: a batch node that draws
+/// them all at once, or a plain node under which each draws itself.
+class BunnyScene
+{
+public:
+    BunnyScene(KTTexture2D* texture, int n, bool batched)
+        : m_root(new KTNode()),
+          m_parent(batched ? static_cast<KTNode*>(KTSpriteBatchNode::createWithTexture(texture, unsigned(n)))
+                           : KTNode::create())
+    {
+        m_root->addChild(m_parent);
+    }
+
+    ~BunnyScene() { m_root->release(); }
+
+    BunnyScene(const BunnyScene&) = delete;
+    BunnyScene& operator=(const BunnyScene&) = delete;
+
+    /// The node the sprites go under.
+    KTNode* parent() const { return m_parent; }
+
+    /// One frame's CPU part: move every bunny (move()), clear, visit.
+    template <typename Move> void frame(Move move)
+    {
+        move();
+        glClear(GL_COLOR_BUFFER_BIT);
+        m_root->visit();
+    }
+
+private:
+    KTNode* m_root;
+    KTNode* m_parent;
+};
+
 inline double millisecondsSince(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -210,6 +245,18 @@ public:
         auto middle = values.begin() + std::ptrdiff_t(values.size() / 2);
         std::nth_element(values.begin(), middle, values.end());
         return *middle;
+    }
+
+    /// For two timers whose frames ran in turn: the median over the pairs
+    /// of frames of over's time / under's. The pairs cancel the machine's
+    /// drift, which a ratio of two medians would not.
+    static double pairedRatio(const FrameTimer& over, const FrameTimer& under)
+    {
+        std::vector<double> ratios;
+        const size_t pairs = std::min(over.m_frameNs.size(), under.m_frameNs.size());
+        for (size_t i = 0; i < pairs; ++i)
+            ratios.push_back(over.m_frameNs[i] / under.m_frameNs[i]);
+        return median(std::move(ratios));
     }
 
     /// cpu_ms and cpu_ns_per_sprite of the median frame, draws per frame.

@@ -1,13 +1,13 @@
 // The bunnymark written as a game script: N sprites in one batch node, each
 // moved from Lua every frame (the same rule as the native bunnymark, see
-// Bunnymark.h) with sprite:setPosition(x, y), then drawn headless. The
-// native bunnymark runs first in the same program, so the Lua run reports
-// its frame time against it:
-//   frame_ms      whole frame, draw finished (glFinish)
-//   cpu_ms        everything before glFinish (moving, visit, quad upload)
-//   ratio_frame, ratio_cpu   Lua over native, for the same N
-// Mesa's software rasteriser weighs on the whole frame at 10,000 sprites;
-// cpu_ms shows the cost of the script.
+// Bunnymark.h) with sprite:setPosition(x, y), then drawn headless, against
+// the same bunnymark moved from C++. A native frame and a Lua frame run in
+// turn, each timed as its CPU part (everything before glFinish: moving,
+// visit, quad upload, draw calls; see FrameTimer), so that both see the
+// machine at the same speed. Reported per sprite for the median frame of
+// each, and the median of the pairs' ratios (Lua over native). Run it
+// pinned to one core, e.g.
+//   taskset -c 3 lua_bunnymark_bench --benchmark_repetitions=5
 
 #include "Bunnymark.h"
 
@@ -18,16 +18,11 @@
 #include "kite/core/sprite_nodes/KTSpriteBatchNode.h"
 #include "kite/scripting/lua/KTLuaEngine.h"
 #include "kite/scripting/lua/KTLuaStack.h"
-#include "kite/scripting/lua/bindings/LuaKite.h"
 
 #include <benchmark/benchmark.h>
 #include <lua.hpp>
 
-#include <chrono>
-#include <functional>
-#include <map>
 #include <string>
-#include <vector>
 
 using namespace kite;
 using namespace kite::bench;
@@ -75,37 +70,52 @@ function bunnyFrame()
 end
 )";
 
-/// Milliseconds per frame of one run.
-struct FrameTimes {
-    double frameMs = 0;
-    double cpuMs = 0;
+/// The Lua engine with the bindings open and kBunnyScript run on `batch`;
+/// error() says why it could not start or why a frame failed.
+class LuaBunnies
+{
+public:
+    LuaBunnies(KTNode* batch, int n)
+    {
+        KTScriptEngineManager::sharedManager()->setScriptEngine(KTLuaEngine::defaultEngine());
+        KTLuaStack* stack = KTLuaEngine::defaultEngine()->getLuaStack();
+        L = stack->getLuaState();
+        stack->pushKTObject(batch, "KTSpriteBatchNode");
+        lua_setglobal(L, "batch");
+        lua_pushinteger(L, n);
+        lua_setglobal(L, "count");
+        if (luaL_dostring(L, kBunnyScript) != 0)
+            takeError();
+    }
+
+    ~LuaBunnies()
+    {
+        KTScriptEngineManager::purgeSharedManager();
+        KTPoolManager::purgePoolManager();
+    }
+
+    const std::string& error() const { return m_error; }
+
+    /// Every bunny moved once by the script.
+    void step()
+    {
+        lua_getglobal(L, "bunnyFrame");
+        if (lua_pcall(L, 0, 0, 0) != 0)
+            takeError();
+    }
+
+private:
+    void takeError()
+    {
+        m_error = lua_tostring(L, -1);
+        lua_pop(L, 1);
+    }
+
+    lua_State* L;
+    std::string m_error;
 };
 
-// The native run's times by N, read by the Lua run that follows it.
-std::map<int, FrameTimes> s_native;
-
-/// Draws frames of `root` until the state is done, calling `move` before
-/// each; the times per frame.
-FrameTimes runFrames(benchmark::State& state, KTNode* root, const std::function<void()>& move)
-{
-    FrameTimes total;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        move();
-        glClear(GL_COLOR_BUFFER_BIT);
-        root->visit();
-        total.cpuMs += millisecondsSince(start);
-        glFinish();
-        total.frameMs += millisecondsSince(start);
-    }
-    const double frames = double(state.iterations());
-    FrameTimes perFrame{total.frameMs / frames, total.cpuMs / frames};
-    state.counters["frame_ms"] = perFrame.frameMs;
-    state.counters["cpu_ms"] = perFrame.cpuMs;
-    return perFrame;
-}
-
-void BM_NativeBunnymarkBatched(benchmark::State& state)
+void BM_LuaBunnymarkOverNative(benchmark::State& state)
 {
     if (surface() == nullptr) {
         state.SkipWithError("no headless GL ES 2.0");
@@ -113,67 +123,38 @@ void BM_NativeBunnymarkBatched(benchmark::State& state)
     }
     const int n = int(state.range(0));
     KTTexture2D* texture = newBunnyTexture();
-    KTNode* root = new KTNode();
-    KTSpriteBatchNode* batch = KTSpriteBatchNode::createWithTexture(texture, unsigned(n));
-    root->addChild(batch);
-    BunnySprites bunnies(batch, texture, n);
-    s_native[n] = runFrames(state, root, [&] { bunnies.step(); });
-    root->release();
-    texture->release();
-    KTPoolManager::purgePoolManager();
-}
-
-void BM_LuaBunnymarkBatched(benchmark::State& state)
-{
-    if (surface() == nullptr) {
-        state.SkipWithError("no headless GL ES 2.0");
-        return;
-    }
-    const int n = int(state.range(0));
-    KTScriptEngineManager::sharedManager()->setScriptEngine(KTLuaEngine::defaultEngine());
-    KTLuaStack* stack = KTLuaEngine::defaultEngine()->getLuaStack();
-    lua_State* L = stack->getLuaState();
-    lua_getglobal(L, "KTSprite");
-    if (lua_isnil(L, -1))
-        tolua_Kite_open(L);
-    lua_settop(L, 0);
-
-    KTTexture2D* texture = newBunnyTexture();
-    KTNode* root = new KTNode();
-    KTSpriteBatchNode* batch = KTSpriteBatchNode::createWithTexture(texture, unsigned(n));
-    root->addChild(batch);
-    stack->pushKTObject(batch, "KTSpriteBatchNode");
-    lua_setglobal(L, "batch");
-    lua_pushinteger(L, n);
-    lua_setglobal(L, "count");
-    if (luaL_dostring(L, kBunnyScript) != 0) {
-        state.SkipWithError(lua_tostring(L, -1));
-    } else {
-        std::string error;
-        const FrameTimes lua = runFrames(state, root, [L, &error] {
-            lua_getglobal(L, "bunnyFrame");
-            if (lua_pcall(L, 0, 0, 0) != 0) {
-                error = lua_tostring(L, -1);
-                lua_pop(L, 1);
-            }
-        });
-        const auto native = s_native.find(n);
-        if (!error.empty()) {
-            state.SkipWithError(error.c_str());
-        } else if (native != s_native.end()) {
-            state.counters["ratio_frame"] = lua.frameMs / native->second.frameMs;
-            state.counters["ratio_cpu"] = lua.cpuMs / native->second.cpuMs;
+    {
+        BunnyScene native(texture, n, true);
+        BunnySprites nativeBunnies(native.parent(), texture, n);
+        BunnyScene scripted(texture, n, true);
+        LuaBunnies luaBunnies(scripted.parent(), n);
+        auto nativeFrame = [&] { native.frame([&] { nativeBunnies.step(); }); };
+        auto luaFrame = [&] { scripted.frame([&] { luaBunnies.step(); }); };
+        FrameTimer nativeTimer;
+        FrameTimer luaTimer;
+        if (luaBunnies.error().empty()) {
+            FrameTimer::warmUp(nativeFrame);
+            FrameTimer::warmUp(luaFrame);
+        }
+        for (auto _ : state) {
+            if (!luaBunnies.error().empty())
+                break;
+            nativeTimer.frame(nativeFrame);
+            luaTimer.frame(luaFrame);
+        }
+        if (!luaBunnies.error().empty()) {
+            state.SkipWithError(luaBunnies.error().c_str());
+        } else {
+            state.counters["native_ns_per_sprite"] = nativeTimer.medianNs() / n;
+            state.counters["lua_ns_per_sprite"] = luaTimer.medianNs() / n;
+            state.counters["ratio"] = FrameTimer::pairedRatio(luaTimer, nativeTimer);
         }
     }
-    luaL_dostring(L, "batch, count, bunnyFrame = nil, nil, nil");
-    root->release();
     texture->release();
-    KTScriptEngineManager::purgeSharedManager();
-    KTPoolManager::purgePoolManager();
 }
 
 } // namespace
 
-// Registered in this order so each Lua run finds the native times for its N.
-BENCHMARK(BM_NativeBunnymarkBatched)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LuaBunnymarkBatched)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+// A frame at 10,000 sprites takes a tenth of a second or more of
+// rasterising: three seconds give each run enough frames for a median.
+BENCHMARK(BM_LuaBunnymarkOverNative)->Arg(1000)->Arg(10000)->MinTime(3.0)->Unit(benchmark::kMillisecond);

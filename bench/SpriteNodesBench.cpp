@@ -35,32 +35,16 @@ namespace {
 
 /// The engine's scene: N bunny sprites under one batch node, or under a
 /// plain node that lets each draw itself.
-class BunnyScene
-{
-public:
-    BunnyScene(KTTexture2D* texture, int n, bool batched)
-        : m_root(new KTNode()),
-          m_parent(batched ? static_cast<KTNode*>(KTSpriteBatchNode::createWithTexture(texture, unsigned(n)))
-                           : KTNode::create())
+struct BunnySpriteScene {
+    BunnyScene scene;
+    BunnySprites bunnies;
+
+    BunnySpriteScene(KTTexture2D* texture, int n, bool batched)
+        : scene(texture, n, batched), bunnies(scene.parent(), texture, n)
     {
-        m_root->addChild(m_parent);
-        m_bunnies = std::make_unique<BunnySprites>(m_parent, texture, n);
     }
 
-    ~BunnyScene() { m_root->release(); }
-
-    /// One frame: move every bunny, clear, visit.
-    void frame()
-    {
-        m_bunnies->step();
-        glClear(GL_COLOR_BUFFER_BIT);
-        m_root->visit();
-    }
-
-private:
-    KTNode* m_root;
-    KTNode* m_parent;
-    std::unique_ptr<BunnySprites> m_bunnies;
+    void frame() { scene.frame([this] { bunnies.step(); }); }
 };
 
 /// Calls run(texture, n) with a new bunny texture on the headless surface,
@@ -79,7 +63,7 @@ template <typename Run> void withBunnyTexture(benchmark::State& state, Run run)
 void runScene(benchmark::State& state, bool batched)
 {
     withBunnyTexture(state, [&](KTTexture2D* texture, int n) {
-        BunnyScene scene(texture, n, batched);
+        BunnySpriteScene scene(texture, n, batched);
         FrameTimer timer;
         timer.run(state, [&] { scene.frame(); });
         timer.report(state, n);
@@ -292,7 +276,7 @@ void BM_BunnymarkBatchedOverFloor(benchmark::State& state)
 {
     withBunnyTexture(state, [&](KTTexture2D* texture, int n) {
         RawGLFloor floor(texture, n);
-        BunnyScene scene(texture, n, true);
+        BunnySpriteScene scene(texture, n, true);
         FrameTimer floorTimer;
         FrameTimer batchedTimer;
         auto floorFrame = [&] { floor.frame(); };
@@ -307,14 +291,9 @@ void BM_BunnymarkBatchedOverFloor(benchmark::State& state)
             floor.unbind();
             batchedTimer.frame(batchedFrame);
         }
-        // The ratio of each pair of frames, then their median: the pairs
-        // cancel the machine's drift.
-        std::vector<double> ratios;
-        for (size_t i = 0; i < floorTimer.frameNs().size(); ++i)
-            ratios.push_back(batchedTimer.frameNs()[i] / floorTimer.frameNs()[i]);
         state.counters["floor_ns_per_sprite"] = floorTimer.medianNs() / n;
         state.counters["batched_ns_per_sprite"] = batchedTimer.medianNs() / n;
-        state.counters["ratio"] = FrameTimer::median(ratios);
+        state.counters["ratio"] = FrameTimer::pairedRatio(batchedTimer, floorTimer);
     });
 }
 
