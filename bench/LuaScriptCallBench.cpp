@@ -1,5 +1,6 @@
 // Native-to-Lua call paths of the script host: a handler id called with one
-// event table (how native services report to scripts) or with one number, a
+// event table (how native services report to scripts), with the same table
+// built by Lua itself (the floor of that call) or with one number, a
 // bridge function id called the same way (one lookup whatever the number of
 // functions passed through the bridge before it), and a frame of enter-frame
 // listeners on one node (reported per frame, in microseconds). The calls
@@ -106,6 +107,21 @@ void BM_CallHandlerIdWithNumber(benchmark::State& state)
     reportAllocations(state, before);
 }
 BENCHMARK(BM_CallHandlerIdWithNumber);
+
+// The floor of the table call: the same table built by Lua's own table
+// constructor (constant keys, no strings interned on the way) and handed to
+// the same handler, called by id with no argument. What the state's
+// collector spends on the table is in both figures.
+void BM_CallHandlerIdBuildingTableInLua(benchmark::State& state)
+{
+    Engine lua;
+    luaL_dostring(lua.state(), "handle = function(t) return t.obj.code end");
+    const int handler =
+        lua.handler("function() return handle({cmd = 'payResult', obj = {code = 200, message = 'ok'}}) end");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(lua.stack()->executeFunctionByHandler(handler, 0));
+}
+BENCHMARK(BM_CallHandlerIdBuildingTableInLua);
 
 // Arg: functions that passed through the bridge before the one called (0
 // and 999: one and 1,000 ids registered).

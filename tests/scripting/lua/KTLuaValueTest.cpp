@@ -68,12 +68,15 @@ TEST_F(KTLuaValueTest, PushesBecomePlainLuaValues)
     dict["b"] = KTLuaValue::stringValue(std::string("ab\0cd", 5));
     dict["a"] = KTLuaValue::arrayValue(list);
     dict["none"] = KTLuaValue::ktobjectValue(nullptr, nullptr);
+    dict[std::string("k\0ey", 4)] = KTLuaValue::intValue(5);
     m_stack->pushKTLuaValueDict(dict);
     lua_setglobal(L, "t");
 
     EXPECT_EQ("ab", evaluate("t.b"));
     EXPECT_EQ("7 0.5 true 3", evaluate("table.concat({t.a[1], t.a[2], tostring(t.a[3]), #t.a}, ' ')"));
     EXPECT_EQ("nil", evaluate("t.none"));
+    // Keys keep every byte, as values do.
+    EXPECT_EQ("5 nil", evaluate("tostring(t['k\\0ey']) .. ' ' .. tostring(t.k)"));
 }
 
 } // namespace

@@ -494,7 +494,7 @@ void KTLuaStack::pushKTLuaValueDict(const KTLuaValueDict& dict)
     // Sized up front: no rehash while the entries go in.
     lua_createtable(L, 0, static_cast<int>(dict.size()));
     for (const auto& [key, value] : dict) {
-        lua_pushstring(L, key.c_str());
+        lua_pushlstring(L, key.data(), key.size());
         pushKTLuaValue(value);
         lua_rawset(L, -3);
     }
