@@ -108,16 +108,15 @@ void BM_CallHandlerIdWithNumber(benchmark::State& state)
 }
 BENCHMARK(BM_CallHandlerIdWithNumber);
 
-// The floor of the table call: the same table built by Lua's own table
-// constructor (constant keys, no strings interned on the way) and handed to
-// the same handler, called by id with no argument. What the state's
-// collector spends on the table is in both figures.
+// The floor of the table call: a handler called by id with no argument
+// that builds the same table with Lua's own constructor (constant keys, no
+// strings interned on the way) and reads it as the other handler does.
+// What the state's collector spends on the table is in both figures.
 void BM_CallHandlerIdBuildingTableInLua(benchmark::State& state)
 {
     Engine lua;
-    luaL_dostring(lua.state(), "handle = function(t) return t.obj.code end");
-    const int handler =
-        lua.handler("function() return handle({cmd = 'payResult', obj = {code = 200, message = 'ok'}}) end");
+    const int handler = lua.handler(
+        "function() local t = {cmd = 'payResult', obj = {code = 200, message = 'ok'}} return t.obj.code end");
     for (auto _ : state)
         benchmark::DoNotOptimize(lua.stack()->executeFunctionByHandler(handler, 0));
 }
