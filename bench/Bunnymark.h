@@ -185,6 +185,21 @@ private:
     KTNode* m_parent;
 };
 
+/// The engine's bunnymark: N bunny sprites moved from C++ under one batch
+/// node, or under a plain node that lets each draw itself.
+struct BunnySpriteScene {
+    BunnyScene scene;
+    BunnySprites bunnies;
+
+    BunnySpriteScene(KTTexture2D* texture, int n, bool batched)
+        : scene(texture, n, batched), bunnies(scene.parent(), texture, n)
+    {
+    }
+
+    /// One frame's CPU part: move every bunny, clear, visit.
+    void frame() { scene.frame([this] { bunnies.step(); }); }
+};
+
 inline double millisecondsSince(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();

@@ -124,11 +124,10 @@ void BM_LuaBunnymarkOverNative(benchmark::State& state)
     const int n = int(state.range(0));
     KTTexture2D* texture = newBunnyTexture();
     {
-        BunnyScene native(texture, n, true);
-        BunnySprites nativeBunnies(native.parent(), texture, n);
+        BunnySpriteScene native(texture, n, true);
         BunnyScene scripted(texture, n, true);
         LuaBunnies luaBunnies(scripted.parent(), n);
-        auto nativeFrame = [&] { native.frame([&] { nativeBunnies.step(); }); };
+        auto nativeFrame = [&] { native.frame(); };
         auto luaFrame = [&] { scripted.frame([&] { luaBunnies.step(); }); };
         FrameTimer nativeTimer;
         FrameTimer luaTimer;

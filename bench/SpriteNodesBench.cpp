@@ -33,20 +33,6 @@ using namespace kite::bench;
 
 namespace {
 
-/// The engine's scene: N bunny sprites under one batch node, or under a
-/// plain node that lets each draw itself.
-struct BunnySpriteScene {
-    BunnyScene scene;
-    BunnySprites bunnies;
-
-    BunnySpriteScene(KTTexture2D* texture, int n, bool batched)
-        : scene(texture, n, batched), bunnies(scene.parent(), texture, n)
-    {
-    }
-
-    void frame() { scene.frame([this] { bunnies.step(); }); }
-};
-
 /// Calls run(texture, n) with a new bunny texture on the headless surface,
 /// n being the benchmark's argument; skips the benchmark without GL ES 2.0.
 template <typename Run> void withBunnyTexture(benchmark::State& state, Run run)

@@ -125,8 +125,9 @@ TEST_F(ToluaFixTest, ObjectArrivesUnderItsMostDerivedClass)
     object->release();
 }
 
-// Objects of a mapped dynamic class are found by address from their second
-// push on: the same value while they live, never once they died.
+// Objects of a mapped dynamic class are found by their reference id from
+// their second push on: the same value while they live, never once they
+// died.
 TEST_F(ToluaFixTest, KnownObjectIsFoundAgainUntilItDies)
 {
     auto* object = new RegistryDerived();

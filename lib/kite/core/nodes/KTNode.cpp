@@ -1086,6 +1086,8 @@ inline __attribute__((always_inline)) KTAffineTransform KTNode::composeTransform
     const bool bNeedsSkew = m_fSkewX != 0 || m_fSkewY != 0;
     const float apx = m_tAnchorPointInPoints.x;
     const float apy = m_tAnchorPointInPoints.y;
+    // The exact test spares most nodes (anchored at their origin) the
+    // out-of-line tolerant comparison.
     const bool bHasAnchor = (apx != 0 || apy != 0) && !m_tAnchorPointInPoints.equals(KTPointZero);
     // Without skew the anchor is folded into the translation directly.
     if (!bNeedsSkew && bHasAnchor) {
