@@ -1,7 +1,7 @@
 // Binding a LuaEventHandler: the handler keeps its function alive with a
 // registry reference of its own until it dies, rebinding lets go of the
-// previous function, and binding the id 0 is a Lua error in the calling
-// script that leaves the handler as it was.
+// previous function (binding the same id again keeps it), and binding the id
+// 0 is a Lua error in the calling script that leaves the handler as it was.
 
 #include "LuaTest.h"
 
@@ -60,9 +60,11 @@ TEST_F(LuaEventHandlerTest, TheHandlerHoldsItsFunctionUntilItDies)
     toluafix_remove_function_by_refid(L, id);
     EXPECT_EQ(aliveAfterCollection("first"), "true");
 
-    EXPECT_EQ(bindFromLua(handler, watchedHandler("second")), "");
+    const int second = watchedHandler("second");
+    EXPECT_EQ(bindFromLua(handler, second), "");
     EXPECT_EQ(aliveAfterCollection("first"), "false") << "rebinding lets go of the previous function";
     EXPECT_EQ(aliveAfterCollection("second"), "true");
+    EXPECT_EQ(bindFromLua(handler, second), "") << "binding the id it holds again";
     lua_pushnumber(L, 1);
     EXPECT_EQ(handler->executeHandler(1, true), 7);
 

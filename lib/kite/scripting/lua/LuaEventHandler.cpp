@@ -114,6 +114,9 @@ LuaEventHandler* LuaEventHandler::handle(lua_State* L, int handler)
 {
     if (handler == 0)
         luaL_error(L, "unlocked references are obsolete");
+    // Releasing the id it already holds would drop the very function.
+    if (handler == m_nHandler)
+        return this;
     unbind();
     m_nHandler = handler;
     // Taken in the engine's state, where the handler calls and where the
