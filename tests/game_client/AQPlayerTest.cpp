@@ -1,7 +1,8 @@
 // The voice player through an OpenAL Soft loopback device (the tests render
 // the mix, which is what plays the queue's buffers): priming, the one end
 // report after every buffer is back, short and refused files, frame types,
-// a new playback stopping the old one, and a recorded tone played back.
+// a new playback stopping the old one, a pause and its resume, and a
+// recorded tone played back.
 
 #include "kite/game_client/AQPlayer.h"
 #include "kite/game_client/AQRecorder.h"
@@ -143,6 +144,32 @@ TEST_F(AQPlayerTest, ANewPlaybackStopsTheOldOneWithoutAReport)
     renderUntil([&] { return reports() > 0; });
     renderUntil([] { return false; }, 4410, 0.1);
     EXPECT_EQ(reports(), 1u) << "only the second playback reports";
+}
+
+TEST_F(AQPlayerTest, APausedPlaybackHoldsAndResumesWhereItStopped)
+{
+    const std::string path = folder.file("pause.amr");
+    writeAmrFile(path, 25);
+    AQPlayer player;
+    player.StartQueue(true);
+    player.PauseQueue();
+    EXPECT_FALSE(player.isRunning()) << "nothing to start or pause without a playback";
+
+    player.startPlay(path);
+    int steps = 0;
+    const std::vector<float> before = renderUntil([&] { return ++steps > 15; });
+    player.PauseQueue();
+    EXPECT_FALSE(player.isRunning());
+    renderUntil([] { return false; }, 4410, 0.2);
+    EXPECT_EQ(reports(), 0u) << "a paused playback does not end";
+
+    player.StartQueue(true);
+    EXPECT_TRUE(player.isRunning());
+    const std::vector<float> after = renderUntil([&] { return reports() > 0; });
+    ASSERT_EQ(reports(), 1u);
+    const double rendered = double((before.size() + after.size()) / 2) / kMixRate;
+    EXPECT_GE(rendered, 0.49) << "the report came before the sound ended";
+    EXPECT_LT(rendered, 0.8) << "the resumed playback went on; it did not start over";
 }
 
 TEST_F(AQPlayerTest, ARecorded440HzToneComesOutAt440HzForAsLongAsItsFrames)

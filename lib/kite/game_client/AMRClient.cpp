@@ -88,7 +88,7 @@ void AMRClient::playStart(const std::string& path)
 void AMRClient::playStop()
 {
     if (m_player.isRunning())
-        m_player.stopQueue();
+        m_player.StopQueue();
 }
 
 } // namespace kite

@@ -67,7 +67,7 @@ void AQPlayer::closeFile()
 
 void AQPlayer::startPlay(const std::string& path)
 {
-    stopQueue();
+    StopQueue();
     if (!initFile(path))
         return;
     m_dataFormat = CAStreamBasicDescription::monoPCM16(amr::kSampleRate);
@@ -84,11 +84,21 @@ void AQPlayer::startPlay(const std::string& path)
     m_queue->setVolume(1.0f);
 
     ++m_generation;
-    m_running = true;
     m_inFlight = 0;
-    for (AudioQueueBuffer* buffer : m_buffers) {
-        if (readPacketsIntoBuffer(buffer) == 0)
-            break;
+    StartQueue(false);
+}
+
+void AQPlayer::StartQueue(bool resume)
+{
+    if (m_queue == nullptr || m_running.load())
+        return;
+    m_running = true;
+    // Buffers still out are not filled twice, whatever the caller says.
+    if (!resume && m_inFlight.load() == 0) {
+        for (AudioQueueBuffer* buffer : m_buffers) {
+            if (readPacketsIntoBuffer(buffer) == 0)
+                break;
+        }
     }
     if (m_inFlight.load() == 0) {
         finish();
@@ -97,7 +107,17 @@ void AQPlayer::startPlay(const std::string& path)
     m_queue->start();
 }
 
-void AQPlayer::stopQueue()
+void AQPlayer::PauseQueue()
+{
+    if (m_queue == nullptr || !m_running.load())
+        return;
+    // The queue first: a buffer that comes back while it pauses is filled
+    // again, so none leaves the rotation and the resumed playback still ends.
+    m_queue->pause();
+    m_running = false;
+}
+
+void AQPlayer::StopQueue()
 {
     m_running = false;
     // A pending end of the stopped playback reports nothing.
@@ -164,8 +184,8 @@ void AQPlayer::finish()
         if (!alive || *alive == nullptr || (*alive)->m_generation.load() != generation)
             return;
         KTLog("play over");
-        (*alive)->stopQueue();
-        // stopQueue moved the generation on; the report is this playback's.
+        (*alive)->StopQueue();
+        // StopQueue moved the generation on; the report is this playback's.
         Utils::sendToLua("AMRClient_PlayStop", KTString::create("1"), KTString::create("2"));
     });
 }

@@ -7,9 +7,9 @@
 // stopped by the owner reports nothing. The first use sets the audio
 // session to play-and-record over the speaker.
 //
-// startPlay and stopQueue on the main thread; the decoding runs on the
-// queue's thread and allocates nothing; the end is handed to the main
-// thread's operation queue.
+// startPlay, StartQueue, PauseQueue and StopQueue on the main thread; the
+// decoding runs on the queue's thread and allocates nothing; the end is
+// handed to the main thread's operation queue.
 
 #include "kite/game_client/CAStreamBasicDescription.h"
 #include "kite/host/AudioQueue.h"
@@ -37,8 +37,14 @@ public:
     /// first frame. A missing file, or one without "#!AMR\n", plays nothing
     /// and reports nothing.
     void startPlay(const std::string& path);
+    /// Runs the playback's queue: a new playback first fills the buffers
+    /// with its first frames (and ends at once without any); resume goes on
+    /// where PauseQueue left it. Nothing without a playback or while running.
+    void StartQueue(bool resume);
+    /// Holds a running playback where it is; StartQueue(true) goes on.
+    void PauseQueue();
     /// Stops and disposes of the queue, closes the file. No report.
-    void stopQueue();
+    void StopQueue();
     bool isRunning() const { return m_running.load(); }
 
     /// Opens the file and checks its magic; false (and no file) otherwise.

@@ -336,6 +336,8 @@ OSStatus AudioQueue::stop()
     m_running = false;
     if (m_device != nullptr)
         m_device->stop();
+    if (!m_input && m_device != nullptr)
+        dropPlaying();
     std::lock_guard<std::mutex> lock(m_mutex);
     m_queued.clear();
     return 0;
@@ -345,6 +347,7 @@ OSStatus AudioQueue::pause()
 {
     joinThread();
     m_running = false;
+    // The buffers stay where they are: start goes on from the same sample.
     if (!m_input)
         alSourcePause(static_cast<OpenALOutput*>(m_device.get())->source);
     return 0;
@@ -438,8 +441,6 @@ void AudioQueue::runInput()
 void AudioQueue::runOutput()
 {
     auto* out = static_cast<OpenALOutput*>(m_device.get());
-    // Played in order: the AL buffer of each queue buffer, oldest first.
-    std::deque<std::pair<ALuint, AudioQueueBuffer*>> playing;
     std::vector<AudioQueueBuffer*> arrived;
     arrived.reserve(m_buffers.size());
     const ALenum format = alFormat(m_format);
@@ -458,9 +459,9 @@ void AudioQueue::runOutput()
         // would start its queue over and count nothing as played.
         ALint processed = 0;
         alGetSourcei(out->source, AL_BUFFERS_PROCESSED, &processed);
-        for (; processed > 0 && !playing.empty(); --processed) {
-            auto [al, buffer] = playing.front();
-            playing.pop_front();
+        for (; processed > 0 && !m_playing.empty(); --processed) {
+            auto [al, buffer] = m_playing.front();
+            m_playing.pop_front();
             alSourceUnqueueBuffers(out->source, 1, &al);
             out->giveBack(al);
             meter(*buffer);
@@ -474,18 +475,24 @@ void AudioQueue::runOutput()
             const ALuint al = out->takeBuffer();
             alBufferData(al, format, buffer->audioData, static_cast<ALsizei>(buffer->audioDataByteSize), rate);
             alSourceQueueBuffers(out->source, 1, &al);
-            playing.emplace_back(al, buffer);
+            m_playing.emplace_back(al, buffer);
         }
         ALint state = 0;
         alGetSourcei(out->source, AL_SOURCE_STATE, &state);
-        if (state != AL_PLAYING && !playing.empty())
+        if (state != AL_PLAYING && !m_playing.empty())
             alSourcePlay(out->source);
     }
+}
+
+void AudioQueue::dropPlaying()
+{
+    auto* out = static_cast<OpenALOutput*>(m_device.get());
     alSourceStop(out->source);
-    for (auto& [al, buffer] : playing) {
+    for (auto& [al, buffer] : m_playing) {
         alSourceUnqueueBuffers(out->source, 1, &al);
         out->giveBack(al);
     }
+    m_playing.clear();
 }
 
 } // namespace kite

@@ -25,6 +25,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace kite {
@@ -78,10 +79,13 @@ public:
     OSStatus allocateBuffer(uint32_t bytes, AudioQueueBuffer** buffer);
     /// Input: to be filled; output: to be played after the buffers before it.
     OSStatus enqueueBuffer(AudioQueueBuffer* buffer);
+    /// Starts, or goes on after pause.
     OSStatus start();
     /// Immediate: the buffers in the queue are dropped, a callback in
     /// progress is waited for, and no callback comes afterwards.
     OSStatus stop();
+    /// Waits for a callback in progress; the buffers in the queue (an
+    /// output's half-played one too) stay for start.
     OSStatus pause();
     /// Nothing to hand out early in this stand-in; succeeds.
     OSStatus flush();
@@ -103,6 +107,8 @@ private:
 
     void runInput();
     void runOutput();
+    /// Output: stops the source and gives back the buffers it still holds.
+    void dropPlaying();
     /// The buffer that holds data (index into m_buffers), or null.
     AudioQueueBuffer* bufferAt(const void* data) const;
     void meter(const AudioQueueBuffer& buffer);
@@ -119,6 +125,9 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable m_enqueued;
     std::deque<AudioQueueBuffer*> m_queued; // waiting to be filled or played
+    // Output: the AL buffer of each queue buffer the source holds, oldest
+    // first; the output thread's while it runs, kept across a pause.
+    std::deque<std::pair<unsigned int, AudioQueueBuffer*>> m_playing;
     std::thread m_thread;
     std::atomic<bool> m_running{false};
     std::atomic<bool> m_stopRequested{false};

@@ -80,8 +80,8 @@ testing.equal("KTLayer", tolua.type(builder:createKTBReader():load("members", bu
 testing.equal("KTLayer", tolua.type(builder:createKTBReader():load("members", nil, KTSize(10, 10))),
     "load with a parent size")
 local ok, message = pcall(function() return reader:load(5) end)
-testing.check(not ok and string.find(message, "#ferror in function 'load'.", 1, true) ~= nil,
-    "a number as file name: " .. tostring(message))
+testing.check(not ok and string.find(message, "error in function 'load'.\n     argument #2 is 'number'", 1, true) ~= nil
+    and string.find(message, "#f", 1, true) == nil, "a number as file name: " .. tostring(message))
 
 local check
 check = director:getScheduler():scheduleScriptFunc(function()

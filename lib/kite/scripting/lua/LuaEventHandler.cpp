@@ -14,6 +14,8 @@
 
 #include <lua.hpp>
 
+#include <utility>
+
 namespace kite {
 
 namespace {
@@ -45,7 +47,7 @@ LuaEventHandler* LuaEventHandler::create()
     return ktAutoreleasedIf(handler, handler->init());
 }
 
-LuaEventHandler* LuaEventHandler::createAppHandler(int handler)
+LuaEventHandler* LuaEventHandler::createAppHandler(lua_State* L, int handler)
 {
     // Lives for the whole process: the application's events may come at any time.
     static LuaEventHandler* s_appHandler = [] {
@@ -53,14 +55,14 @@ LuaEventHandler* LuaEventHandler::createAppHandler(int handler)
         appHandler->init();
         return appHandler;
     }();
-    return s_appHandler->handle(handler);
+    return s_appHandler->handle(L, handler);
 }
 
 LuaEventHandler::~LuaEventHandler()
 {
     detachFromKeypad();
     leaveControls();
-    handle(0);
+    unbind();
 }
 
 void LuaEventHandler::attachToControl(extension::KTControl* control, extension::KTControlEvent events)
@@ -108,15 +110,34 @@ void LuaEventHandler::leaveControls()
     }
 }
 
-LuaEventHandler* LuaEventHandler::handle(int handler)
+LuaEventHandler* LuaEventHandler::handle(lua_State* L, int handler)
 {
-    if (m_nHandler != 0) {
-        // The engine may already be gone at process end.
-        if (KTScriptEngineProtocol* engine = KTScriptEngineManager::sharedManager()->getScriptEngine())
-            engine->removeScriptHandler(m_nHandler);
-    }
+    if (handler == 0)
+        luaL_error(L, "unlocked references are obsolete");
+    // Releasing the id it already holds would drop the very function.
+    if (handler == m_nHandler)
+        return this;
+    unbind();
     m_nHandler = handler;
+    // Taken in the engine's state, where the handler calls and where the
+    // lock is dropped again (a script's coroutine shares its registry).
+    KTLuaStack* stack = engineStack();
+    if (stack->pushFunctionByHandler(handler))
+        m_nLock = luaL_ref(stack->getLuaState(), LUA_REGISTRYINDEX);
     return this;
+}
+
+void LuaEventHandler::unbind()
+{
+    const int handler = std::exchange(m_nHandler, 0);
+    const int lock = std::exchange(m_nLock, 0);
+    // The engine may already be gone at process end, its state with it.
+    auto* engine = dynamic_cast<KTLuaEngine*>(KTScriptEngineManager::sharedManager()->getScriptEngine());
+    if (handler == 0 || engine == nullptr)
+        return;
+    engine->removeScriptHandler(handler);
+    if (lock != 0)
+        luaL_unref(engine->getLuaStack()->getLuaState(), LUA_REGISTRYINDEX, lock);
 }
 
 int LuaEventHandler::executeHandler(int numArgs, bool wantResult)

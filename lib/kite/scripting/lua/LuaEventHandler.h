@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+struct lua_State;
+
 namespace kite {
 
 namespace extension {
@@ -35,16 +37,20 @@ public:
     /// A new, unbound handler (autoreleased).
     static LuaEventHandler* create();
     /// The one process-wide application handler, made on first use and never
-    /// released, bound to the handler id (the previous id is released).
-    static LuaEventHandler* createAppHandler(int handler);
+    /// released, bound to the handler id as handle() binds it.
+    static LuaEventHandler* createAppHandler(lua_State* L, int handler);
 
     LuaEventHandler() = default;
-    /// Releases the handler id and the controls it is attached to.
+    /// Releases the handler id, its lock and the controls it is attached to.
     ~LuaEventHandler() override;
 
-    /// Binds the handler id (owned from now on); the previous id is removed
-    /// from the script engine. 0 unbinds.
-    LuaEventHandler* handle(int handler);
+    /// Binds the handler id (owned from now on) and takes a registry
+    /// reference of its own to the function the id names, so the function
+    /// lives as long as the binding; the previous id and reference are
+    /// released first. L is the calling script's state: the id 0 raises the
+    /// Lua error "unlocked references are obsolete" there and changes
+    /// nothing (a handler is unbound only by its end).
+    LuaEventHandler* handle(lua_State* L, int handler);
     int getHandler() const { return m_nHandler; }
 
     /// The class name a menu or control sender is pushed under; empty for
@@ -114,12 +120,17 @@ private:
                    KTTouch* touch);
     void viewEvent(const char* name, extension::KTScrollView* view);
 
+    /// Gives the handler id back to the script engine and drops the lock.
+    void unbind();
+
     /// Leaves the keypad dispatcher and releases it.
     void detachFromKeypad();
     /// Removes this handler's bindings from its controls and releases them.
     void leaveControls();
 
     int m_nHandler = 0;
+    /// The handler's own registry reference to its function (0: none).
+    int m_nLock = 0;
     std::string m_typeName;
     extension::KTBAnimationManager* m_pAnimationManager = nullptr;
     /// Controls this handler is a target of, each retained, with the mask.

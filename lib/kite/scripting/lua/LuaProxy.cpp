@@ -35,6 +35,13 @@ namespace kite {
 
 namespace {
 
+/// The state the proxy's handlers call into. The ids it binds come from the
+/// scripts' functions, never 0, so binding them raises nothing there.
+lua_State* engineState()
+{
+    return KTLuaEngine::defaultEngine()->getLuaStack()->getLuaState();
+}
+
 LuaEventHandler* handlerAt(KTArray* handlers, unsigned int index)
 {
     return static_cast<LuaEventHandler*>(handlers->objectAtIndex(index));
@@ -158,7 +165,7 @@ LuaEventHandler* LuaProxy::addHandler(int handler)
     LuaEventHandler* eventHandler = LuaEventHandler::create();
     if (eventHandler == nullptr)
         return nullptr;
-    eventHandler->handle(handler);
+    eventHandler->handle(engineState(), handler);
     m_pHandlers->addObject(eventHandler);
     return eventHandler;
 }
@@ -180,7 +187,7 @@ void LuaProxy::removeHandler(LuaEventHandler* handler)
 
 bool LuaProxy::removeFunction(int handler)
 {
-    lua_State* L = KTLuaEngine::defaultEngine()->getLuaStack()->getLuaState();
+    lua_State* L = engineState();
     for (unsigned int i = 0; i < m_pHandlers->count(); ++i) {
         if (sameFunction(L, handlerAt(m_pHandlers, i)->getHandler(), handler)) {
             removeHandlerAt(i);
@@ -220,7 +227,7 @@ void LuaProxy::handleSelector(int handler)
     if (handler > 0) {
         eventHandler = LuaEventHandler::create();
         if (eventHandler != nullptr)
-            eventHandler->handle(handler);
+            eventHandler->handle(engineState(), handler);
     }
     setSelectorHandler(eventHandler);
 }

@@ -133,6 +133,31 @@ TEST_F(KTPhysicsBodyTest, ABoundBodyKeepsItsSleepRequest)
     EXPECT_FALSE(body->isSleeping());
 }
 
+TEST_F(KTPhysicsBodyTest, ABodySleepsOnlyWhenToldUntilActivatedOrTouched)
+{
+    world->setGravity(0, 0);
+    KTPhysicsBody* body = world->createCircleBody(1, 5);
+    steps(600);
+    EXPECT_FALSE(body->isSleeping()) << "ten idle seconds put no body to sleep";
+    body->sleep();
+    EXPECT_TRUE(body->isSleeping());
+    steps(60);
+    EXPECT_TRUE(body->isSleeping());
+    body->activate();
+    EXPECT_FALSE(body->isSleeping());
+
+    body->sleep();
+    KTPhysicsBody* ball = world->createCircleBody(1, 5);
+    ball->setPosition(40, 0);
+    ball->setVelocity(-300, 0);
+    steps(30);
+    EXPECT_FALSE(body->isSleeping()) << "a contact wakes a sleeping body";
+    float x = 0;
+    float y = 0;
+    body->getPosition(&x, &y);
+    EXPECT_LT(x, 0) << "and the woken body is pushed";
+}
+
 TEST_F(KTPhysicsBodyTest, JointsAreListedByBothBodiesAndBreakOutOfTheSpace)
 {
     KTPhysicsBody* a = world->createCircleBody(1, 5);

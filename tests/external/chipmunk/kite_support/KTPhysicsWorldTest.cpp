@@ -294,7 +294,6 @@ TEST_F(KTPhysicsWorldTest, ValuesTheLibraryWouldStopOnAreRefusedWithOneLine)
         {"two vertices", [&] { EXPECT_EQ(moving->addPolygonShape(2, nullptr), nullptr); }},
         {"sleep of a static body", [&] { still->sleep(); }},
         {"sleep out of a space", [&] { loose->sleep(); }},
-        {"sleep without sleeping", [&] { moving->sleep(); }},
         {"negative friction", [&] { moving->setFriction(-1); }},
         {"remove a shape twice", [&] { loose->removeShape(moving->addCircleShape(1)); }},
         {"remove a body not held", [&] { world->removeBody(loose); }},

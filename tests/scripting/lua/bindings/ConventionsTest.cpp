@@ -200,6 +200,18 @@ TEST_F(ConventionsTest, ClassTablesAreProxiesOfTheirClasses)
     EXPECT_EQ("true 5 0", eval("tostring(savedNode == KTNode) .. ' ' .. KTNode.extra .. ' ' .. KTNode:create():getChildrenCount()"));
 }
 
+TEST_F(ConventionsTest, TypesWithoutClassTableAreRegisteredTypes)
+{
+    // Each has its metatable and its "const" twin, and no class table.
+    for (const char* name : {"KTTouch", "KTEvent", "KTGridBase", "ktFontShadow", "ktFontStroke", "SEL_MenuHandler",
+                             "KTAffineTransform", "KTTextureAtlas", "KTGLProgram"}) {
+        const std::string type = name;
+        EXPECT_EQ("table table nil", eval("local r = debug.getregistry(); type(r['" + type + "']) .. ' ' .. "
+                                          "type(r['const " + type + "']) .. ' ' .. type(rawget(_G, '" + type + "'))"))
+            << name;
+    }
+}
+
 TEST_F(ConventionsTest, ConstantsHaveTheirValues)
 {
     const Expectation cases[] = {

@@ -169,6 +169,14 @@ TEST_F(LuaProxyBindingTest, SelectorHandlerHearsRoutedSelectors)
     EXPECT_EQ("2", eval("#heard")) << "no selector handler, nothing called";
 }
 
+TEST_F(LuaProxyBindingTest, AHandlerMadeWithoutAFunctionIsUnboundAndCallsNothing)
+{
+    run("h = LuaEventHandler:create() root = KTNode:create() root:addChild(KTParticleSystemQuad:create())\n"
+        "UIUtil:fixParticleWithHandler(root, h, 1)");
+    EXPECT_EQ("LuaEventHandler", eval("tolua.type(h)"));
+    EXPECT_EQ("LuaEventHandler", eval("tolua.type(LuaEventHandler:create(5))")) << "a value other than a function";
+}
+
 TEST_F(LuaProxyBindingTest, MembersAndCasts)
 {
     run("p = LuaProxy:create()");

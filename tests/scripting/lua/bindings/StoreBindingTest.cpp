@@ -102,6 +102,32 @@ TEST_F(StoreBindingTest, RestoresCarryTheOriginalPurchaseAndFailuresTheirError)
                                      "heard[1].transactionIdentifier) .. ' ' .. heard[3].originalTransaction.state"));
 }
 
+TEST_F(StoreBindingTest, LoadedProductsServePurchasesAndFinishedTransactionsAreNotReportedAgain)
+{
+    run("load({'gem', 'none'})");
+    ASSERT_TRUE(until("result ~= nil"));
+    const extra::KTStoreIOS* platform = extra::KTStoreIOS::sharedStore();
+    const PaymentQueue::Product* gem = platform->getProduct("gem");
+    ASSERT_NE(gem, nullptr);
+    EXPECT_EQ(gem->localizedTitle, "Gems");
+    EXPECT_DOUBLE_EQ(gem->price, 0.99);
+    EXPECT_EQ(platform->getProduct("none"), nullptr);
+
+    run("assert(store:purchase('gem')) assert(store:purchase('gem'))");
+    ASSERT_TRUE(until("#heard == 2"));
+    run("kept = heard[2].transactionIdentifier store:finishTransaction(heard[1].transactionIdentifier)");
+    // The next start of the application hears only what was not finished.
+    extra::KTStore::purgeSharedStore();
+    run("store = KTStore:sharedStore() heard = {}\n"
+        "store:postInitWithTransactionListener(function(e) heard[#heard + 1] = e.transaction end)");
+    ASSERT_TRUE(until("#heard == 1"));
+    for (int i = 0; i < 3; ++i)
+        runFrame();
+    OperationQueue::drainMainQueue();
+    EXPECT_EQ("1 true", eval("#heard .. ' ' .. tostring(heard[1].transactionIdentifier == kept)"));
+    EXPECT_EQ("false", eval("tostring(store:purchase('gem'))")) << "the new start has loaded no product";
+}
+
 TEST_F(StoreBindingTest, CancelledAndFailedProductRequestsReachTheListenerOnce)
 {
     run("load({'gem'}) store:cancelLoadProducts()");

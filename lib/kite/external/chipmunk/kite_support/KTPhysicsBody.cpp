@@ -193,9 +193,7 @@ void KTPhysicsBody::sleep()
     cpBody* body = usable("sleep");
     if (body == nullptr || !ktPhysicsAccept(!m_bStatic, "sleep", "the body is static"))
         return;
-    cpSpace* space = cpBodyGetSpace(body);
-    if (!ktPhysicsAccept(space != nullptr, "sleep", "the body is not in a space")
-        || !ktPhysicsAccept(cpSpaceGetSleepTimeThreshold(space) < INFINITY, "sleep", "the space does not sleep"))
+    if (!ktPhysicsAccept(cpBodyGetSpace(body) != nullptr, "sleep", "the body is not in a space"))
         return;
     m_bSleepRequest = true;
     if (unlockedWorld() != nullptr && !cpBodyIsSleeping(body))
@@ -582,7 +580,7 @@ void KTPhysicsBody::update(float)
         return;
     }
     cpSpace* space = cpBodyGetSpace(m_pBody);
-    if (space != nullptr && !cpSpaceIsLocked(space) && cpSpaceGetSleepTimeThreshold(space) < INFINITY)
+    if (space != nullptr && !cpSpaceIsLocked(space))
         cpBodySleep(m_pBody);
 }
 

@@ -48,9 +48,11 @@ public:
     int getTag() const { return m_nTag; }
     void setTag(int tag) { m_nTag = tag; }
 
+    /// Only a script puts a body to sleep (its world never does); it sleeps
+    /// until activate, or until a contact or a change of the body wakes it.
     bool isSleeping();
-    /// Refused for a static body, one not in a space, or a space that does
-    /// not sleep; while the world is locked only the request is recorded.
+    /// Refused for a static body or one not in a space; while the world is
+    /// locked only the request is recorded.
     void sleep();
     void activate();
 

@@ -15,6 +15,7 @@
 #include <chipmunk/chipmunk.h>
 
 #include <climits>
+#include <limits>
 #include <cstdio>
 #include <mutex>
 #include <unistd.h>
@@ -129,6 +130,9 @@ bool KTPhysicsWorld::init()
         return false;
     m_pSpace = newSpaceQuietly();
     cpSpaceSetUserData(m_pSpace, this);
+    // Sleeping on, so scripts can put bodies to sleep, with a threshold no
+    // idle time reaches: no body falls asleep by itself.
+    cpSpaceSetSleepTimeThreshold(m_pSpace, std::numeric_limits<cpFloat>::max());
     cpCollisionHandler* handler = cpSpaceAddDefaultCollisionHandler(m_pSpace);
     handler->beginFunc = collide<kKTPhysicsCollisionBegin>;
     handler->preSolveFunc = collide<kKTPhysicsCollisionPreSolve>;

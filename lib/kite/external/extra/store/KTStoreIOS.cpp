@@ -147,9 +147,10 @@ bool KTStoreIOS::canMakePurchases() const
 
 bool KTStoreIOS::purchase(const std::string& productIdentifier)
 {
-    if (!isProductLoaded(productIdentifier))
+    const PaymentQueue::Product* product = getProduct(productIdentifier);
+    if (product == nullptr)
         return false;
-    PaymentQueue::defaultQueue().addPayment(productIdentifier, 1);
+    PaymentQueue::defaultQueue().addPayment(product->identifier, 1);
     return true;
 }
 
@@ -160,8 +161,10 @@ void KTStoreIOS::restore()
 
 void KTStoreIOS::finishTransaction(KTStorePaymentTransaction* transaction)
 {
-    if (transaction != nullptr)
-        PaymentQueue::defaultQueue().finishTransaction(transaction->getTransactionIdentifier());
+    if (transaction == nullptr)
+        return;
+    if (const PaymentQueue::TransactionPtr& platform = transaction->getTransactionWrapper().getTransaction())
+        PaymentQueue::defaultQueue().finishTransaction(platform->identifier);
 }
 
 void KTStoreIOS::requestProductData(const std::set<std::string>& productIdentifiers,
@@ -209,7 +212,13 @@ void KTStoreIOS::cancelRequestProductData()
 
 bool KTStoreIOS::isProductLoaded(const std::string& productIdentifier) const
 {
-    return m_loadedProducts.count(productIdentifier) != 0;
+    return getProduct(productIdentifier) != nullptr;
+}
+
+const PaymentQueue::Product* KTStoreIOS::getProduct(const std::string& productIdentifier) const
+{
+    const auto found = m_loadedProducts.find(productIdentifier);
+    return found != m_loadedProducts.end() ? &found->second : nullptr;
 }
 
 void KTStoreIOS::updatedTransactions(const std::vector<PaymentQueue::TransactionPtr>& transactions)

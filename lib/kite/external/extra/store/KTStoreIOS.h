@@ -36,6 +36,7 @@ public:
     /// False for a product not in the cache.
     bool purchase(const std::string& productIdentifier);
     void restore();
+    /// Finishes the record's platform transaction on the payment queue.
     void finishTransaction(KTStorePaymentTransaction* transaction);
 
     /// Answered on a later turn; while one request is pending, the delegate
@@ -44,6 +45,9 @@ public:
     /// The pending request's delegate hears -1.
     void cancelRequestProductData();
     bool isProductLoaded(const std::string& productIdentifier) const;
+    /// The loaded product of that identifier, or null; valid until the cache
+    /// changes (a later products answer or cleanCachedProducts).
+    const PaymentQueue::Product* getProduct(const std::string& productIdentifier) const;
     void cleanCachedProducts() { m_loadedProducts.clear(); }
 
     int getReceiptVerifyMode() const { return m_receiptVerifyMode; }

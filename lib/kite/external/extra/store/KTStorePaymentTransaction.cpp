@@ -30,7 +30,7 @@ KTStorePaymentTransaction* KTStorePaymentTransaction::transactionFrom(const std:
 {
     auto* record = new KTStorePaymentTransaction();
     record->autorelease();
-    record->m_pPlatform = transaction;
+    record->m_pWrapper = std::make_unique<KTStorePaymentTransactionWrapper>(transaction);
     record->m_receiptVerifyMode = receiptVerifyMode;
     record->m_receiptVerifyStatus = receiptVerifyStatus;
     if (transaction == nullptr)

@@ -6,8 +6,9 @@
 
 #include "kite/core/director/KTLuaValue.h"
 #include "kite/core/objects/KTObject.h"
-#include "kite/host/PaymentQueue.h"
+#include "kite/external/extra/store/KTStorePaymentTransactionWrapper.h"
 
+#include <memory>
 #include <string>
 
 namespace kite::extra {
@@ -58,7 +59,8 @@ public:
     KTStorePaymentTransaction* getOriginalTransaction() const { return m_pOriginalTransaction; }
     int getReceiptVerifyMode() const { return m_receiptVerifyMode; }
     int getReceiptVerifyStatus() const { return m_receiptVerifyStatus; }
-    const std::shared_ptr<const Platform>& getPlatformTransaction() const { return m_pPlatform; }
+    /// The platform transaction behind the record.
+    const KTStorePaymentTransactionWrapper& getTransactionWrapper() const { return *m_pWrapper; }
 
     /// The table scripts get: state name, identifiers, quantity, date (full
     /// precision), error, verification, the receipt at its exact length
@@ -68,7 +70,7 @@ public:
 private:
     KTStorePaymentTransaction() = default;
 
-    std::shared_ptr<const Platform> m_pPlatform;
+    std::unique_ptr<KTStorePaymentTransactionWrapper> m_pWrapper;
     int m_state = kKTStorePaymentTransactionStateNull;
     std::string m_transactionIdentifier;
     std::string m_productIdentifier;

@@ -34,9 +34,13 @@ int loadKTB(KTBReader* self, lua_State* L, int fileName, KTObject* owner)
 int loadKTB(KTBReader* self, lua_State* L, int fileName, KTObject* owner, const KTSize* parentSize)
 {
     // Taken as it stands: the bindings' string check would let a number
-    // through (converted), and a file name is text.
-    if (lua_type(L, fileName) != LUA_TSTRING)
-        return luaL_error(L, "#ferror in function 'load'.");
+    // through (converted), and a file name is text. Refused like any other
+    // argument, with the line that names it.
+    if (lua_type(L, fileName) != LUA_TSTRING) {
+        tolua_Error err{fileName, 0, "string"};
+        tolua_error(L, "#ferror in function 'load'.", &err);
+        return 0;
+    }
     const char* file = lua_tostring(L, fileName);
     KTNode* root = nullptr;
     if (parentSize != nullptr)

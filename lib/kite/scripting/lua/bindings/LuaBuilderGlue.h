@@ -23,8 +23,8 @@ using extension::KTBReader;
 
 namespace kite::glue {
 
-/// The reader's load of the file name at the stack index, a Lua string (a number is
-/// refused: "#ferror in function 'load'."), with the owner and the parent
+/// The reader's load of the file name at the stack index, a Lua string (a
+/// number is refused with the argument error of 'load'), with the owner and the parent
 /// size when the script gave them; the root pushed with its own class, or
 /// nil.
 int loadKTB(KTBReader* self, lua_State* L, int fileName);

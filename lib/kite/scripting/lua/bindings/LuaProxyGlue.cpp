@@ -13,6 +13,7 @@
 #include "kite/scripting/lua/LuaTableView.h"
 #include "kite/scripting/lua/UIUtil.h"
 #include "kite/scripting/lua/bindings/tolua_kite_support.h"
+#include "kite/scripting/lua/tolua_fix.h"
 
 #include <lua.hpp>
 
@@ -124,15 +125,18 @@ void setCursorTextFieldDesignedSize(CursorTextField* self, const KTSize* size)
         self->setDesignedSize(*size);
 }
 
-LuaEventHandler* createLuaEventHandler(int listener)
+LuaEventHandler* createLuaEventHandler(lua_State* L, int listener)
 {
     LuaEventHandler* handler = LuaEventHandler::create();
-    return handler != nullptr ? handler->handle(listener) : nullptr;
+    // Without a function the handler stays unbound.
+    if (handler == nullptr || listener == 0 || !lua_isfunction(L, listener))
+        return handler;
+    return handler->handle(L, toluafix_ref_function(L, listener, 0));
 }
 
-LuaEventHandler* createAppHandler(int listener)
+LuaEventHandler* createAppHandler(lua_State* L, int listener)
 {
-    return LuaEventHandler::createAppHandler(listener);
+    return LuaEventHandler::createAppHandler(L, listener);
 }
 
 LuaTableView* createLuaTableView(LuaEventHandler* handler, const KTSize* size, KTNode* container)

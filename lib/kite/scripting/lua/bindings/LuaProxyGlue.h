@@ -34,10 +34,11 @@ void setCursorTextFieldColor(CursorTextField* self, const ktColor3B* color);
 /// A nil size changes nothing.
 void setCursorTextFieldDesignedSize(CursorTextField* self, const KTSize* size);
 
-/// A new handler (autoreleased) bound to the handler id (0: unbound).
-LuaEventHandler* createLuaEventHandler(int listener);
+/// A new handler (autoreleased), bound to the function at the stack index
+/// when one stands there (else unbound; 0: no argument).
+LuaEventHandler* createLuaEventHandler(lua_State* L, int listener);
 /// The application-wide handler, bound to the handler id.
-LuaEventHandler* createAppHandler(int listener);
+LuaEventHandler* createAppHandler(lua_State* L, int listener);
 /// Null without a handler; a nil size is the zero size.
 LuaTableView* createLuaTableView(LuaEventHandler* handler, const KTSize* size, KTNode* container);
 
