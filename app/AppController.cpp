@@ -34,6 +34,7 @@
 #include "kite/host/NotificationCenter.h"
 #include "kite/host/TextInputMode.h"
 #include "kite/host/Window.h"
+#include "kite/network/KTNetworkLimits.h"
 #include "kite/network/KTPackageVerifier.h"
 #include "kite/scripting/lua/KTLuaObjcBridge.h"
 
@@ -162,6 +163,8 @@ bool AppController::didFinishLaunching(Application& app, const UserInfo& launchO
     setUpStore();
     KTPackageVerifier::sharedVerifier()->setPlainHTTPAllowed(m_settings.allowPlainHTTPPackages);
     KTPackageVerifier::sharedVerifier()->setPublicKey(m_settings.packagePublicKey);
+    KTNetworkLimits::sharedLimits()->setMaxHTTPBodySize(m_settings.maxHTTPBodySize);
+    KTNetworkLimits::sharedLimits()->setMaxWebSocketMessageSize(m_settings.maxWebSocketMessageSize);
     registerScriptMethods();
     if (KTApplication* pApplication = KTApplication::sharedApplication())
         pApplication->run();

@@ -6,7 +6,9 @@
 #include "kite/core/objects/KTString.h"
 #include "kite/core/platform/ios/KTCommon.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <limits>
 
 namespace kite {
 
@@ -26,6 +28,24 @@ bool flagOf(KTDictionary* dict, const char* key)
     if (auto* text = dynamic_cast<KTString*>(value))
         return text->boolValue();
     return false;
+}
+
+// A positive whole number of bytes (an integer or a string of digits); the
+// fallback, with a line naming the key, for anything else.
+size_t byteCountOf(KTDictionary* dict, const char* key, size_t fallback)
+{
+    const std::string text = textOf(dict, key);
+    if (text.empty())
+        return fallback;
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long count = std::strtoull(text.c_str(), &end, 10);
+    if (text.find_first_not_of("0123456789") != std::string::npos || errno == ERANGE || count == 0
+        || count > std::numeric_limits<size_t>::max()) {
+        KTLog("AppSettings: %s is not a positive number of bytes; using the default", key);
+        return fallback;
+    }
+    return static_cast<size_t>(count);
 }
 
 int outcomeState(const std::string& outcome)
@@ -83,6 +103,8 @@ AppSettings AppSettings::loadFromBundle()
     settings.voiceInputFile = textOf(dict, "VoiceInputFile");
     settings.packagePublicKey = textOf(dict, "PackagePublicKey");
     settings.allowPlainHTTPPackages = flagOf(dict, "AllowPlainHTTPPackages");
+    settings.maxHTTPBodySize = byteCountOf(dict, "MaxHTTPBodySize", settings.maxHTTPBodySize);
+    settings.maxWebSocketMessageSize = byteCountOf(dict, "MaxWebSocketMessageSize", settings.maxWebSocketMessageSize);
     settings.accelerometer.enabled = flagOf(dict, "AccelerometerSimulation");
     settings.payment = {textOf(dict, "PaymentAppId"), textOf(dict, "PaymentMerchantPrivateKey"),
                         textOf(dict, "PaymentNotifyURL"), textOf(dict, "PaymentPlatformPublicKey")};

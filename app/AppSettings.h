@@ -34,13 +34,19 @@
 //                                    verified TLS is the only check)
 //   AllowPlainHTTPPackages           true lets code packages come over
 //                                    plain http://
+//   MaxHTTPBodySize                  bytes an HTTP response body may reach
+//                                    once decoded (64 MiB unless set)
+//   MaxWebSocketMessageSize          bytes a WebSocket message may reach
+//                                    once inflated (16 MiB unless set)
 // The values are never logged.
 
 #include "kite/core/platform/ios/AccelerometerSimulation.h"
 #include "kite/game_client/IPay.h"
 #include "kite/game_client/ShareSDKUtils.h"
 #include "kite/host/PaymentQueue.h"
+#include "kite/network/KTNetworkLimits.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -58,6 +64,8 @@ struct AppSettings
     std::string voiceInputFile;
     std::string packagePublicKey;
     bool allowPlainHTTPPackages = false;
+    size_t maxHTTPBodySize = KTNetworkLimits::kDefaultMaxHTTPBodySize;
+    size_t maxWebSocketMessageSize = KTNetworkLimits::kDefaultMaxWebSocketMessageSize;
     AccelerometerSimulation::Settings accelerometer;
     IPay::Settings payment;
     ShareSDKUtils::Settings share;

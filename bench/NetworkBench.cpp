@@ -14,6 +14,7 @@
 #include "kite/core/objects/KTPoolManager.h"
 #include "kite/network/KTHTTPRequest.h"
 #include "kite/network/KTHTTPRequestDelegate.h"
+#include "kite/network/KTNetworkLimits.h"
 #include "kite/network/WebSocket.h"
 #include "kite/scripting/lua/KTLuaEngine.h"
 #include "kite/scripting/lua/KTLuaStack.h"
@@ -91,6 +92,8 @@ struct Done : extra::KTHTTPRequestDelegate
 void BM_HTTPRequestDownload100MB(benchmark::State& state)
 {
     const std::string url = httpServer().server.url("/big");
+    // Over the default body limit, which guards games, not this measurement.
+    KTNetworkLimits::sharedLimits()->setMaxHTTPBodySize(kDownloadBytes);
     frame();
     for (auto _ : state) {
         Done delegate;
@@ -101,7 +104,7 @@ void BM_HTTPRequestDownload100MB(benchmark::State& state)
             frame();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        if (!delegate.ok || request->getResponseDataLength() != static_cast<int>(kDownloadBytes))
+        if (!delegate.ok || request->getResponseDataLength() != kDownloadBytes)
             state.SkipWithError("the download failed");
         // The worker's reference goes at the next frames.
         for (int i = 0; i < 3; ++i)

@@ -9,6 +9,7 @@
 #include "kite/core/director/KTScriptEngineManager.h"
 #include "kite/core/director/KTTouchDelegate.h"
 #include "kite/core/director/KTTouchDispatcher.h"
+#include "kite/network/KTNetworkLimits.h"
 #include "kite/core/objects/KTSet.h"
 #include "kite/core/platform/ios/EAGLView.h"
 #include "kite/core/platform/ios/KTDirectorCaller.h"
@@ -114,6 +115,27 @@ TEST_F(LaunchTest, SettingsFileOfTheBundleIsRead)
     EXPECT_EQ(settings.urlScheme, "kitegame");
     EXPECT_TRUE(settings.accelerometer.enabled);
     EXPECT_EQ(settings.accelerometer.address, "127.0.0.1");
+}
+
+TEST_F(LaunchTest, NetworkLimitsComeFromTheSettings)
+{
+    writeGameFile("settings.plist",
+                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                  "<plist version=\"1.0\"><dict>"
+                  "<key>MaxHTTPBodySize</key><integer>1000</integer>"
+                  "<key>MaxWebSocketMessageSize</key><string>-5</string>"
+                  "</dict></plist>\n");
+    const AppSettings settings = AppSettings::loadFromBundle();
+    EXPECT_EQ(settings.maxHTTPBodySize, 1000u);
+    EXPECT_EQ(settings.maxWebSocketMessageSize, KTNetworkLimits::kDefaultMaxWebSocketMessageSize)
+        << "not a positive number of bytes";
+
+    writeGameFile("scripts/main.lua", "");
+    ASSERT_TRUE(launch(settings));
+    EXPECT_EQ(KTNetworkLimits::sharedLimits()->getMaxHTTPBodySize(), 1000u);
+    EXPECT_EQ(KTNetworkLimits::sharedLimits()->getMaxWebSocketMessageSize(),
+              KTNetworkLimits::kDefaultMaxWebSocketMessageSize);
+    KTNetworkLimits::sharedLimits()->setMaxHTTPBodySize(KTNetworkLimits::kDefaultMaxHTTPBodySize);
 }
 
 TEST_F(LaunchTest, NoSettingsFileMeansDefaults)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 
 namespace kite::test {
 namespace {
@@ -55,10 +56,55 @@ TEST(GSPacketReaderTest, AHeaderWithoutTheBinaryBitLosesTheFraming)
 TEST(GSPacketReaderTest, AHugeSizeFieldWaitsForItsBytesWithoutReservingThem)
 {
     const GSBytes start = {0x88, 0xFF, 0xFF, 0xFF, 0xF0, 0x01, 0x02};
-    GSPacketReader reader;
+    GSPacketReader reader(std::numeric_limits<uint32_t>::max());
     std::vector<GSPacket> packets;
     EXPECT_TRUE(reader.feed(start.data(), start.size(), packets));
     EXPECT_TRUE(packets.empty());
+}
+
+TEST(GSPacketReaderTest, ASizeOverTheLimitIsRefusedBeforeAnyBodyByte)
+{
+    const struct {
+        const char* what;
+        size_t limit;
+        GSBytes stream;
+        bool refused;
+    } cases[] = {
+        {"4 GiB announced, zeros follow", GSPacketReader::kDefaultMaxBodySize,
+         {0x88, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00}, true},
+        {"one byte over", 100, packet(101, 1, false), true},
+        {"exactly the limit", 100, packet(100, 1, false), false},
+        {"a 2-byte size over a small limit", 10, {0x80, 0x00, 0x0B}, true},
+    };
+    for (const auto& c : cases) {
+        GSPacketReader reader(c.limit);
+        std::vector<GSPacket> packets;
+        EXPECT_EQ(!c.refused, reader.feed(c.stream.data(), c.stream.size(), packets)) << c.what;
+        EXPECT_EQ(c.refused, reader.isOverLimit()) << c.what;
+        EXPECT_EQ(c.refused, reader.isFramingLost()) << c.what;
+        EXPECT_EQ(c.refused ? 0u : 1u, packets.size()) << c.what;
+    }
+
+    GSPacketReader reader(100);
+    std::vector<GSPacket> packets;
+    const GSBytes refused = {0x88, 0xFF, 0xFF, 0xFF, 0xFF};
+    reader.feed(refused.data(), refused.size(), packets);
+    EXPECT_EQ(0xFFFFFFFFu, reader.getBodySize());
+    const GSBytes after = packet(2, 8, false);
+    EXPECT_FALSE(reader.feed(after.data(), after.size(), packets)) << "nothing more is taken";
+    EXPECT_TRUE(packets.empty());
+}
+
+TEST(GSPacketReaderTest, ANewLimitAppliesFromTheNextSizeField)
+{
+    GSPacketReader reader(10);
+    std::vector<GSPacket> packets;
+    const GSBytes big = packet(50, 4, false);
+    reader.setMaxBodySize(50);
+    ASSERT_TRUE(reader.feed(big.data(), big.size(), packets));
+    reader.setMaxBodySize(49);
+    EXPECT_FALSE(reader.feed(big.data(), big.size(), packets));
+    EXPECT_EQ(1u, packets.size());
 }
 
 } // namespace

@@ -271,6 +271,70 @@ TEST_F(GameServerClientTest, AMalformedBodyIsDroppedAndTheConnectionGoesOn)
     EXPECT_TRUE(client.isConnected());
 }
 
+TEST_F(GameServerClientTest, AnIncomingSizeOverTheLimitClosesTheConnectionWithAnError)
+{
+    using Bytes = std::vector<uint8_t>;
+    // Header and 4-byte size of a body of `size` bytes.
+    auto announcing = [](uint32_t size) {
+        return Bytes{0x88, static_cast<uint8_t>(size >> 24), static_cast<uint8_t>(size >> 16),
+                     static_cast<uint8_t>(size >> 8), static_cast<uint8_t>(size)};
+    };
+    const struct {
+        const char* what;
+        int32_t maxMessageSize;
+        uint32_t announced;
+        const char* limit;
+    } cases[] = {
+        {"4 GiB of zeros", 1000000, 0xFFFFFFFFu, "1000000"},
+        {"one byte over the server's maximum", 2000, 2001, "2000"},
+        {"a server maximum above the ceiling", 0x7FFFFFFF, 16 * 1024 * 1024 + 1, "16777216"},
+        {"no maximum from the server", 0, 16 * 1024 * 1024 + 1, "16777216"},
+    };
+    for (const auto& c : cases) {
+        GameServerPeer::Options options;
+        options.maxMessageSize = c.maxMessageSize;
+        GameServerPeer peer(options);
+        recorder.events.clear();
+        recorder.errors.clear();
+        connectTo(peer);
+        Bytes stream = announcing(c.announced);
+        stream.resize(stream.size() + 256 * 1024); // zeros after the size
+        peer.sendRaw(stream, 16384);
+        ASSERT_TRUE(pumpUntil([&] { return has("lost"); })) << c.what;
+        pumpAWhile();
+        EXPECT_EQ((std::vector<std::string>{"connected", "lost"}), recorder.events) << c.what;
+        ASSERT_EQ(1u, recorder.errors.size()) << c.what;
+        const std::string& error = recorder.errors[0];
+        EXPECT_NE(std::string::npos, error.find(std::to_string(c.announced))) << error;
+        EXPECT_NE(std::string::npos, error.find(c.limit)) << error;
+        EXPECT_FALSE(client.isConnected()) << c.what;
+        EXPECT_TRUE(peer.waitForClientClosed(kWait)) << c.what;
+    }
+}
+
+TEST_F(GameServerClientTest, AnIncomingMessageAtTheLimitIsRead)
+{
+    GameServerPeer::Options options;
+    options.maxMessageSize = 3000;
+    options.compressionThreshold = 1000000;
+    GameServerPeer peer(options);
+    connectTo(peer);
+    // Grown until its packet body is exactly the limit.
+    std::string text(2900, 'x');
+    std::vector<uint8_t> packet;
+    for (;;) {
+        packet = peer.packet(1, 13, V::object({{"c", V::string("big")}, {"p", V::object({{"t", V::string(text)}})}}));
+        if (packet.size() - 3 >= 3000)
+            break;
+        text.append(3000 - (packet.size() - 3), 'x');
+    }
+    ASSERT_EQ(3003u, packet.size());
+    peer.sendRaw(packet);
+    ASSERT_TRUE(pumpUntil([&] { return has("response big"); }));
+    EXPECT_TRUE(recorder.errors.empty());
+    EXPECT_TRUE(client.isConnected());
+}
+
 TEST_F(GameServerClientTest, HandshakesThatFailCloseTheConnection)
 {
     GameServerPeer::Options refusing;

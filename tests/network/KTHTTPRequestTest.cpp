@@ -7,6 +7,7 @@
 #include "kite/network/KTHTTPRequest.h"
 #include "kite/network/KTHTTPRequestDelegate.h"
 #include "kite/network/KTNetwork.h"
+#include "kite/network/KTNetworkLimits.h"
 #include "kite/network/KTTLSSettings.h"
 
 #include "network/NetworkTestSupport.h"
@@ -24,6 +25,8 @@
 #include <mutex>
 #include <sstream>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace kite::extra {
@@ -72,6 +75,7 @@ protected:
         waitForWorkers();
         m_held.clear();
         KTTLSSettings::sharedSettings()->setExtraCAFile("");
+        KTNetworkLimits::sharedLimits()->setMaxHTTPBodySize(KTNetworkLimits::kDefaultMaxHTTPBodySize);
         test::ObjectTest::TearDown();
     }
 
@@ -424,17 +428,17 @@ TEST_F(KTHTTPRequestTest, ServerFaults)
     std::string expected;
     for (size_t i = 0; i < 300; ++i)
         expected += static_cast<char>(i * 7);
-    ASSERT_EQ(trickle->getResponseDataLength(), 300);
+    ASSERT_EQ(trickle->getResponseDataLength(), 300u);
     EXPECT_EQ(std::string(trickle->getResponseBuffer(), 300), expected);
 
     KTHTTPRequest* zero = run(get(server.url("/zeros")));
-    ASSERT_EQ(zero->getResponseDataLength(), 5);
+    ASSERT_EQ(zero->getResponseDataLength(), 5u);
     EXPECT_EQ(std::string(zero->getResponseBuffer(), 5), zeros);
     EXPECT_EQ(zero->getResponseString(), "a");
     test::ScratchFolder folder;
-    EXPECT_EQ(zero->saveResponseData(folder.file("body.bin").c_str()), 5);
+    EXPECT_EQ(zero->saveResponseData(folder.file("body.bin").c_str()), 5u);
     EXPECT_EQ(readFile(folder.file("body.bin")), zeros);
-    EXPECT_EQ(zero->saveResponseData(folder.file("no/such/folder").c_str()), 0);
+    EXPECT_EQ(zero->saveResponseData(folder.file("no/such/folder").c_str()), 0u);
 
     KTHTTPRequest* compressed = get(server.url("/gzip"));
     compressed->setAcceptEncoding(kKTHTTPRequestAcceptEncodingGzip);
@@ -446,6 +450,68 @@ TEST_F(KTHTTPRequestTest, ServerFaults)
     EXPECT_EQ(login->getResponseStatusCode(), 200);
     EXPECT_EQ(login->getResponseString(), "session=abc") << "the cookie goes along the redirect";
     EXPECT_NE(login->getCookieString().find("\tsession\tabc\n"), std::string::npos) << login->getCookieString();
+}
+
+// Lengths past 2 GiB stay whole: nothing between the buffer and its users
+// narrows them to int.
+static_assert(std::is_same_v<decltype(std::declval<const KTHTTPRequest&>().getResponseDataLength()), size_t>);
+static_assert(std::is_same_v<decltype(std::declval<const KTHTTPRequest&>().saveResponseData("")), size_t>);
+
+TEST_F(KTHTTPRequestTest, ABodyOverTheLimitFailsTheRequest)
+{
+    constexpr size_t kLimit = 4096;
+    KTNetworkLimits::sharedLimits()->setMaxHTTPBodySize(kLimit);
+    PlainServer server;
+    // 1 MiB of zeros in about a kilobyte: what a bomb of gigabytes is, smaller.
+    const std::string bomb = gzip(std::string(1 << 20, '\0'));
+    ASSERT_LT(bomb.size(), kLimit);
+    server.server().Get("/bomb", [&](const httplib::Request&, httplib::Response& response) {
+        response.set_header("Content-Encoding", "gzip");
+        response.set_content(bomb, "application/octet-stream");
+    });
+    server.server().Get(R"(/bytes/(\d+))", [](const httplib::Request& request, httplib::Response& response) {
+        response.set_content(std::string(std::stoul(request.matches[1]), 'b'), "application/octet-stream");
+    });
+    server.server().Get("/endless", [](const httplib::Request&, httplib::Response& response) {
+        response.set_chunked_content_provider("application/octet-stream", [](size_t, httplib::DataSink& sink) {
+            return sink.write(std::string(1000, 'e').data(), 1000);
+        });
+    });
+    server.start();
+
+    const struct {
+        const char* what;
+        const char* path;
+        int acceptEncoding;
+        bool fails;
+    } cases[] = {
+        {"exactly the limit", "/bytes/4096", kKTHTTPRequestAcceptEncodingIdentity, false},
+        {"one byte over", "/bytes/4097", kKTHTTPRequestAcceptEncodingIdentity, true},
+        {"gzip inflating past it", "/bomb", kKTHTTPRequestAcceptEncodingGzip, true},
+        {"a chunked body without end", "/endless", kKTHTTPRequestAcceptEncodingIdentity, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        KTHTTPRequest* request = get(server.url(c.path));
+        request->setAcceptEncoding(c.acceptEncoding);
+        run(request);
+        if (!c.fails) {
+            EXPECT_EQ(events().back(), "completed");
+            EXPECT_EQ(request->getResponseDataLength(), kLimit);
+            continue;
+        }
+        EXPECT_EQ(events().back(), "failed");
+        EXPECT_EQ(request->getErrorCode(), 23) << "libcurl's write error";
+        EXPECT_EQ(request->getErrorMessage(), "the response body is over the limit of 4096 bytes");
+        EXPECT_LE(request->getResponseDataLength(), kLimit);
+    }
+
+    KTNetworkLimits::sharedLimits()->setMaxHTTPBodySize(KTNetworkLimits::kDefaultMaxHTTPBodySize);
+    KTHTTPRequest* inflated = get(server.url("/bomb"));
+    inflated->setAcceptEncoding(kKTHTTPRequestAcceptEncodingGzip);
+    run(inflated);
+    EXPECT_EQ(events().back(), "completed") << "the default limit takes a megabyte";
+    EXPECT_EQ(inflated->getResponseDataLength(), size_t{1} << 20);
 }
 
 TEST_F(KTHTTPRequestTest, MultipartForms)

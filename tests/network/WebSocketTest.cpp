@@ -3,6 +3,7 @@
 // received frame by frame and delivered one per frame, errors and closing,
 // TLS with the test CA, and a thousand messages each way.
 
+#include "kite/network/KTNetworkLimits.h"
 #include "kite/network/KTTLSSettings.h"
 #include "kite/network/WebSocket.h"
 
@@ -86,6 +87,7 @@ protected:
     {
         m_socket.reset();
         KTTLSSettings::sharedSettings()->setExtraCAFile("");
+        KTNetworkLimits::sharedLimits()->setMaxWebSocketMessageSize(KTNetworkLimits::kDefaultMaxWebSocketMessageSize);
         test::ObjectTest::TearDown();
     }
 
@@ -184,6 +186,41 @@ TEST_F(WebSocketTest, FramesArriveWholeOnePerFrame)
     EXPECT_TRUE(messages[2].isBinary);
     EXPECT_EQ(messages[2].payload, std::string("a\0b", 3));
     EXPECT_EQ(messages[2].frame, messages[1].frame + 1) << "two messages of one pass, on successive frames";
+}
+
+TEST_F(WebSocketTest, AMessageOverTheLimitClosesWith1009)
+{
+    constexpr size_t kLimit = 65536;
+    const struct {
+        const char* what;
+        bool deflate;
+        size_t overSize;
+    } cases[] = {
+        {"plain, one byte over", false, kLimit + 1},
+        // 4 MiB of zeros cross the wire as a few kilobytes: the limit
+        // counts what inflation makes of them.
+        {"permessage-deflate, a bomb", true, 4u << 20},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        KTNetworkLimits::sharedLimits()->setMaxWebSocketMessageSize(kLimit);
+        m_delegate.events.clear();
+        WebSocketTestServer server(false, "", "", c.deflate);
+        connect(server.url());
+        ASSERT_TRUE(waitOpen());
+        ASSERT_TRUE(waitFor([&] { return server.connected(); }));
+        server.sendMessages({{std::string(kLimit, 'a'), true, true, true}});
+        ASSERT_TRUE(waitFor([&] { return m_delegate.messages().size() == 1; }));
+        EXPECT_EQ(m_delegate.messages()[0].payload.size(), kLimit) << "the limit itself is taken";
+
+        server.sendMessages({{std::string(c.overSize, '\0'), true, true, true}, {"after", false, true, true}});
+        ASSERT_TRUE(waitFor([&] { return m_delegate.count("close") == 1; }));
+        EXPECT_EQ(m_delegate.messages().size(), 1u) << "nothing of or after the large message is delivered";
+        EXPECT_EQ(m_delegate.count("error"), 0u);
+        EXPECT_TRUE(waitFor([&] { return !server.connected(); }));
+        EXPECT_EQ(server.clientCloseStatus(), 1009);
+        m_socket.reset();
+    }
 }
 
 TEST_F(WebSocketTest, ARefusedConnectReportsOneErrorAndCloseCallsNoSecondOnClose)

@@ -2,6 +2,7 @@
 
 #include <libwebsockets.h>
 
+#include <algorithm>
 #include <chrono>
 #include <stdexcept>
 
@@ -14,10 +15,19 @@ const lws_protocols kProtocols[] = {
     {nullptr, nullptr, 0, 0, 0, nullptr, 0},
 };
 
+constexpr size_t kDeflatePiece = 4096;
+
+const lws_extension kDeflate[] = {
+    {"permessage-deflate", lws_extension_callback_pm_deflate, "permessage-deflate"},
+    {nullptr, nullptr, nullptr},
+};
+
 } // namespace
 
-WebSocketTestServer::WebSocketTestServer(bool echo, const std::string& certificateFile, const std::string& keyFile)
+WebSocketTestServer::WebSocketTestServer(bool echo, const std::string& certificateFile, const std::string& keyFile,
+                                         bool deflate)
     : m_echo(echo)
+    , m_deflate(deflate)
 {
     static lws_protocols protocols[2];
     protocols[0] = kProtocols[0];
@@ -31,6 +41,8 @@ WebSocketTestServer::WebSocketTestServer(bool echo, const std::string& certifica
     info.gid = -1;
     info.uid = -1;
     info.user = this;
+    if (deflate)
+        info.extensions = kDeflate;
     if (!certificateFile.empty()) {
         info.options = LWS_SERVER_OPTION_DO_SSL_GLOBAL_INIT;
         info.ssl_cert_filepath = certificateFile.c_str();
@@ -101,6 +113,36 @@ void WebSocketTestServer::sendMessages(const std::vector<Frame>& messages)
     lws_cancel_service(m_context);
 }
 
+// Compressing, the library keeps reading the piece it was given until the
+// next writable notice: one piece per notice, from a buffer that stays.
+void WebSocketTestServer::writePiece(lws* wsi)
+{
+    if (m_outgoing.empty())
+        return;
+    const Frame& frame = m_outgoing.front();
+    const size_t n = std::min(kDeflatePiece, frame.payload.size() - m_sentOfFront);
+    m_piece.assign(LWS_PRE, 0);
+    m_piece.insert(m_piece.end(), frame.payload.begin() + m_sentOfFront, frame.payload.begin() + m_sentOfFront + n);
+    int type = m_sentOfFront > 0 ? LWS_WRITE_CONTINUATION : (frame.isBinary ? LWS_WRITE_BINARY : LWS_WRITE_TEXT);
+    if (m_sentOfFront + n < frame.payload.size())
+        type |= LWS_WRITE_NO_FIN;
+    if (lws_write(wsi, m_piece.data() + LWS_PRE, n, static_cast<lws_write_protocol>(type)) < 0)
+        return; // the client has gone
+    m_sentOfFront += n;
+    if (m_sentOfFront == frame.payload.size()) {
+        m_outgoing.erase(m_outgoing.begin());
+        m_sentOfFront = 0;
+    }
+    if (!m_outgoing.empty())
+        lws_callback_on_writable(wsi);
+}
+
+int WebSocketTestServer::clientCloseStatus()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_clientCloseStatus;
+}
+
 int WebSocketTestServer::callback(lws* wsi, int reason, void* /*user*/, void* in, size_t len)
 {
     auto* server = static_cast<WebSocketTestServer*>(lws_context_user(lws_get_context(wsi)));
@@ -121,6 +163,13 @@ int WebSocketTestServer::onCallback(lws* wsi, int reason, void* in, size_t len)
     }
     case LWS_CALLBACK_CLOSED:
         m_client = nullptr;
+        m_changed.notify_all();
+        break;
+    case LWS_CALLBACK_WS_PEER_INITIATED_CLOSE:
+        if (len >= 2) {
+            const auto* status = static_cast<const unsigned char*>(in);
+            m_clientCloseStatus = status[0] << 8 | status[1];
+        }
         break;
     case LWS_CALLBACK_RECEIVE: {
         if (m_partial.empty())
@@ -148,6 +197,10 @@ int WebSocketTestServer::onCallback(lws* wsi, int reason, void* in, size_t len)
             lws_callback_on_writable(m_client);
         break;
     case LWS_CALLBACK_SERVER_WRITEABLE:
+        if (m_deflate) {
+            writePiece(wsi);
+            break;
+        }
         for (const Frame& frame : m_outgoing) {
             std::vector<unsigned char> buffer(LWS_PRE + frame.payload.size());
             std::copy(frame.payload.begin(), frame.payload.end(), buffer.begin() + LWS_PRE);

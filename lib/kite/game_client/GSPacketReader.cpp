@@ -21,8 +21,11 @@ bool GSPacketReader::feed(const uint8_t* data, size_t size, std::vector<GSPacket
             break;
         case Stage::Size:
             m_uBodySize = (m_uBodySize << 8) | *data++;
-            if (--m_nSizeBytesLeft == 0)
-                m_stage = Stage::Body;
+            if (--m_nSizeBytesLeft > 0)
+                break;
+            m_stage = Stage::Body;
+            m_bOverLimit = m_uBodySize > m_uMaxBodySize;
+            m_bFramingLost = m_bOverLimit;
             break;
         case Stage::Body: {
             const size_t wanted = m_uBodySize - m_packet.body.size();
@@ -32,7 +35,7 @@ bool GSPacketReader::feed(const uint8_t* data, size_t size, std::vector<GSPacket
             break;
         }
         }
-        if (m_stage == Stage::Body && m_packet.body.size() == m_uBodySize) {
+        if (m_stage == Stage::Body && !m_bFramingLost && m_packet.body.size() == m_uBodySize) {
             packets.push_back(std::move(m_packet));
             m_packet = GSPacket();
             m_stage = Stage::Header;

@@ -16,6 +16,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -76,6 +78,8 @@ struct GameServerClient::Event
         kConnectFailed,
         kMessage,
         kLost,
+        /// A packet announced over the size limit: the connection is closed.
+        kOverLimit,
     };
     Kind kind;
     std::string text;
@@ -88,9 +92,10 @@ struct GameServerClient::Event
 class GameServerClient::Connection
 {
 public:
-    Connection(std::string host, int64_t port, GSBytes greeting)
+    Connection(std::string host, int64_t port, GSBytes greeting, size_t maxIncomingSize)
         : m_host(std::move(host))
         , m_port(port)
+        , m_maxIncomingSize(maxIncomingSize)
         , m_outgoing(std::move(greeting))
         , m_wakeFd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
     {
@@ -129,6 +134,9 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         return std::exchange(m_events, {});
     }
+
+    /// The largest body the server may send from now on.
+    void setMaxIncomingSize(size_t size) { m_maxIncomingSize = size; }
 
     bool waitForEvents(double timeoutSeconds)
     {
@@ -288,10 +296,15 @@ private:
             return false;
         }
         packets.clear();
+        m_reader.setMaxBodySize(m_maxIncomingSize.load());
         const bool framed = m_reader.feed(buffer, static_cast<size_t>(got), packets);
         for (GSPacket& packet : packets)
             parse(packet);
-        if (!framed) {
+        if (m_reader.isOverLimit()) {
+            post(Event::kOverLimit, "a message of " + std::to_string(m_reader.getBodySize())
+                                        + " bytes is over the maximum message size of "
+                                        + std::to_string(m_reader.getMaxBodySize()) + " bytes: the connection is closed");
+        } else if (!framed) {
             KTLog("game server: a header byte without the binary bit; closing the connection");
             post(Event::kLost, "the framing was lost");
         }
@@ -317,6 +330,7 @@ private:
     const int64_t m_port;
     int m_fd = -1;
     GSPacketReader m_reader;
+    std::atomic<size_t> m_maxIncomingSize;
 
     std::mutex m_mutex;
     std::condition_variable m_eventArrived;
@@ -353,7 +367,7 @@ bool GameServerClient::connect(const std::string& host, int64_t port)
     GSCodec::writeMessage(kSystemController, kHandshakeAction, handshake, body);
     GSBytes packet;
     GSCodec::appendPacket(body.data(), body.size(), false, packet);
-    m_pConnection = std::make_shared<Connection>(host, port, std::move(packet));
+    m_pConnection = std::make_shared<Connection>(host, port, std::move(packet), maxIncomingSize());
     if (m_bDebug)
         KTLog("game server: connecting");
     return true;
@@ -380,6 +394,15 @@ void GameServerClient::resetSession()
     m_nMaxMessageSize = kInitialMaxMessageSize;
     m_nLastJoinedRoomId = kNoRoom;
     m_sCurrentZone.clear();
+}
+
+size_t GameServerClient::maxIncomingSize() const
+{
+    // The server's own limit, under a ceiling: a hostile handshake cannot
+    // lift it to gigabytes, and a missing or broken one leaves the ceiling.
+    if (m_nMaxMessageSize <= 0)
+        return GSPacketReader::kDefaultMaxBodySize;
+    return std::min(static_cast<size_t>(m_nMaxMessageSize), GSPacketReader::kDefaultMaxBodySize);
 }
 
 void GameServerClient::closeConnection()
@@ -504,6 +527,11 @@ void GameServerClient::handleEvent(Event& event)
     case Event::kMessage:
         handleMessage(event.message);
         break;
+    case Event::kOverLimit:
+        closeConnection();
+        fail(event.text);
+        m_pDelegate->onConnectionLost(kEmptyObject);
+        break;
     }
 }
 
@@ -578,6 +606,7 @@ void GameServerClient::handleHandshake(const GSObject& parameters)
         m_nCompressionThreshold = threshold->asInt();
     if (maxSize != nullptr)
         m_nMaxMessageSize = maxSize->asInt();
+    m_pConnection->setMaxIncomingSize(maxIncomingSize());
     m_bHandshakeDone = true;
     m_pDelegate->onConnection(true, "");
 }

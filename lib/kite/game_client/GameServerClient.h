@@ -6,8 +6,11 @@
 // inflating and parsing); the owner's thread calls every operation and
 // pumpEvents, which hands what arrived to the delegate. A packet that does
 // not parse is dropped with a log line and the connection goes on; a header
-// byte that breaks the framing closes it. Log lines never show the session
-// token or a password.
+// byte that breaks the framing closes it. Incoming packets get the limit of
+// outgoing ones, the maximum message size (never above
+// GSPacketReader::kDefaultMaxBodySize): a larger size field closes the
+// connection with an error event, then the lost event. Log lines never show
+// the session token or a password.
 
 #include "kite/game_client/GSCodec.h"
 
@@ -90,6 +93,8 @@ private:
     void handleSystemMessage(int action, const GSObject& parameters);
     void handleHandshake(const GSObject& parameters);
     void closeConnection();
+    /// The largest body the server may send, by the current maximum message size.
+    size_t maxIncomingSize() const;
     void fail(const std::string& message);
     void resetSession();
 

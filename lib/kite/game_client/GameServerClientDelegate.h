@@ -25,7 +25,8 @@ public:
     virtual void onRoomJoin(const GSObject& parameters) = 0;
     virtual void onRoomJoinError(const GSObject& parameters) = 0;
     virtual void onExtensionResponse(const std::string& command, const GSObject& parameters) = 0;
-    /// A request that could not be sent (too large, not connected...).
+    /// A request that could not be sent (too large, not connected...), or a
+    /// packet from the server over the size limit (the lost event follows).
     virtual void onError(const std::string& message) = 0;
 };
 

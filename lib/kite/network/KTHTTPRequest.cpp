@@ -6,6 +6,7 @@
 #include "kite/core/director/KTScriptEngineProtocol.h"
 #include "kite/core/platform/ios/KTCommon.h"
 #include "kite/network/KTHTTPRequestDelegate.h"
+#include "kite/network/KTNetworkLimits.h"
 #include "kite/network/KTTLSSettings.h"
 
 #include <curl/curl.h>
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <thread>
 
@@ -63,6 +65,18 @@ std::string encodeValues(CURL* curl, const std::map<std::string, std::string>& v
     return body;
 }
 
+// The buffer length for at least `needed` bytes: doubling keeps a large
+// body's copying linear in its size, and the limit's bytes (with the zero
+// byte after them) are the most a buffer ever needs.
+size_t grownLength(size_t current, size_t needed, size_t maxBodySize)
+{
+    const size_t most = maxBodySize < std::numeric_limits<size_t>::max() ? maxBodySize + 1 : maxBodySize;
+    size_t length = std::max(current, kBufferStep);
+    while (length < needed && length < most)
+        length *= 2;
+    return std::max(std::min(length, most), needed);
+}
+
 } // namespace
 
 struct KTHTTPRequestCallbacks
@@ -71,12 +85,14 @@ struct KTHTTPRequestCallbacks
     {
         auto* request = static_cast<KTHTTPRequest*>(userData);
         const size_t bytes = size * count;
+        // The data length never exceeds the limit, so this cannot wrap.
+        if (bytes > request->m_maxBodySize - request->m_responseDataLength) {
+            request->m_bBodyOverLimit = true;
+            return 0; // libcurl then ends the transfer with a write error
+        }
         const size_t needed = request->m_responseDataLength + bytes + 1;
         if (needed > request->m_responseBufferLength) {
-            // Doubling keeps a large body's copying linear in its size.
-            size_t length = std::max(request->m_responseBufferLength, kBufferStep);
-            while (length < needed)
-                length *= 2;
+            const size_t length = grownLength(request->m_responseBufferLength, needed, request->m_maxBodySize);
             char* grown = static_cast<char*>(std::realloc(request->m_responseBuffer, length));
             if (grown == nullptr)
                 return 0; // libcurl then ends the transfer with a write error
@@ -205,14 +221,14 @@ void KTHTTPRequest::addPOSTValue(const char* key, const char* value)
     m_postValues[key != nullptr ? key : ""] = value != nullptr ? value : "";
 }
 
-void KTHTTPRequest::setPOSTData(const char* data, int length)
+void KTHTTPRequest::setPOSTData(const char* data, size_t length)
 {
     if (!isConfigurable("setPOSTData"))
         return;
     m_postValues.clear();
     if (data == nullptr)
         return;
-    const size_t size = length > 0 ? static_cast<size_t>(length) : std::strlen(data);
+    const size_t size = length > 0 ? length : std::strlen(data);
     if (size == 0)
         return;
     std::free(m_postData);
@@ -315,6 +331,7 @@ bool KTHTTPRequest::start()
         return false;
     m_state = kKTHTTPRequestStateInProgress;
     m_transferState = kTransferBusy;
+    m_maxBodySize = KTNetworkLimits::sharedLimits()->getMaxHTTPBodySize();
     retain();
     curl_easy_setopt(m_curl, CURLOPT_HTTP_CONTENT_DECODING, 1L);
     curl_easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, KTHTTPRequestCallbacks::onBody);
@@ -374,7 +391,10 @@ void KTHTTPRequest::run()
     curl_slist_free_all(headers);
 
     m_errorCode = code;
-    m_errorMessage = code != CURLE_OK ? curl_easy_strerror(code) : "";
+    if (m_bBodyOverLimit)
+        m_errorMessage = "the response body is over the limit of " + std::to_string(m_maxBodySize) + " bytes";
+    else
+        m_errorMessage = code != CURLE_OK ? curl_easy_strerror(code) : "";
     m_state = code != CURLE_OK ? kKTHTTPRequestStateFailed : kKTHTTPRequestStateCompleted;
     m_transferState = kTransferClosed;
 }
@@ -474,21 +494,20 @@ const char* KTHTTPRequest::getResponseBuffer() const
     return resultsReady() ? m_responseBuffer : nullptr;
 }
 
-int KTHTTPRequest::getResponseDataLength() const
+size_t KTHTTPRequest::getResponseDataLength() const
 {
-    return resultsReady() ? static_cast<int>(m_responseDataLength) : 0;
+    return resultsReady() ? m_responseDataLength : 0;
 }
 
-int KTHTTPRequest::saveResponseData(const char* filename) const
+size_t KTHTTPRequest::saveResponseData(const char* filename) const
 {
     std::unique_ptr<FILE, FileCloser> file(std::fopen(filename != nullptr ? filename : "", "wb"));
     if (!file) {
         KTLog("KTHTTPRequest: cannot open %s to save the response", filename != nullptr ? filename : "");
         return 0;
     }
-    const int length = getResponseDataLength();
-    if (length > 0 && std::fwrite(m_responseBuffer, 1, static_cast<size_t>(length), file.get())
-                          != static_cast<size_t>(length)) {
+    const size_t length = getResponseDataLength();
+    if (length > 0 && std::fwrite(m_responseBuffer, 1, length, file.get()) != length) {
         KTLog("KTHTTPRequest: writing the response to %s failed", filename);
         return 0;
     }

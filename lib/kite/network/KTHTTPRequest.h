@@ -5,7 +5,9 @@
 // how far the transfer has got ("inprogress") and once how it ended
 // ("completed", "cancelled", "failed"). An HTTP error status is not a
 // failure: the request completes and the status is in
-// getResponseStatusCode.
+// getResponseStatusCode. A body that grows past the limit of
+// KTNetworkLimits (taken at start) fails the request: a compressed body may
+// inflate to far more than was sent.
 //
 // The transfer runs on a detached worker thread of its own. There is no
 // queue: the worker writes atomic state and progress fields that the
@@ -72,7 +74,7 @@ public:
     void addPOSTValue(const char* key, const char* value);
     /// The raw body of `length` bytes (0: the text's length); clears the form
     /// values. An empty body changes nothing more.
-    void setPOSTData(const char* data, int length = 0);
+    void setPOSTData(const char* data, size_t length = 0);
     /// A two-part form: "upload" (the file's bytes, named fileName, typed
     /// "audio/amr") and "submit" = "Upload". Clears the form values; the
     /// request's own form (addFormFile, addFormContents) replaces it.
@@ -111,13 +113,15 @@ public:
     /// The body's bytes (getResponseDataLength of them, then a zero byte);
     /// null without a body.
     const char* getResponseBuffer() const;
-    int getResponseDataLength() const;
+    size_t getResponseDataLength() const;
     /// Writes the whole body to the file ("wb"); the bytes written: 0, with a
     /// log line, when it cannot be opened or the write fails.
-    int saveResponseData(const char* filename) const;
-    /// libcurl's result code of the transfer, 0 on success.
+    size_t saveResponseData(const char* filename) const;
+    /// libcurl's result code of the transfer, 0 on success (a body over the
+    /// limit: the write error, 23).
     int getErrorCode() const;
-    /// libcurl's text for the error code; "" on success.
+    /// libcurl's text for the error code, or the limit a body went over; ""
+    /// on success.
     std::string getErrorMessage() const;
     /// The cookies after the transfer, one cookie-file line each with "\n".
     std::string getCookieString() const;
@@ -166,6 +170,9 @@ private:
     char* m_responseBuffer = nullptr;
     size_t m_responseBufferLength = 0;
     size_t m_responseDataLength = 0;
+    /// The body limit of this transfer, and whether the body went over it.
+    size_t m_maxBodySize = 0;
+    bool m_bBodyOverLimit = false;
     std::string m_responseCookies;
     std::atomic<double> m_dltotal{0};
     std::atomic<double> m_dlnow{0};

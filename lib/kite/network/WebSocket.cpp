@@ -1,6 +1,7 @@
 #include "kite/network/WebSocket.h"
 
 #include "kite/core/platform/ios/KTCommon.h"
+#include "kite/network/KTNetworkLimits.h"
 #include "kite/network/KTTLSSettings.h"
 #include "kite/network/WsThreadHelper.h"
 
@@ -39,7 +40,7 @@ std::unique_ptr<WebSocket::Data> makeData(const char* bytes, size_t length, bool
 } // namespace
 
 // The protocols' callback (worker thread): forwards to the socket kept as
-// the context's user data.
+// the context's user data, whose result can close the connection.
 struct WebSocketCallbackWrapper
 {
     static int onSocketCallback(lws* wsi, lws_callback_reasons reason, void* user, void* in, size_t len)
@@ -49,11 +50,11 @@ struct WebSocketCallbackWrapper
         if (socket == nullptr)
             return 0;
         // This one hands over the TLS context as the user pointer.
-        if (reason == LWS_CALLBACK_OPENSSL_LOAD_EXTRA_CLIENT_VERIFY_CERTS)
+        if (reason == LWS_CALLBACK_OPENSSL_LOAD_EXTRA_CLIENT_VERIFY_CERTS) {
             KTTLSSettings::sharedSettings()->addExtraCAs(user);
-        else
-            socket->onSocketCallback(wsi, reason, in, len);
-        return 0;
+            return 0;
+        }
+        return socket->onSocketCallback(wsi, reason, in, len);
     }
 };
 
@@ -91,6 +92,7 @@ void WebSocket::parseUrl(const std::string& url)
 bool WebSocket::init(Delegate& delegate, const std::string& url, const std::vector<std::string>* protocols)
 {
     m_delegate = &delegate;
+    m_maxMessageSize = KTNetworkLimits::sharedLimits()->getMaxWebSocketMessageSize();
     parseUrl(url);
     m_protocolNames = protocols != nullptr && !protocols->empty() ? *protocols
                                                                   : std::vector<std::string>{"default-protocol"};
@@ -215,8 +217,7 @@ int WebSocket::onSocketCallback(lws* wsi, int reason, void* in, size_t len)
             m_wsHelper->sendMessageToMain(WsThreadHelper::kClose, nullptr);
         break;
     case LWS_CALLBACK_CLIENT_RECEIVE:
-        onReceive(wsi, in, len);
-        break;
+        return onReceive(wsi, in, len) ? 0 : -1;
     case LWS_CALLBACK_CLIENT_WRITEABLE:
         onWritable(wsi);
         break;
@@ -234,15 +235,27 @@ int WebSocket::onSocketCallback(lws* wsi, int reason, void* in, size_t len)
     return 0;
 }
 
-void WebSocket::onReceive(lws* wsi, const void* in, size_t len)
+bool WebSocket::onReceive(lws* wsi, const void* in, size_t len)
 {
+    // The buffer never holds more than the limit, so this cannot wrap.
+    if (len > m_maxMessageSize - m_receiveBuffer.size()) {
+        KTLog("WebSocket: a message over the limit of %zu bytes; closing the connection (1009)", m_maxMessageSize);
+        std::vector<char>().swap(m_receiveBuffer);
+        unsigned char reason[] = "message too big";
+        lws_close_reason(wsi, LWS_CLOSE_STATUS_MESSAGE_TOO_LARGE, reason, sizeof reason - 1);
+        return false;
+    }
     const char* bytes = static_cast<const char*>(in);
     m_receiveBuffer.insert(m_receiveBuffer.end(), bytes, bytes + len);
-    if (lws_remaining_packet_payload(wsi) > 0)
-        return;
+    // permessage-deflate hands a frame over in inflated pieces after its
+    // last wire byte, and a message may come in several frames: only the
+    // last piece of the last frame completes it.
+    if (lws_remaining_packet_payload(wsi) > 0 || !lws_is_final_fragment(wsi))
+        return true;
     m_wsHelper->sendMessageToMain(WsThreadHelper::kMessage,
                                   makeData(m_receiveBuffer.data(), m_receiveBuffer.size(), lws_frame_is_binary(wsi) != 0));
     m_receiveBuffer.clear();
+    return true;
 }
 
 void WebSocket::onWritable(lws* wsi)

@@ -5,8 +5,12 @@
 // message, error, close) is queued back and delivered to the delegate on
 // the main thread, one event per frame (WsThreadHelper).
 //
-// Messages go out in frames of at most 4096 payload bytes; each frame
-// received is delivered as one message, whole. TLS peers ("wss://") are
+// Messages go out in frames of at most 4096 payload bytes; each message
+// received is delivered once, whole, however many frames (and inflated
+// pieces) it came in. A message that grows past the
+// message limit of KTNetworkLimits (taken at init; permessage-deflate can
+// make gigabytes of a few megabytes) closes the connection with status 1009
+// (message too big) and is never delivered. TLS peers ("wss://") are
 // verified (KTTLSSettings). Main thread only, except the worker's own calls.
 
 #include <atomic>
@@ -100,8 +104,11 @@ public:
 
 private:
     friend struct WebSocketCallbackWrapper;
+    /// The library's callback result: non-zero closes the connection.
     int onSocketCallback(lws* wsi, int reason, void* in, size_t len);
-    void onReceive(lws* wsi, const void* in, size_t len);
+    /// False when the message went over its limit: the close status
+    /// is set and the bytes are dropped.
+    bool onReceive(lws* wsi, const void* in, size_t len);
     void onWritable(lws* wsi);
     void destroyContext();
 
@@ -111,8 +118,9 @@ private:
     std::string m_path = "/";
     /// One reference; queues, mutexes and the worker.
     WsThreadHelper* m_wsHelper = nullptr;
-    /// The frame being received (worker only).
+    /// The message being received (worker only), and its limit.
     std::vector<char> m_receiveBuffer;
+    size_t m_maxMessageSize = 0;
     lws_context* m_wsContext = nullptr;
     lws* m_wsInstance = nullptr;
     /// Not owned.

@@ -148,4 +148,17 @@ std::vector<std::pair<std::string, KtbiDocument>> builderFixtures()
             {"sub.ktbi", subDocumentFixture()}};
 }
 
+std::string refusedSoundKeyframeBytes()
+{
+    KtbiDocument doc = documentOf(record("KTNode", {}));
+    const float time = 1234.5f;
+    doc.sequences.push_back({1, "intro", 0, -1, {}, {{time, "a.wav"}}});
+    std::string bytes = ktbiBytes(doc);
+    // The time as written (a full float), made a 33-bit coded integer.
+    std::string written = "\x05";
+    written.append(reinterpret_cast<const char*>(&time), sizeof time);
+    bytes.replace(bytes.find(written), written.size(), std::string("\x04") + std::string(5, '\0'));
+    return bytes;
+}
+
 } // namespace kite::test

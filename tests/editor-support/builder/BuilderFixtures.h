@@ -27,4 +27,8 @@ KtbiDocument subDocumentFixture();
 /// Every fixture by file name ("sub.ktbi" among them).
 std::vector<std::pair<std::string, KtbiDocument>> builderFixtures();
 
+/// The bytes of a document refused inside a sound keyframe: its time is a
+/// coded integer wider than 32 bits (the reader once leaked the keyframe).
+std::string refusedSoundKeyframeBytes();
+
 } // namespace kite::test

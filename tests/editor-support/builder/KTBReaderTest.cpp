@@ -134,6 +134,7 @@ TEST_F(KTBReaderTest, UndecodableDocumentsAreRefusedWithALine)
     };
     const Row rows[] = {
         {"cut short", sound.substr(0, sound.size() - 3), "the document ends early"},
+        {"sound keyframe time of 33 bits", test::refusedSoundKeyframeBytes(), "a coded integer is wider than 32 bits"},
         {"string index outside the table",
          test::ktbiBytes(test::document(node("KTNode", {test::rawProperty(18, "string", farIndex.bytes())}))),
          "a string index is outside the string table"},

@@ -183,6 +183,38 @@ TEST_F(KTNodeLoaderTest, UnknownNamesAreLoggedOrKeptAsCustomProperties)
         << "a record without member name and without string custom properties";
 }
 
+TEST_F(KTNodeLoaderTest, AlignmentsOutsideTheirValuesAreRefused)
+{
+    const struct {
+        const char* what;
+        int horizontal;
+        int vertical;
+        KTTextAlignment expectedHorizontal;
+        KTVerticalTextAlignment expectedVertical;
+        bool refused;
+    } rows[] = {
+        {"the last values", 2, 2, kKTTextAlignmentRight, kKTVerticalTextAlignmentBottom, false},
+        {"negative", -8, -1, kKTTextAlignmentLeft, kKTVerticalTextAlignmentTop, true},
+        {"past the last", 3, 1 << 20, kKTTextAlignmentLeft, kKTVerticalTextAlignmentTop, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        logged.clear();
+        KTNode* root = read(test::document(node("KTNode", {}, {node("KTLabelTTF", {
+            test::integerLabeled("horizontalAlignment", row.horizontal),
+            test::integerLabeled("verticalAlignment", row.vertical)})})));
+        ASSERT_NE(root, nullptr) << "the document is read: only the property is refused. " << logged;
+        auto* label = static_cast<KTLabelTTF*>(childAt(root, 0));
+        EXPECT_EQ(label->getHorizontalAlignment(), row.expectedHorizontal);
+        EXPECT_EQ(label->getVerticalAlignment(), row.expectedVertical);
+        EXPECT_EQ(loggedLine("horizontalAlignment " + std::to_string(row.horizontal) + " is not one of 0..2"),
+                  row.refused)
+            << logged;
+        EXPECT_EQ(loggedLine("verticalAlignment " + std::to_string(row.vertical) + " is not one of 0..2"), row.refused)
+            << logged;
+    }
+}
+
 TEST_F(KTNodeLoaderTest, TheFirstLoaderOfANameStays)
 {
     auto* library = new extension::KTNodeLoaderLibrary();

@@ -426,9 +426,11 @@ void KTBReader::readSequences()
             pChannel->autorelease();
             for (unsigned int k = 0; k < nSounds; ++k) {
                 auto* pKeyframe = new KTBKeyframe();
+                // Owned by the pool before any read: a refused document
+                // throws out of the reads.
+                pKeyframe->autorelease();
                 pKeyframe->setTime(readTypedFloat());
                 pChannel->getKeyframes()->addObject(pKeyframe);
-                pKeyframe->release();
                 const std::string soundFile = readStringRef();
                 const float fPitch = readTypedFloat();
                 const float fPan = readTypedFloat();

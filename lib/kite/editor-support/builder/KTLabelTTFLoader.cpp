@@ -1,10 +1,25 @@
 #include "kite/editor-support/builder/KTLabelTTFLoader.h"
 
 #include "kite/core/label_nodes/KTLabelTTF.h"
+#include "kite/core/platform/ios/KTCommon.h"
 
 #include <cstring>
 
 namespace kite::extension {
+
+namespace {
+
+// A document's value for an enumeration must be one of its values: any
+// other is refused (the label keeps what it has), never cast.
+bool isEnumValue(const char* pPropName, int nValue, int nLow, int nHigh)
+{
+    if (nValue >= nLow && nValue <= nHigh)
+        return true;
+    KTLog("KTLabelTTFLoader: %s %d is not one of %d..%d; ignored", pPropName, nValue, nLow, nHigh);
+    return false;
+}
+
+} // namespace
 
 KTLabelTTFLoader* KTLabelTTFLoader::loader()
 {
@@ -68,12 +83,15 @@ void KTLabelTTFLoader::handleFloatScale(KTNode* pNode, KTNode*, const char* pPro
 
 void KTLabelTTFLoader::handleIntegerLabeled(KTNode* pNode, KTNode*, const char* pPropName, int nValue, KTBReader*)
 {
-    if (std::strcmp(pPropName, "horizontalAlignment") == 0)
-        static_cast<KTLabelTTF*>(pNode)->setHorizontalAlignment(static_cast<KTTextAlignment>(nValue));
-    else if (std::strcmp(pPropName, "verticalAlignment") == 0)
-        static_cast<KTLabelTTF*>(pNode)->setVerticalAlignment(static_cast<KTVerticalTextAlignment>(nValue));
-    else
+    if (std::strcmp(pPropName, "horizontalAlignment") == 0) {
+        if (isEnumValue(pPropName, nValue, kKTTextAlignmentLeft, kKTTextAlignmentRight))
+            static_cast<KTLabelTTF*>(pNode)->setHorizontalAlignment(static_cast<KTTextAlignment>(nValue));
+    } else if (std::strcmp(pPropName, "verticalAlignment") == 0) {
+        if (isEnumValue(pPropName, nValue, kKTVerticalTextAlignmentTop, kKTVerticalTextAlignmentBottom))
+            static_cast<KTLabelTTF*>(pNode)->setVerticalAlignment(static_cast<KTVerticalTextAlignment>(nValue));
+    } else {
         logUnexpectedProperty(pPropName);
+    }
 }
 
 void KTLabelTTFLoader::handleSize(KTNode* pNode, KTNode* pParent, const char* pPropName, KTSize size, KTBReader* pReader)

@@ -6,6 +6,7 @@
 #include "kite/core/platform/ios/KTCommon.h"
 #include "kite/scripting/lua/KTLuaEngine.h"
 #include "kite/scripting/lua/KTLuaStack.h"
+#include "kite/scripting/lua/bindings/LuaServicesGlue.h"
 #include "kite/scripting/lua/bindings/tolua_kite_support.h"
 #include "kite/scripting/lua/tolua_fix.h"
 
@@ -82,8 +83,10 @@ void LuaWebSocket::onMessage(WebSocket* ws, const WebSocket::Data& data)
     KTLuaStack* stack = luaStack();
     if (handler == 0 || !stack->pushFunctionByHandler(handler))
         return;
-    stack->pushString(data.bytes.data(), static_cast<int>(data.len));
-    stack->pushInt(static_cast<int>(data.len));
+    // Bytes and length as size_t all the way: no int between them and Lua.
+    lua_State* L = stack->getLuaState();
+    lua_pushlstring(L, data.bytes.data(), data.len);
+    glue::pushLength(L, data.len);
     stack->executeFunction(2);
     stack->clean();
 }

@@ -4,10 +4,12 @@
 
 #include "BindingTest.h"
 
+#include "kite/scripting/lua/bindings/LuaServicesGlue.h"
 #include "network/NetworkTestSupport.h"
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
+#include <lua.hpp>
 
 #include <fstream>
 #include <mutex>
@@ -127,6 +129,22 @@ TEST_F(ServicesBindingTest, HTTPRequestsWithALuaListener)
     // Let the workers go before the engine does.
     for (int i = 0; i < 3; ++i)
         runFrame();
+}
+
+TEST_F(ServicesBindingTest, ByteCountsReachScriptsWhole)
+{
+    // What getResponseDataLength and a WebSocket message's length push:
+    // past 2 GiB a count stays positive and exact (an int would wrap).
+    lua_State* L = luaL_newstate();
+    const size_t counts[] = {0, 5, 0x7FFFFFFFu, 0x80000000u, 3u * 1024 * 1024 * 1024, (size_t{1} << 53)};
+    for (const size_t count : counts) {
+        glue::pushLength(L, count);
+        EXPECT_EQ(lua_tonumber(L, -1), static_cast<lua_Number>(count)) << count;
+        EXPECT_GE(lua_tonumber(L, -1), 0) << count;
+        lua_pop(L, 1);
+    }
+    lua_close(L);
+    EXPECT_NE(errorOf("KTHTTPRequest.getResponseDataLength(nil)").find("getResponseDataLength"), std::string::npos);
 }
 
 TEST_F(ServicesBindingTest, HTTPRequestArgumentsAndConstants)

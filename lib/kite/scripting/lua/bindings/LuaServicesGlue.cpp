@@ -161,11 +161,21 @@ int getHelperFileData(lua_State* L, const char* path)
     return pushBuffer(L, data, size);
 }
 
+int pushLength(lua_State* L, size_t length)
+{
+    lua_pushnumber(L, static_cast<lua_Number>(length));
+    return lua_gettop(L);
+}
+
 int getResponseDataLua(KTHTTPRequest* self, lua_State* L)
 {
     const char* body = self->getResponseBuffer();
-    return body != nullptr ? pushBytes(L, body, static_cast<size_t>(self->getResponseDataLength()))
-                           : pushBytes(L, "", 0);
+    return body != nullptr ? pushBytes(L, body, self->getResponseDataLength()) : pushBytes(L, "", 0);
+}
+
+int getResponseDataLengthLua(KTHTTPRequest* self, lua_State* L)
+{
+    return pushLength(L, self->getResponseDataLength());
 }
 
 void setPOSTData(KTHTTPRequest* self, lua_State* L, const char* data)
@@ -174,7 +184,7 @@ void setPOSTData(KTHTTPRequest* self, lua_State* L, const char* data)
     lua_tolstring(L, kDataIndex, &size);
     // A length of 0 means "the text's length" natively; an empty string
     // gives 0 there as well, so only the form values are cleared.
-    self->setPOSTData(data, static_cast<int>(size));
+    self->setPOSTData(data, size);
 }
 
 void loadProducts(KTStore* self, lua_State* L, int tableIndex, int listener)

@@ -7,6 +7,8 @@
 // Byte arguments come with a length argument: a length larger than the
 // string is clamped to the string; a negative one gives nil.
 
+#include <cstddef>
+
 struct lua_State;
 
 namespace kite::extension {
@@ -54,8 +56,14 @@ int MD5File(lua_State* L, const char* path);
 /// packed); nil when unreadable or empty.
 int getHelperFileData(lua_State* L, const char* path);
 
+/// A byte count as a Lua number, exact up to 2^53: a length past 2 GiB
+/// stays whole and positive.
+int pushLength(lua_State* L, size_t length);
+
 /// KTHTTPRequest:getResponseData: the whole body ("" without one).
 int getResponseDataLua(KTHTTPRequest* self, lua_State* L);
+/// KTHTTPRequest:getResponseDataLength: the body's byte count.
+int getResponseDataLengthLua(KTHTTPRequest* self, lua_State* L);
 /// KTHTTPRequest:setPOSTData with the Lua string's own length.
 void setPOSTData(KTHTTPRequest* self, lua_State* L, const char* data);
 
