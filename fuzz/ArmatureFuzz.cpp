@@ -2,8 +2,9 @@
 // JSON, XML and the binary .csb, picked by the first byte. The data manager
 // either stores nothing or armature, animation and texture data; every
 // armature stored is then built and its first movement played for a few
-// frames, with a headless GL ES 2.0 context current and a sprite sheet of the
-// seeds' display names beside the file. Everything goes with the file's removal and the frame's end.
+// frames, with a headless GL ES 2.0 context current and a sprite sheet of
+// the seeds' display names beside the file. Everything goes with the file's
+// removal and the frame's end.
 
 #include "FuzzSupport.h"
 

@@ -35,7 +35,8 @@ namespace fs = std::filesystem;
 
 constexpr int kHandler = 1;
 
-/// Events the clients' handler heard, kept by name.
+/// The script engine the clients' handler reports to, recording every
+/// event; installed on first use, with plain http allowed for the answerer.
 test::RecordingScriptEngine& engine()
 {
     static test::RecordingScriptEngine* recording = [] {
