@@ -82,6 +82,17 @@ void writeDataSeeds()
     writeSeed("pack", "strings", std::string("zp\0", 3) + std::string("abc\0\x03xyz", 8));
     writeSeed("pack", "floats", std::string("fd\0", 3) + std::string(12, '\x3f'));
 
+    // The first byte picks cjson.decode (0) or an inflate stream of zlib
+    // data (1), gzip data (2) or raw deflate data (3).
+    writeSeed("lua_modules", "json", withSelector(0, R"({"a": [1, 2.5, "x\u00e9\n", true, null, {"b": {}}],
+                                                        "c": -1e10, "d": [[[]]], "e": "\ud83d\ude00"})"));
+    writeSeed("lua_modules", "json-array", withSelector(0, "[0.1, -0, 1e308, \"\", false]"));
+    const std::string zlib = makeZlib(content);
+    writeSeed("lua_modules", "zlib", withSelector(1, zlib));
+    writeSeed("lua_modules", "gzip", withSelector(2, makeGzip(content)));
+    // A zlib stream without its 2-byte header and 4-byte check value.
+    writeSeed("lua_modules", "raw-deflate", withSelector(3, zlib.substr(2, zlib.size() - 6)));
+
     writeSeed("protobuf_wire", "tag", std::string("\x00\x00\x08\x96\x01", 5));
     writeSeed("protobuf_wire", "varint", std::string("\x01\x00\xac\x02", 4));
     writeSeed("protobuf_wire", "signed", std::string("\x02\x00\xff\xff\xff\xff\x0f", 7));

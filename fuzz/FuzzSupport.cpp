@@ -2,8 +2,10 @@
 
 #include "kite/core/director/KTDirector.h"
 #include "kite/core/director/KTScheduler.h"
+#include "kite/core/gl/KTImage.h"
 #include "kite/core/objects/KTPoolManager.h"
 #include "kite/host/AppSandbox.h"
+#include "kite/host/EGLSurfaceContext.h"
 
 #include <lua.hpp>
 
@@ -11,7 +13,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <thread>
+#include <vector>
 
 // Read by the leak checker before main runs. OpenSSL keeps state per thread
 // (error queues, a TLS context libwebsockets made) that unwinds no further
@@ -96,6 +100,32 @@ lua_State* luaState()
         return state;
     }();
     return L;
+}
+
+bool glContext()
+{
+    static const std::unique_ptr<EGLSurfaceContext> context = EGLSurfaceContext::createHeadless(16, 16);
+    return context != nullptr;
+}
+
+bool glContextWithImages(std::initializer_list<const char*> names)
+{
+    static bool written = false;
+    if (written || !glContext())
+        return glContext();
+    written = true;
+    constexpr int kSide = 16;
+    std::vector<unsigned char> pixels(kSide * kSide * 4);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = i % 4 == 3 ? 255 : static_cast<unsigned char>(i * 13);
+    auto* image = new KTImage();
+    if (!image->initWithImageData(pixels.data(), static_cast<int>(pixels.size()), KTImage::kFmtRawData, kSide, kSide))
+        std::abort();
+    for (const char* name : names)
+        if (!image->saveToFile((scratchFolder() + "/bundle/" + name).c_str(), false))
+            std::abort();
+    image->release();
+    return true;
 }
 
 } // namespace kite::fuzz

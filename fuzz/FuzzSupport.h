@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 struct lua_State;
@@ -26,5 +27,13 @@ void endFrame();
 bool runFramesUntil(const std::function<bool()>& done);
 /// A Lua state with the standard libraries, made once per process.
 lua_State* luaState();
+/// Makes a headless GL ES 2.0 context current (once per process, for the
+/// rest of it), so that textures upload and shaders compile; whether there
+/// is one.
+bool glContext();
+/// glContext, and on the first call 16 x 16 opaque PNG images of the names
+/// written into the bundle: the textures a target's seeds name (files that
+/// exist reach code that missing ones do not). Whether there is a context.
+bool glContextWithImages(std::initializer_list<const char*> names);
 
 } // namespace kite::fuzz

@@ -21,24 +21,6 @@ using kite::extra::KTHTTPRequest;
 
 namespace {
 
-/// The answerer, also every proxy of the process.
-struct ProxyingAnswerer : fuzz::LoopbackAnswerer {
-    ProxyingAnswerer()
-    {
-        const std::string proxy = "http://127.0.0.1:" + std::to_string(port());
-        for (const char* name : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
-            setenv(name, proxy.c_str(), 1);
-        unsetenv("no_proxy");
-        unsetenv("NO_PROXY");
-    }
-};
-
-fuzz::LoopbackAnswerer& answerer()
-{
-    static ProxyingAnswerer server;
-    return server;
-}
-
 bool ended(const KTHTTPRequest* request)
 {
     const int state = request->getState();
@@ -58,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Later connections (a redirect's) get an empty page, so a response that
     // redirects to itself costs one hop, not the request's whole time limit.
     auto connections = std::make_shared<std::atomic<int>>(0);
-    answerer().setAnswer([connections, answer = std::string(reinterpret_cast<const char*>(data + 1), size - 1)](
+    fuzz::proxyingAnswerer().setAnswer([connections, answer = std::string(reinterpret_cast<const char*>(data + 1), size - 1)](
                              const std::string&) {
         return (*connections)++ == 0 ? answer : std::string("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n");
     });

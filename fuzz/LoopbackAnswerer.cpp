@@ -59,6 +59,7 @@ LoopbackAnswerer::LoopbackAnswerer()
     m_thread = std::thread([this] { run(); });
 }
 
+
 LoopbackAnswerer::~LoopbackAnswerer()
 {
     // Wakes the accept with an error; the thread then ends.
@@ -102,6 +103,21 @@ void LoopbackAnswerer::serve(int client)
     char buffer[4096];
     while (recv(client, buffer, sizeof buffer, 0) > 0) {
     }
+}
+
+LoopbackAnswerer& proxyingAnswerer()
+{
+    static LoopbackAnswerer answerer;
+    static const bool proxied = [] {
+        const std::string proxy = "http://127.0.0.1:" + std::to_string(answerer.port());
+        for (const char* name : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
+            setenv(name, proxy.c_str(), 1);
+        unsetenv("no_proxy");
+        unsetenv("NO_PROXY");
+        return true;
+    }();
+    (void)proxied;
+    return answerer;
 }
 
 } // namespace kite::fuzz

@@ -39,4 +39,9 @@ private:
     std::thread m_thread;
 };
 
+/// The process's answerer that is also every proxy of the process, so that
+/// every connection a client makes (a redirect's too, whatever host it
+/// names) reaches it and nothing leaves the machine. Made on first use.
+LoopbackAnswerer& proxyingAnswerer();
+
 } // namespace kite::fuzz

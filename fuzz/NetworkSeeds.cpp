@@ -1,7 +1,9 @@
+#include "FuzzKeys.h"
 #include "Seeds.h"
 
 #include "core/data/DataTestSupport.h"
 #include "support/GameServerPeer.h"
+#include "support/PackageSigner.h"
 
 #include "kite/game_client/GSArray.h"
 #include "kite/game_client/GSCodec.h"
@@ -101,10 +103,50 @@ void writeWebSocketSeeds()
     writeSeed("websocket", "refused", withSelector(1, "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n"));
 }
 
+std::string okAnswer(const std::string& body)
+{
+    return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+/// The first byte picks the client (0 the updater's download, 1 its header
+/// request, 2 the downloader, 3 the assets manager) and, with bit 2, that
+/// the rest is the whole answer rather than the body of a plain one.
+void writeUpdateSeeds()
+{
+    const std::string zip = test::makeZip({{"main.lua", "print(1)"}, {"res/", ""}, {"res/a.txt", test::sampleBytes(300)}});
+    for (int client : {0, 2, 3})
+        writeSeed("update_answer", "zip-" + std::to_string(client), withSelector(client, zip));
+    writeSeed("update_answer", "unsafe-names", withSelector(2, test::makeZip({{"../up.lua", "x"}, {"/abs.lua", "y"}})));
+    writeSeed("update_answer", "stored-zip", withSelector(3, test::makeZip({{"a.lua", "return 2"}}, true)));
+    writeSeed("update_answer", "headers",
+              withSelector(1 | 4, "HTTP/1.1 200 OK\r\nContent-Length: 12345\r\nX-Version: 3\r\n\r\n"));
+    writeSeed("update_answer", "partial",
+              withSelector(0 | 4, "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 0-4/5\r\n"
+                                  "Content-Length: 5\r\n\r\nhello"));
+    writeSeed("update_answer", "chunked",
+              withSelector(2 | 4, "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" +
+                                      std::string("4\r\nPK\x03\x04\r\n0\r\n\r\n")));
+    writeSeed("update_answer", "missing", withSelector(3 | 4, "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n"));
+}
+
+/// The first byte picks a bare signature of the fixed package (0) or the
+/// whole answer to the signature's request (1).
+void writeSignatureSeeds()
+{
+    const test::PackageSigner signer(kPackagePrivateKey);
+    const std::string signature = signer.sign(kSignedPackage);
+    writeSeed("package_signature", "valid", withSelector(0, signature));
+    writeSeed("package_signature", "other-bytes", withSelector(0, signer.sign("another package")));
+    writeSeed("package_signature", "served", withSelector(1, okAnswer(signature)));
+    writeSeed("package_signature", "not-found", withSelector(1, "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n"));
+}
+
 } // namespace
 
 void writeNetworkSeeds()
 {
+    writeUpdateSeeds();
+    writeSignatureSeeds();
     writeGameServerSeeds();
     writeHTTPSeeds();
     writeWebSocketSeeds();

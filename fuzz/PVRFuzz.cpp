@@ -4,16 +4,12 @@
 #include "FuzzSupport.h"
 
 #include "kite/core/gl/KTTexturePVR.h"
-#include "kite/host/EGLSurfaceContext.h"
-
-#include <memory>
 
 using namespace kite;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static std::unique_ptr<EGLSurfaceContext> context = EGLSurfaceContext::createHeadless(16, 16);
-    if (size < 1 || context == nullptr)
+    if (size < 1 || !fuzz::glContext())
         return 0;
     static const char* const names[] = {"input.pvr", "input.pvr.ccz", "input.pvr.gz"};
     const std::string path = fuzz::writeInput(data + 1, size - 1, names[data[0] % 3]);

@@ -16,18 +16,24 @@ inline std::string withSelector(int selector, const std::string& bytes)
 }
 
 /// Zip, compressed and packed files, base64, property lists and XML, user
-/// defaults, pack and pb records.
+/// defaults, pack and pb records, and the cjson and zlib modules' input.
 void writeDataSeeds();
 /// Images, PVR textures and sound files.
 void writeMediaSeeds();
-/// Tile maps and bitmap fonts.
+/// Tile maps, bitmap fonts, particle systems, the content property lists
+/// (sprite sheets, animations, label atlases, configuration), TGA map images
+/// and rich-text markup.
 void writeContentSeeds();
-/// Game-server streams, HTTP responses and WebSocket answers.
+/// Game-server streams, HTTP responses, WebSocket answers, update and
+/// download servers' answers and package signatures.
 void writeNetworkSeeds();
 /// Skeleton and texture-atlas XML.
 void writeSkeletonSeeds();
-/// Studio editor files.
+/// Studio editor files: scenes, .csb trees, timelines, UI layouts, node
+/// files and armatures.
 void writeStudioSeeds();
+/// Studio armatures in their three forms (called by writeStudioSeeds).
+void writeArmatureSeeds();
 /// KiteBuilder documents.
 void writeBuilderSeeds();
 

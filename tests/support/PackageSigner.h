@@ -15,6 +15,10 @@ class PackageSigner
 public:
     /// Throws std::runtime_error when OpenSSL cannot make the key.
     PackageSigner();
+    /// A fixed key, given as a PEM private key (so that signatures made in
+    /// one process check in another); throws std::runtime_error when the
+    /// text holds none.
+    explicit PackageSigner(const std::string& privateKeyPem);
 
     const std::string& publicKeyPem() const { return m_publicKeyPem; }
     /// The DER signature of the bytes.

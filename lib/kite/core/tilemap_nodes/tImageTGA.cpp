@@ -126,7 +126,9 @@ void decode(const unsigned char* data, unsigned long size, tImageTGA* info)
             info->status = TGA_ERROR_READING_FILE;
             return;
         }
-    } else {
+    } else if (mode > 0) {
+        // Pixels under 8 bits are 0 bytes: nothing to copy, however many
+        // the header claims (a 23-byte file may claim 2^30).
         for (size_t i = 0; i < pixels; ++i)
             readPixel(data + offset + i * mode, info->imageData + i * mode, mode);
     }
