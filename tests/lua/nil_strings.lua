@@ -217,8 +217,9 @@ local function callWithNils(name, fn, self, first)
     callWith(true)
 end
 
--- Instances first: every class function without arguments, then the sweep
--- twice (instances found in the first round serve the second).
+-- Instances first: every class function without arguments. The sweep then
+-- calls the class functions (whose results add instances) and the root
+-- functions, and last the methods on the instances.
 for _, name in ipairs(classNames) do
     for _, method in ipairs(classes[name].methods) do
         if method.name ~= "new" and method.name ~= "new_local" then
@@ -229,19 +230,21 @@ for _, name in ipairs(classNames) do
         end
     end
 end
-for _ = 1, 2 do
-    for _, name in ipairs(classNames) do
-        for _, method in ipairs(classes[name].methods) do
-            callWithNils(name .. "." .. method.name, method.fn, _G[name])
-            if instances[name] ~= nil and not isnull(instances[name]) then
-                callWithNils(method.name, method.fn, instances[name])
-            end
-        end
+for _, name in ipairs(classNames) do
+    for _, method in ipairs(classes[name].methods) do
+        callWithNils(name .. "." .. method.name, method.fn, _G[name])
     end
-    for _, name in ipairs(roots) do
-        -- The root function as a method whose self is dropped.
-        local fn = _G[name]
-        callWithNils(name, function(_, ...) return fn(...) end, nil, 1)
+end
+for _, name in ipairs(roots) do
+    -- The root function as a method whose self is dropped.
+    local fn = _G[name]
+    callWithNils(name, function(_, ...) return fn(...) end, nil, 1)
+end
+for _, name in ipairs(classNames) do
+    for _, method in ipairs(classes[name].methods) do
+        if instances[name] ~= nil and not isnull(instances[name]) then
+            callWithNils(method.name, method.fn, instances[name])
+        end
     end
 end
 
