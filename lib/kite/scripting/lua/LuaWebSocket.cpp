@@ -137,8 +137,15 @@ int truncated(lua_State* L, int index)
     return kite::bindings::numberAs<int>(lua_tonumber(L, index));
 }
 
+// A string argument's text; nil gives the empty text (a nil URL is one the
+// client cannot open, which the script sees in the ready state).
+std::string textOf(lua_State* L, int index)
+{
+    return kite::bindings::orEmpty(kite::bindings::toString(L, index, nullptr));
+}
+
 // A new socket owned by the Lua value it is pushed as.
-int pushNewSocket(lua_State* L, const char* url, const std::vector<std::string>* protocols)
+int pushNewSocket(lua_State* L, const std::string& url, const std::vector<std::string>* protocols)
 {
     auto* socket = new LuaWebSocket();
     socket->init(*socket, url, protocols);
@@ -159,7 +166,7 @@ int create(lua_State* L)
     if (!tolua_isusertable(L, 1, "WebSocket", 0, &error) || !tolua_isstring(L, 2, 0, &error)
         || !tolua_isnoobj(L, 3, &error))
         return raise(L, "create", &error);
-    return pushNewSocket(L, kite::bindings::toString(L, 2, ""), nullptr);
+    return pushNewSocket(L, textOf(L, 2), nullptr);
 }
 
 int createByAProtocol(lua_State* L)
@@ -168,8 +175,8 @@ int createByAProtocol(lua_State* L)
     if (!tolua_isusertable(L, 1, "WebSocket", 0, &error) || !tolua_isstring(L, 2, 0, &error)
         || !tolua_isstring(L, 3, 0, &error) || !tolua_isnoobj(L, 4, &error))
         return raise(L, "createByAProtocol", &error);
-    const std::vector<std::string> protocols = {kite::bindings::toString(L, 3, "")};
-    return pushNewSocket(L, kite::bindings::toString(L, 2, ""), &protocols);
+    const std::vector<std::string> protocols = {textOf(L, 3)};
+    return pushNewSocket(L, textOf(L, 2), &protocols);
 }
 
 int createByProtocolArray(lua_State* L)
@@ -187,7 +194,7 @@ int createByProtocolArray(lua_State* L)
             protocols.push_back(name->getCString());
         }
     }
-    return pushNewSocket(L, kite::bindings::toString(L, 2, ""), &protocols);
+    return pushNewSocket(L, textOf(L, 2), &protocols);
 }
 
 int getReadyState(lua_State* L)

@@ -3,6 +3,11 @@
 
 #include "BindingTest.h"
 
+#include "kite/scripting/lua/bindings/tolua_kite_support.h"
+
+#include <cmath>
+#include <limits>
+
 namespace kite::test {
 
 using ConventionsTest = BindingTest;
@@ -105,6 +110,35 @@ TEST_F(ConventionsTest, NumbersSaturateToTheParameterType)
     };
     for (const Expectation& c : cases)
         EXPECT_EQ(c.expected, eval(c.expression)) << c.expression;
+}
+
+TEST(NumberRules, NaNReachesOnlyTheFloatsWhoseOperationsCheckIt)
+{
+    using bindings::NumberRule;
+    using bindings::numberAs;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const float floatMax = std::numeric_limits<float>::max();
+    const float floatInf = std::numeric_limits<float>::infinity();
+    const struct {
+        double number;
+        float common;
+        float keepsNaN;
+    } cases[] = {
+        {0.5, 0.5f, 0.5f},           {1e300, floatMax, floatMax}, {-1e300, -floatMax, -floatMax},
+        {inf, floatInf, floatInf},   {-inf, -floatInf, -floatInf}, {nan, 0.0f, nan},
+    };
+    for (const auto& c : cases) {
+        const float common = numberAs<float>(c.number);
+        const float kept = numberAs<float, NumberRule::keepsNaN>(c.number);
+        EXPECT_EQ(c.common, common) << c.number;
+        if (std::isnan(c.keepsNaN))
+            EXPECT_TRUE(std::isnan(kept)) << c.number;
+        else
+            EXPECT_EQ(c.keepsNaN, kept) << c.number;
+    }
+    EXPECT_EQ(0.0, numberAs<double>(nan));
+    EXPECT_TRUE(std::isnan(numberAs<double, NumberRule::keepsNaN>(nan)));
 }
 
 TEST_F(ConventionsTest, VariablesCheckTheirValueAndFieldsAreViewsOfTheirOwner)

@@ -157,9 +157,9 @@ TEST_F(UIWidgetBindingTest, WidgetsThroughTheBindings)
          "v:setInnerContainerSize(KTSizeMake(10, 500)); s.width .. ',' .. s.height",
          "100,500"},
         {"local v = ListView:create() v:pushBackCustomItem(Widget:create()); "
-         "string.format('%d', v:getIndex(Widget:create())) .. ',' .. tolua.type(v:getItem(-1)) .. ',' .. "
+         "string.format('%d', v:getIndex(Widget:create())) .. ',' .. tostring(v:getItem(-1)) .. ',' .. "
          "tostring(v:getItem(1))",
-         "4294967295,Widget,nil"},
+         "4294967295,nil,nil"},
         {"local p = PageView:create() p:setLayoutType(LAYOUT_RELATIVE); tostring(p:getPage(-1)) .. ',' .. "
          "p:getLayoutType()",
          "nil,0"},

@@ -7,6 +7,7 @@
 #include "kite/external/extra/xxtea/xxtea.h"
 #include "kite/network/KTHTTPRequest.h"
 #include "kite/scripting/lua/bindings/LuaKiteGlue.h"
+#include "kite/scripting/lua/bindings/tolua_kite_support.h"
 
 #include <lua.hpp>
 
@@ -130,6 +131,7 @@ int encodeBase64(lua_State* L, const char*, int dataLength)
 
 int decodeBase64(lua_State* L, const char* text)
 {
+    text = bindings::orEmpty(text);
     std::vector<unsigned char> out(static_cast<size_t>(extra::base64DecodedLength(text)));
     const int length = extra::base64DecodeText(out.data(), text);
     return length > 0 ? pushBytes(L, out.data(), static_cast<size_t>(length)) : pushNil(L);
@@ -138,6 +140,8 @@ int decodeBase64(lua_State* L, const char* text)
 int MD5(lua_State* L, const char* input, bool isRawOutput)
 {
     unsigned char digest[KTCrypto::kMD5Length];
+    // A nil input holds no bytes: the digest of the empty text.
+    input = bindings::orEmpty(input);
     KTCrypto::computeMD5(input, static_cast<int>(std::strlen(input)), digest);
     if (isRawOutput)
         return pushBytes(L, digest, sizeof digest);

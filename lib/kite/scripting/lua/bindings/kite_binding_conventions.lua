@@ -40,11 +40,19 @@
 -- Parameter markers (written before the parameter's type):
 --   kite_index       the number must be < self->count(), else a Lua error
 --   kite_index_end   the number must be <= self->count()
+--   kite_nan         a float the engine operation checks for NaN itself
+--                    (it refuses it or gives it a meaning): NaN reaches it;
+--                    every other float argument receives 0 for NaN. Also
+--                    written before a variable's type.
 --   kite_nonnull     an object argument that must be a live object, or a
 --                    string or value pointer argument that must not be nil
 -- Function markers (written before the result type):
+--   kite_nan         every float argument is a kite_nan one
 --   kite_writes      the function changes self's contents: refused with a
 --                    Lua error while self is read-only to scripts
+--   kite_names_operation  a glue function (tolua_outside) named after the
+--                    engine operation it stands in for: the self error
+--                    names that operation rather than the script's name
 --   kite_reader      the self check names "const <Class>" although the
 --                    engine operation is not const (the Lua interface
 --                    treats it as a reader)
@@ -216,9 +224,10 @@ local function luaArguments(f)
 end
 
 -- The engine operation's name as the self error shows it; a function
--- written outside the class (glue) shows the name scripts call it by.
+-- written outside the class (glue) shows the name scripts call it by,
+-- unless the glue carries the operation's own name.
 local function operationName(f)
-	if string.find(f.mod, "tolua_outside") then
+	if string.find(f.mod, "tolua_outside") and not hasMarker(f, "kite_names_operation") then
 		return f.lname
 	end
 	return (string.gsub(f.name, "^.*::", ""))
@@ -228,13 +237,29 @@ local function isStatic(f)
 	return string.find(f.mod, "^%s*static") ~= nil
 end
 
+local floatingTypes = { float = true, double = true }
+
+-- The NumberRule of a number declaration (nil for the common one); f is the
+-- function the declaration is a parameter of (nil for a variable).
+local function numberRule(decl, f)
+	local t = cType(decl)
+	if hasMarker(decl, "kite_nan") or (f and hasMarker(f, "kite_nan") and floatingTypes[t]) then
+		if not floatingTypes[t] then
+			error("#kite_nan on " .. decl.name .. " of type " .. t .. ": only floats hold NaN")
+		end
+		return "keepsNaN"
+	end
+end
+
 -- The conversion of the number argument at narg to the declaration's type:
 -- enumerations are kept within their values; a required argument is there.
 local function numberConversion(decl, narg, def)
 	local t = cType(decl)
+	local rule = decl.kiteNumberRule
+	local templateArguments = t .. (rule and (",kite::bindings::NumberRule::" .. rule) or "")
 	if not def and not isenum(t) then
 		local read = decl.kiteNumberRead and ("tolua_n" .. narg) or ("lua_tonumber(tolua_S," .. narg .. ")")
-		return "kite::bindings::numberAs<" .. t .. ">(" .. read .. ")"
+		return "kite::bindings::numberAs<" .. templateArguments .. ">(" .. read .. ")"
 	end
 	def = def or "0"
 	if isenum(t) then
@@ -245,7 +270,7 @@ local function numberConversion(decl, narg, def)
 		return "kite::bindings::toEnum<" .. t .. ">(tolua_S," .. narg .. ",static_cast<" .. t .. ">(" .. def .. "),"
 			.. range.low .. "," .. range.high .. ")"
 	end
-	return "kite::bindings::toNumber<" .. t .. ">(tolua_S," .. narg .. ",static_cast<" .. t .. ">(" .. def .. "))"
+	return "kite::bindings::toNumber<" .. templateArguments .. ">(tolua_S," .. narg .. ",static_cast<" .. t .. ">(" .. def .. "))"
 end
 
 ------------------------------------------------------------- argument checks
@@ -508,6 +533,7 @@ function classFunction:supcode(localConstructor)
 	local narg = first
 	for _, a in ipairs(arguments) do
 		a.kiteNumberRead = isReadOnce(a)
+		a.kiteNumberRule = isbasic(a.type) == "number" and numberRule(a, self) or nil
 		if a.kiteNumberRead then
 			line(" lua_Number tolua_n" .. narg .. " = 0;")
 			table.insert(checks, "!kite::bindings::readNumber(tolua_S," .. narg .. ",&tolua_err,tolua_n" .. narg .. ")")
@@ -698,6 +724,7 @@ function classVariable:supcode()
 	line('  tolua_error(tolua_S,"#vinvalid type in variable assignment.",&tolua_err);')
 	local value
 	if basic == "number" then
+		self.kiteNumberRule = numberRule(self, nil)
 		value = numberConversion(self, 2, nil)
 	elseif basic == "boolean" then
 		value = "tolua_toboolean(tolua_S,2,0) != 0"

@@ -916,8 +916,7 @@ const char* toString(lua_State* L, int index, const char* def)
 {
     if (lua_gettop(L) < index)
         return def;
-    const char* text = lua_tostring(L, index);
-    return text != nullptr ? text : "";
+    return lua_tostring(L, index);
 }
 
 bool readNumberChecked(lua_State* L, int index, tolua_Error* err, lua_Number& number)

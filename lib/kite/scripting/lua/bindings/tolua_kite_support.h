@@ -4,7 +4,8 @@
 //
 // - numbers reach native parameters saturated to the parameter's range
 //   (NaN gives 0, negative gives 0 for unsigned types, 8-bit types keep the
-//   low 8 bits of the truncated integer);
+//   low 8 bits of the truncated integer); a float parameter whose operation
+//   checks for NaN itself receives it;
 // - engine objects travel by their KTObject address, are pushed under their
 //   dynamic class through the script host's object push, and are taken back
 //   with a checked static cast;
@@ -44,19 +45,31 @@ namespace kite::bindings {
 
 // ---------------------------------------------------------------- numbers
 
+/// How a number becomes a native parameter beyond the common rules.
+enum class NumberRule {
+    /// Floats rounded to nearest and kept within the finite range, NaN 0;
+    /// integers truncated toward zero and saturated to the type's limits.
+    saturated,
+    /// As saturated, but NaN stays NaN: the operation checks for it itself
+    /// (refuses it, or gives it a meaning), so 0 would hide what the script
+    /// passed. Floating-point parameters only.
+    keepsNaN,
+};
+
 /// A Lua number as T: floats rounded to nearest and kept within the finite
 /// range, integers truncated toward zero and saturated to the type's limits,
 /// NaN 0; 8-bit integer types keep the low 8 bits of the truncated (32-bit
-/// saturated) integer.
-template <typename T> T numberAs(lua_Number n)
+/// saturated) integer. The rule may keep NaN (see NumberRule).
+template <typename T, NumberRule rule = NumberRule::saturated> T numberAs(lua_Number n)
 {
     static_assert(std::is_arithmetic_v<T>, "enumerations convert with toEnum");
+    static_assert(rule != NumberRule::keepsNaN || std::is_floating_point_v<T>, "only floats hold NaN");
     if constexpr (std::is_floating_point_v<T>) {
         constexpr lua_Number limit = static_cast<lua_Number>(std::numeric_limits<T>::max());
         if (n >= -limit && n <= limit)
             return static_cast<T>(n);
         if (std::isnan(n))
-            return T(0);
+            return rule == NumberRule::keepsNaN ? static_cast<T>(n) : T(0);
         if (std::isinf(n))
             return static_cast<T>(n);
         return static_cast<T>(n > 0 ? limit : -limit);
@@ -100,11 +113,11 @@ KITE_BINDING_INLINE void pushBoolean(lua_State* L, bool value)
 }
 
 /// A number argument as T; def when the argument is absent.
-template <typename T> T toNumber(lua_State* L, int index, T def)
+template <typename T, NumberRule rule = NumberRule::saturated> T toNumber(lua_State* L, int index, T def)
 {
     if (argumentCount(L) < index)
         return def;
-    return numberAs<T>(lua_tonumber(L, index));
+    return numberAs<T, rule>(lua_tonumber(L, index));
 }
 
 /// An enumeration argument: the truncated number kept within the
@@ -118,9 +131,16 @@ template <typename T> T toEnum(lua_State* L, int index, T def, int low, int high
     return static_cast<T>(value < low ? low : (value > high ? high : value));
 }
 
-/// The text of a string argument; an explicit nil gives the empty text (the
-/// engine never receives a missing text), an absent argument gives def.
+/// The text of a string argument; an explicit nil (or any value that is no
+/// string or number) gives null, an absent argument gives def.
 const char* toString(lua_State* L, int index, const char* def);
+
+/// A string argument for glue whose engine operation cannot take null: a
+/// nil's null string read as the empty text.
+inline const char* orEmpty(const char* text)
+{
+    return text != nullptr ? text : "";
+}
 
 // ------------------------------------------------------------ self checks
 
