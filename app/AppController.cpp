@@ -4,6 +4,7 @@
 #include "app/RootViewController.h"
 #include "app/RootViewControllerV.h"
 #include "kite/core/director/KTDirector.h"
+#include "kite/core/director/KTScriptCallKind.h"
 #include "kite/core/platform/ios/AccelerometerSimulation.h"
 #include "kite/core/platform/ios/EAGLView.h"
 #include "kite/core/platform/ios/KTApplication.h"
@@ -287,6 +288,7 @@ void AppController::sendNotificationToLua(KTDictionary* userInfo)
     KTScriptEngineProtocol* engine = KTScriptEngineManager::sharedManager()->getScriptEngine();
     if (s_nLuaListener == 0 || engine == nullptr || userInfo == nullptr)
         return;
+    const KTScriptCallKind kind("a push notification handler");
     engine->executeBridgeFunction(s_nLuaListener, {{"cmd", KTLuaValue::stringValue("xgpush")},
                                                    {"obj", KTLuaValue::dictValue(Utils::convertToLuaDict(userInfo))}});
 }

@@ -4,6 +4,7 @@
 #include "kite/core/data/KTFileUtils.h"
 #include "kite/core/data/KTNotificationCenter.h"
 #include "kite/core/director/KTDirector.h"
+#include "kite/core/director/KTScriptCallKind.h"
 #include "kite/core/director/KTScriptEngineManager.h"
 #include "kite/core/platform/ios/KTCommon.h"
 #include "kite/core/platform/ios/KTEGLView.h"
@@ -72,19 +73,19 @@ bool AppDelegate::applicationDidFinishLaunching()
     lua_pushstring(L, path.c_str());
     lua_setglobal(L, kStartupFileGlobal);
 
-    const unsigned errorsBefore = KTLuaStack::getErrorCount();
+    m_bMainScriptFailed = !runMainScript(pEngine->getLuaStack(), path);
+    return true;
+}
+
+bool AppDelegate::runMainScript(KTLuaStack* pStack, const std::string& path)
+{
     if (!KTFileUtils::sharedFileUtils()->isFileExist(path)) {
         KTLog("[LUA ERROR] no %s in the game folder %s", kMainScript,
               AppSandbox::sharedSandbox()->getBundlePath().c_str());
-        m_bMainScriptFailed = true;
-        return true;
+        return false;
     }
-    {
-        const KTLuaStack::CallKind kind(pEngine->getLuaStack(), "the main script");
-        pEngine->executeScriptFile(path.c_str());
-    }
-    m_bMainScriptFailed = KTLuaStack::getErrorCount() != errorsBefore;
-    return true;
+    const KTScriptCallKind kind("the main script");
+    return pStack->runScriptFile(path.c_str());
 }
 
 void AppDelegate::applicationDidEnterBackground()

@@ -8,6 +8,8 @@
 #include "app/ProjectConfig.h"
 #include "kite/core/platform/ios/KTApplication.h"
 
+#include <string>
+
 namespace kite {
 
 class KTLuaStack;
@@ -33,8 +35,10 @@ public:
     /// engine as the script engine; then the main script runs. True (see
     /// hasMainScriptFailed).
     bool applicationDidFinishLaunching() override;
-    /// Whether the main script was missing, or raised or logged an error
-    /// while it ran at launch.
+    /// Whether the main script was missing, did not load or raised an error
+    /// of its own at launch. Errors raised in callbacks while it ran (a
+    /// collision handler during a physics step) are caught and logged like
+    /// any other: the game still starts.
     bool hasMainScriptFailed() const { return m_bMainScriptFailed; }
     /// Animation stopped, director paused, music and effects paused,
     /// "APP_ENTER_BACKGROUND" posted.
@@ -56,6 +60,9 @@ public:
     const ProjectConfig& getProjectConfig() const { return m_projectConfig; }
 
 private:
+    /// Whether the main script was found and ran to its end; logs why not.
+    bool runMainScript(KTLuaStack* pStack, const std::string& path);
+
     ProjectConfig m_projectConfig;
     AppSettings m_settings;
     bool m_bMainScriptFailed = false;

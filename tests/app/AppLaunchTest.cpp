@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <vector>
 
 using namespace kite;
@@ -84,6 +85,42 @@ TEST_F(LaunchTest, MissingMainScriptStillLaunches)
 {
     ASSERT_TRUE(launch());
     EXPECT_NE(m_pController->getGLView(), nullptr);
+}
+
+// Only the main script's own failure counts; what its callbacks raise is
+// caught and logged like any callback's error.
+TEST_F(LaunchTest, MainScriptFailsOnlyByItsOwnError)
+{
+    const struct {
+        const char* name;
+        const char* script;
+        bool failed;
+    } rows[] = {
+        {"runs", "ran = true\n", false},
+        {"raises", "error('broken')\n", true},
+        {"does not load", "local = 1\n", true},
+        {"a handler it calls raises",
+         "local world = KTPhysicsWorld:create(0, -100)\n"
+         "local floor = world:createBoxBody(0, 200, 10); floor:setCollisionType(1)\n"
+         "local ball = world:createCircleBody(1, 5); ball:setCollisionType(2); ball:setPosition(0, 20)\n"
+         "world:addCollisionScriptListener(function() error('in the handler') end, 1, 2)\n"
+         "for _ = 1, 60 do world:step(1 / 60) end\n"
+         "ran = true\n",
+         false},
+        {"a pcall inside it catches", "pcall(error, 'kept inside')\n", false},
+        {"is missing", nullptr, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        // Each row is a launch of its own.
+        TearDown();
+        SetUp();
+        std::filesystem::remove(m_game / "scripts/main.lua");
+        if (row.script != nullptr)
+            writeGameFile("scripts/main.lua", row.script);
+        ASSERT_TRUE(launch());
+        EXPECT_EQ(row.failed, m_pDelegate->hasMainScriptFailed());
+    }
 }
 
 TEST_F(LaunchTest, PackedScriptKeysComeFromTheSettings)

@@ -4,6 +4,8 @@
 #include "app/ISBlockActionSheet.h"
 #include "app/UncaughtExceptionHandler.h"
 #include "kite/host/AlertView.h"
+#include "kite/host/Application.h"
+#include "kite/host/RunLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -11,20 +13,23 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 using namespace kite;
 
 namespace {
 
-/// Runs body in a child whose standard error is captured; the wait status
-/// and what it wrote.
+/// Runs body in a child whose standard output and error are captured; the
+/// wait status and what it wrote.
 std::pair<int, std::string> runChild(void (*body)())
 {
     int pipeEnds[2];
     EXPECT_EQ(0, pipe(pipeEnds));
     const pid_t child = fork();
     if (child == 0) {
+        dup2(pipeEnds[1], STDOUT_FILENO);
         dup2(pipeEnds[1], STDERR_FILENO);
         close(pipeEnds[0]);
         body();
@@ -53,17 +58,79 @@ TEST(CrashHandlerTest, ASegmentationFaultIsLoggedAndTheProcessDiesByTheSignal)
     EXPECT_NE(std::string::npos, output.find("SignalHandler-----------")) << output;
 }
 
-TEST(CrashHandlerTest, EitherAlertButtonEndsTheCrashedProcess)
+// Written from the child's run loop while the alert waits.
+void say(const char* text)
 {
-    for (int button : {0, 1}) {
-        static int s_button;
-        s_button = button;
-        const auto [status, output] = runChild([] {
-            UncaughtExceptionHandler::handleException("boom", "0x1", SIGABRT);
-            AlertView::tapButton(s_button);
+    fputs(text, stderr);
+    fflush(stderr);
+}
+
+TEST(CrashHandlerTest, TheAlertWaitsInTheRunLoopAndQuitEndsTheProcessByItsSignal)
+{
+    const auto [status, output] = runChild([] {
+        RunLoop::mainRunLoop().performOnMainThread([] {
+            say("the game turns\n");
+            AlertView::tapButton(0);
         });
-        ASSERT_TRUE(WIFSIGNALED(status)) << "button " << button;
-        EXPECT_EQ(SIGABRT, WTERMSIG(status));
+        UncaughtExceptionHandler::handleException("boom", "0x1", SIGBUS);
+    });
+    ASSERT_TRUE(WIFSIGNALED(status)) << output;
+    EXPECT_EQ(SIGBUS, WTERMSIG(status));
+    EXPECT_NE(std::string::npos, output.find("the game turns")) << output;
+    EXPECT_NE(std::string::npos, output.find("[alert] 抱歉，程序出现了异常: ")) << output;
+    EXPECT_NE(std::string::npos, output.find("异常原因如下:\nboom\n0x1")) << output;
+}
+
+TEST(CrashHandlerTest, ContinueAfterAFatalSignalStillEndsTheProcess)
+{
+    const auto [status, output] = runChild([] {
+        RunLoop::mainRunLoop().performOnMainThread([] { AlertView::tapButton(1); });
+        UncaughtExceptionHandler::handleException("boom", "0x1", SIGSEGV);
+    });
+    ASSERT_TRUE(WIFSIGNALED(status)) << output;
+    EXPECT_EQ(SIGSEGV, WTERMSIG(status));
+    EXPECT_NE(std::string::npos, output.find("ssssssss")) << output;
+}
+
+// Without a signal "继续" lets the game run on inside the handler until the
+// application ends, and the process then ends as a crash (SIGABRT).
+TEST(CrashHandlerTest, ContinueAfterAnExceptionKeepsTheGameRunningUntilTheApplicationEnds)
+{
+    const auto [status, output] = runChild([] {
+        RunLoop& loop = RunLoop::mainRunLoop();
+        loop.performOnMainThread([&loop] {
+            AlertView::tapButton(1);
+            loop.performOnMainThread([] {
+                say(AlertView::isShowing() ? "alert still up\n" : "running on\n");
+                Application::sharedApplication().terminate();
+            });
+        });
+        UncaughtExceptionHandler::handleException("boom", "", 0);
+    });
+    ASSERT_TRUE(WIFSIGNALED(status)) << output;
+    EXPECT_EQ(SIGABRT, WTERMSIG(status));
+    EXPECT_NE(std::string::npos, output.find("ssssssss")) << output;
+    EXPECT_NE(std::string::npos, output.find("running on")) << output;
+}
+
+[[gnu::noinline]] std::vector<std::string> stackFromDepth(int depth)
+{
+    if (depth == 0)
+        return UncaughtExceptionHandler::backtrace();
+    std::vector<std::string> frames = stackFromDepth(depth - 1);
+    // Keeps the call from becoming a jump.
+    frames.emplace_back();
+    frames.pop_back();
+    return frames;
+}
+
+TEST(CrashHandlerTest, BacktraceGivesFiveSymbolisedFramesFromTheFifth)
+{
+    const std::vector<std::string> deep = stackFromDepth(12);
+    ASSERT_EQ(5u, deep.size());
+    for (const std::string& frame : deep) {
+        // glibc's form: "binary(symbol+offset) [address]".
+        EXPECT_NE(std::string::npos, frame.find("[0x")) << frame;
     }
 }
 

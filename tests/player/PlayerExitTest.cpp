@@ -40,6 +40,14 @@ PlayerResult runGame(const ScratchFolder& scratch, const std::string& game, std:
 
 const char* const kRunningScene = "KTDirector:sharedDirector():runWithScene(KTScene:create())\n";
 
+// A physics step in the main chunk calls a collision handler that raises.
+const char* const kCollisionErrorInMain
+    = "local w = KTPhysicsWorld:create(0, -100)\n"
+      "local f = w:createBoxBody(0, 200, 10); f:setCollisionType(1)\n"
+      "local b = w:createCircleBody(1, 5); b:setCollisionType(2); b:setPosition(0, 20)\n"
+      "w:addCollisionScriptListener(function() error(\"on purpose\") end, 1, 2)\n"
+      "for _ = 1, 60 do w:step(1/60) end\n";
+
 struct ExitCase
 {
     const char* name;
@@ -71,6 +79,10 @@ TEST(PlayerExit, StatusAndFirstErrorLineOfEachKindOfGame)
                "    if calls >= 5 then error('broken on call ' .. calls) end\n"
                "end, 0, false)\n",
          1, "[LUA ERROR]", {"in a scheduled function: ", "main.lua\"]:5: broken on call 5"}, true, true},
+        // Caught and logged like any callback's error: the game starts and
+        // the headless run fails at its end.
+        {"error in a collision handler while main.lua runs", std::string(kRunningScene) + kCollisionErrorInMain, 1,
+         "[LUA ERROR]", {"in a collision handler: ", "main.lua\"]:5: on purpose"}, true, true},
         {"a good game", kRunningScene, 0, "", {}, false, true},
     };
     for (const ExitCase& c : cases) {
@@ -91,6 +103,20 @@ TEST(PlayerExit, StatusAndFirstErrorLineOfEachKindOfGame)
         }
         EXPECT_EQ(c.screenshot, std::filesystem::exists(scratch.file("shot.png")));
     }
+}
+
+TEST(PlayerExit, AnErrorCaughtInAHandlerWhileMainLuaRunsDoesNotStopTheStart)
+{
+    ScratchFolder scratch;
+    const std::string game
+        = makeGame(scratch, std::string("local function p(...) io.stdout:write(tostring(...), \"\\n\") end\n")
+                                + kCollisionErrorInMain
+                                + "KTDirector:sharedDirector():getScheduler():scheduleScriptFunc("
+                                  "function() p(\"frame reached\"); os.exit(0) end, 0, false)\n");
+    const PlayerResult result = runGame(scratch, game, {"--frames", "10"});
+    EXPECT_EQ(0, result.status) << result.output;
+    EXPECT_NE("", lineWith(result.output, "frame reached")) << result.output;
+    EXPECT_EQ("", lineWith(result.output, "did not start")) << result.output;
 }
 
 TEST(PlayerExit, ScriptErrorsCaughtByTheGamesOwnHandlerStillFailAHeadlessRun)

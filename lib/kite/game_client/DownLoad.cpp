@@ -4,6 +4,7 @@
 #include "kite/core/data/KTZipExtractor.h"
 #include "kite/core/director/KTDirector.h"
 #include "kite/core/director/KTScheduler.h"
+#include "kite/core/director/KTScriptCallKind.h"
 #include "kite/core/director/KTScriptEngineManager.h"
 #include "kite/core/director/KTScriptEngineProtocol.h"
 #include "kite/core/platform/ios/KTCommon.h"
@@ -214,6 +215,7 @@ void DownLoad::Helper::update(float /*dt*/)
 
 void DownLoad::Helper::handle(const Message& message)
 {
+    const KTScriptCallKind kind("a download handler");
     DownLoad* owner = m_pOwner;
     if (owner == nullptr)
         return;

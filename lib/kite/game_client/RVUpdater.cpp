@@ -3,6 +3,7 @@
 #include "kite/core/data/KTZipExtractor.h"
 #include "kite/core/director/KTDirector.h"
 #include "kite/core/director/KTScheduler.h"
+#include "kite/core/director/KTScriptCallKind.h"
 #include "kite/core/objects/KTInteger.h"
 #include "kite/core/objects/KTString.h"
 #include "kite/core/platform/ios/KTCommon.h"
@@ -327,6 +328,7 @@ void RVUpdater::Helper::update(float /*dt*/)
 
 void RVUpdater::Helper::dispatch(const Message& message)
 {
+    const KTScriptCallKind kind("an updater handler");
     const KTScriptHandler& handler = m_pOwner->m_handler;
     switch (message.kind) {
     case kKindSuccess:

@@ -1,5 +1,6 @@
 #include "kite/gui/KTControl.h"
 
+#include "kite/core/director/KTScriptCallKind.h"
 #include "kite/core/director/KTScriptEngineManager.h"
 #include "kite/core/director/KTScriptEngineProtocol.h"
 #include "kite/core/director/KTTouch.h"
@@ -99,6 +100,7 @@ void KTControl::sendActionsForControlEvents(KTControlEvent controlEvents)
         const int handler = getHandleOfControlEvent(event);
         if (handler == -1)
             return;
+        const KTScriptCallKind kind("a control event handler");
         if (KTScriptEngineProtocol* engine = KTScriptEngineManager::sharedManager()->getScriptEngine())
             engine->executeEvent(handler, "", this, "KTObject");
     });

@@ -1,5 +1,6 @@
 #include "kite/gui/KTEditBox.h"
 
+#include "kite/core/director/KTScriptCallKind.h"
 #include "kite/core/director/KTScriptEngineManager.h"
 #include "kite/core/director/KTScriptEngineProtocol.h"
 #include "kite/core/gl/KTTexture2D.h"
@@ -232,6 +233,7 @@ void KTEditBox::sendScriptEvent(const char* eventName, bool evenWithoutHandler)
     // still in the middle of its call: the box outlives the frame.
     retain();
     autorelease();
+    const KTScriptCallKind kind("an edit box handler");
     if (KTScriptEngineProtocol* engine = KTScriptEngineManager::sharedManager()->getScriptEngine())
         engine->executeEvent(m_nScriptEditBoxHandler, eventName, this, "KTObject");
 }

@@ -5,6 +5,7 @@
 #include "kite/core/data/KTZipExtractor.h"
 #include "kite/core/director/KTDirector.h"
 #include "kite/core/director/KTScheduler.h"
+#include "kite/core/director/KTScriptCallKind.h"
 #include "kite/core/platform/ios/KTCommon.h"
 #include "kite/network/KTPackageVerifier.h"
 #include "kite/network/KTTLSSettings.h"
@@ -281,6 +282,7 @@ void AssetsManager::Helper::update(float /*dt*/)
 
 void AssetsManager::Helper::handle(const Message& message)
 {
+    const KTScriptCallKind kind("an assets manager handler");
     KTUserDefault* defaults = KTUserDefault::sharedUserDefault();
     switch (message.kind) {
     case kSucceeded:

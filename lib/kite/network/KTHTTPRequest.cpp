@@ -2,6 +2,7 @@
 
 #include "kite/core/director/KTDirector.h"
 #include "kite/core/director/KTScheduler.h"
+#include "kite/core/director/KTScriptCallKind.h"
 #include "kite/core/director/KTScriptEngineManager.h"
 #include "kite/core/director/KTScriptEngineProtocol.h"
 #include "kite/core/platform/ios/KTCommon.h"
@@ -438,6 +439,7 @@ void KTHTTPRequest::checkTransferEnded(float /*dt*/)
 
 void KTHTTPRequest::callListener(const char* name, bool withProgress)
 {
+    const KTScriptCallKind kind("an HTTP request listener");
     KTScriptEngineProtocol* engine = scriptEngine();
     if (engine == nullptr)
         return;

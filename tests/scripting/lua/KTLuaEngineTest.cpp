@@ -1,9 +1,12 @@
 #include "LuaTest.h"
 
+#include "kite/core/actions/KTCallFunc.h"
 #include "kite/core/data/KTNotificationCenter.h"
 #include "kite/core/director/KTDirector.h"
+#include "kite/core/director/KTScriptCallKind.h"
 #include "kite/core/director/KTTouch.h"
 #include "kite/core/platform/ios/KTAccelerometerDelegate.h"
+#include "kite/core/menu_nodes/KTMenuItem.h"
 #include "kite/core/nodes/KTNode.h"
 #include "kite/core/objects/KTArray.h"
 #include "kite/core/objects/KTDouble.h"
@@ -14,9 +17,16 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <sstream>
 
 namespace kite::test {
 namespace {
+
+using testing::internal::CaptureStdout;
+using testing::internal::GetCapturedStdout;
+
+// The item the test's Lua function activates, as a binding would.
+KTMenuItem* s_activatedItem = nullptr;
 
 class KTLuaEngineTest : public LuaTest
 {
@@ -277,6 +287,109 @@ TEST_F(KTLuaEngineTest, NotificationsReachTheScriptObserver)
     EXPECT_EQ("APP_ENTER_BACKGROUND:nil", evaluate("seen"));
     EXPECT_EQ(0, m_engine->executeNotificationEvent(center, "NOBODY_LISTENS", nullptr));
     KTNotificationCenter::purgeNotificationCenter();
+}
+
+// Every entry point names the kind of callback in the error lines of the
+// errors its handlers raise.
+TEST_F(KTLuaEngineTest, EachEntryPointLabelsTheErrorsOfItsHandlers)
+{
+    const auto failing = [this] { return makeHandler("function() error('boom') end"); };
+    KTNode& node = *KTNode::create();
+    for (int kind : {NODE_EVENT, NODE_ENTER_FRAME_EVENT, KEYPAD_EVENT, ACCELERATE_EVENT, NODE_TOUCH_EVENT,
+                     NODE_TOUCH_CAPTURE_EVENT})
+        node.addScriptEventListener(kind, failing());
+    KTMenuItem& item = *KTMenuItem::create();
+    item.addScriptEventListener(MENU_ITEM_CLICKED_EVENT, failing());
+    KTCallFunc& callFunc = *KTCallFunc::create(failing());
+    KTTouch touch;
+    touch.setTouchInfo(2, 10, 20);
+    KTSet* touches = KTSet::create();
+    touches->addObject(&touch);
+    KTAcceleration sample{0.1, 0.2, 0.3, 4.0};
+    KTNotificationCenter* center = KTNotificationCenter::sharedNotificationCenter();
+    center->registerScriptObserver(&node, failing(), "LABELS");
+    KTArray* args = KTArray::create();
+    args->addObject(KTInteger::create(5));
+    const KTScriptTableEntry entry = KTScriptTableEntry::textEntry("name", "failed");
+    run("function failingGlobal() error('boom') end");
+    run("function __onParseConfig() error('boom') end");
+
+    const struct {
+        const char* kind;
+        std::function<void()> call;
+    } rows[] = {
+        {"a node event handler", [&] { m_engine->executeNodeEvent(&node, kKTNodeEventEnter); }},
+        {"an enter-frame handler", [&] { m_engine->executeNodeEnterFrameEvent(&node, 0.5f); }},
+        {"a keypad handler", [&] { m_engine->executeNodeKeypadEvent(&node, 1); }},
+        {"an accelerometer handler", [&] { m_engine->executeNodeAccelerometerEvent(&node, &sample); }},
+        {"a touch handler", [&] { m_engine->executeNodeTouchEvent(&node, kKTScriptTouchBegan, &touch, kKTScriptTouchPhaseTargeting); }},
+        {"a touch handler", [&] { m_engine->executeNodeTouchesEvent(&node, kKTScriptTouchBegan, touches, kKTScriptTouchPhaseCapturing); }},
+        {"a menu item handler", [&] { m_engine->executeMenuItemEvent(&item); }},
+        {"a call-func action", [&] { m_engine->executeCallFuncActionEvent(&callFunc, &node); }},
+        {"a scheduled function", [&] { m_engine->executeSchedule(failing(), 0.5f); }},
+        {"a notification handler", [&] { center->postNotification("LABELS"); }},
+        {"an event handler", [&] { m_engine->executeEvent(failing(), "event", nullptr, nullptr); }},
+        {"an event handler", [&] { m_engine->executeEventWithArgs(failing(), args); }},
+        {"an event handler", [&] { m_engine->executeTableEvent(failing(), &entry, 1); }},
+        {"an event handler", [&] { m_engine->executeTableHandler(failing(), {}); }},
+        {"a global function", [&] { m_engine->executeGlobalFunction("failingGlobal", 0); }},
+        {"the configuration parser", [&] { m_engine->parseConfig(1, "text"); }},
+    };
+    for (const auto& row : rows) {
+        CaptureStdout();
+        row.call();
+        const std::string output = GetCapturedStdout();
+        EXPECT_NE(std::string::npos, output.find(std::string("[LUA ERROR] in ") + row.kind + ": ")) << output;
+        EXPECT_EQ(0, lua_gettop(L)) << row.kind;
+    }
+    touches->removeAllObjects();
+    KTNotificationCenter::purgeNotificationCenter();
+}
+
+// A native caller that knows the event names it; the engine's generic name
+// does not replace it, and a callback run inside it names its own errors.
+TEST_F(KTLuaEngineTest, TheCallersNameWinsAndNestedCallbacksNameThemselves)
+{
+    const auto output = [](const std::function<void()>& call) {
+        CaptureStdout();
+        call();
+        return GetCapturedStdout();
+    };
+    const int failing = makeHandler("function() error('boom') end");
+    EXPECT_NE(std::string::npos, output([&] {
+                  const KTScriptCallKind kind("a collision handler");
+                  m_engine->executeEvent(failing, "begin", nullptr, nullptr);
+              }).find("[LUA ERROR] in a collision handler: "));
+
+    KTMenuItem* item = KTMenuItem::create();
+    item->addScriptEventListener(MENU_ITEM_CLICKED_EVENT, failing);
+    s_activatedItem = item;
+    lua_register(L, "activateItem", [](lua_State*) {
+        s_activatedItem->activate();
+        return 0;
+    });
+    const int scheduled = makeHandler("function() activateItem() end");
+    const int unnamed = makeHandler("function() activateItem() error('after') end");
+    const std::string log = output([&] {
+        m_engine->executeSchedule(scheduled, 0.5f);
+        m_engine->executeSchedule(unnamed, 0.5f);
+    });
+    std::istringstream lines(log);
+    int menuErrors = 0;
+    int scheduledErrors = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("boom") != std::string::npos && line.find("[LUA ERROR]") != std::string::npos) {
+            EXPECT_NE(std::string::npos, line.find("[LUA ERROR] in a menu item handler: ")) << line;
+            ++menuErrors;
+        }
+        if (line.find("after") != std::string::npos && line.find("[LUA ERROR]") != std::string::npos) {
+            EXPECT_NE(std::string::npos, line.find("[LUA ERROR] in a scheduled function: ")) << line;
+            ++scheduledErrors;
+        }
+    }
+    EXPECT_EQ(2, menuErrors) << log;
+    EXPECT_EQ(1, scheduledErrors) << log;
+    s_activatedItem = nullptr;
 }
 
 TEST_F(KTLuaEngineTest, DefaultEngineIsOneUntilDeleted)

@@ -3,6 +3,7 @@
 #include "kite/core/data/KTFileUtils.h"
 #include "kite/core/director/KTDirector.h"
 #include "kite/core/director/KTScheduler.h"
+#include "kite/core/director/KTScriptCallKind.h"
 #include "kite/core/director/KTScriptEngineManager.h"
 #include "kite/core/director/KTScriptEngineProtocol.h"
 #include "kite/core/gl/KTImage.h"
@@ -352,6 +353,7 @@ void KTTextureCache::answer(KTObject* target, SEL_CallFuncO selector, int handle
         (target->*selector)(texture);
     if (handler == 0)
         return;
+    const KTScriptCallKind kind("an image loading handler");
     if (KTScriptEngineProtocol* engine = KTScriptEngineManager::sharedManager()->getScriptEngine())
         engine->executeEvent(handler, "addImageAsync", texture, texture ? "KTTexture2D" : nullptr);
 }

@@ -1,6 +1,7 @@
 #include "kite/editor-support/skeleton/KTDBManager.h"
 
 #include "kite/core/data/KTFileUtils.h"
+#include "kite/core/director/KTScriptCallKind.h"
 #include "kite/core/director/KTScriptEngineManager.h"
 #include "kite/core/gl/KTTexture2D.h"
 #include "kite/core/director/KTScriptEngineProtocol.h"
@@ -28,6 +29,7 @@ void notify(kite::KTObject* target, kite::SEL_CallFuncO selector, int handler)
         (target->*selector)(target);
     if (handler == 0)
         return;
+    const kite::KTScriptCallKind kind("a skeleton loading handler");
     if (kite::KTScriptEngineProtocol* engine = kite::KTScriptEngineManager::sharedManager()->getScriptEngine())
         engine->executeEvent(handler, kLoadedEvent, nullptr, nullptr);
 }

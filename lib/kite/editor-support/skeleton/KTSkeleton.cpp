@@ -1,5 +1,6 @@
 #include "kite/editor-support/skeleton/KTSkeleton.h"
 
+#include "kite/core/director/KTScriptCallKind.h"
 #include "kite/core/director/KTScriptEngineManager.h"
 #include "kite/core/director/KTScriptEngineProtocol.h"
 #include "kite/core/objects/KTArray.h"
@@ -182,6 +183,7 @@ void KTSkeleton::dispatchToScript(Event* event)
     auto* arguments = new kite::KTArray();
     arguments->init();
     arguments->addObject(event);
+    const kite::KTScriptCallKind kind("a skeleton event handler");
     engine->executeEventWithArgs(found->second, arguments);
     arguments->release();
 }

@@ -3,6 +3,7 @@
 #include "kite/core/actions/KTCallFunc.h"
 #include "kite/core/data/KTNotificationCenter.h"
 #include "kite/core/director/KTDirector.h"
+#include "kite/core/director/KTScriptCallKind.h"
 #include "kite/core/director/KTScriptEventDispatcher.h"
 #include "kite/core/director/KTScriptHandlePair.h"
 #include "kite/core/director/KTTouch.h"
@@ -202,7 +203,7 @@ int KTLuaEngine::executeScriptFile(const char* filename)
 
 int KTLuaEngine::executeGlobalFunction(const char* functionName, int numArgs)
 {
-    const KTLuaStack::CallKind kind(m_luaStack, "a global function");
+    const KTScriptCallKind kind("a global function");
     const int result = m_luaStack->executeGlobalFunction(functionName, numArgs);
     m_luaStack->clean();
     return result;
@@ -211,7 +212,7 @@ int KTLuaEngine::executeGlobalFunction(const char* functionName, int numArgs)
 int KTLuaEngine::executeNotificationEvent(KTNotificationCenter* pNotificationCenter, const char* pszName,
                                           KTObject* pObject)
 {
-    const KTLuaStack::CallKind kind(m_luaStack, "a notification handler");
+    const KTScriptCallKind kind("a notification handler");
     const int handler = pNotificationCenter != nullptr ? pNotificationCenter->getObserverHandlerByName(pszName) : 0;
     if (handler <= 0)
         return 0;
@@ -224,6 +225,7 @@ int KTLuaEngine::executeNotificationEvent(KTNotificationCenter* pNotificationCen
 
 int KTLuaEngine::executeMenuItemEvent(KTMenuItem* pMenuItem)
 {
+    const KTScriptCallKind kind("a menu item handler");
     KTLuaStack* stack = m_luaStack;
     forEachListener(pMenuItem, MENU_ITEM_CLICKED_EVENT, [stack, pMenuItem](KTScriptHandlePair* record) {
         stack->pushInt(pMenuItem->getTag());
@@ -236,6 +238,7 @@ int KTLuaEngine::executeMenuItemEvent(KTMenuItem* pMenuItem)
 
 int KTLuaEngine::executeCallFuncActionEvent(KTCallFunc* pAction, KTObject* pTarget)
 {
+    const KTScriptCallKind kind("a call-func action");
     const int handler = pAction != nullptr ? pAction->getScriptHandler() : 0;
     if (handler == 0)
         return 0;
@@ -251,7 +254,7 @@ int KTLuaEngine::executeCallFuncActionEvent(KTCallFunc* pAction, KTObject* pTarg
 
 int KTLuaEngine::executeNodeEvent(KTNode* pNode, int nAction)
 {
-    const KTLuaStack::CallKind kind(m_luaStack, "a node event handler");
+    const KTScriptCallKind kind("a node event handler");
     if (nAction < 0 || nAction >= static_cast<int>(sizeof kNodeEventNames / sizeof kNodeEventNames[0]))
         return 0;
     callListenersWithTable(m_luaStack, pNode, NODE_EVENT, [nAction] {
@@ -264,7 +267,7 @@ int KTLuaEngine::executeNodeEvent(KTNode* pNode, int nAction)
 
 int KTLuaEngine::executeNodeEnterFrameEvent(KTNode* pNode, float dt)
 {
-    const KTLuaStack::CallKind kind(m_luaStack, "an enter-frame handler");
+    const KTScriptCallKind kind("an enter-frame handler");
     KTLuaStack* stack = m_luaStack;
     forEachListener(pNode, NODE_ENTER_FRAME_EVENT, [stack, dt](KTScriptHandlePair* record) {
         stack->pushFloat(dt);
@@ -276,7 +279,7 @@ int KTLuaEngine::executeNodeEnterFrameEvent(KTNode* pNode, float dt)
 
 int KTLuaEngine::executeNodeKeypadEvent(KTNode* pNode, int eventType)
 {
-    const KTLuaStack::CallKind kind(m_luaStack, "a keypad handler");
+    const KTScriptCallKind kind("a keypad handler");
     m_luaStack->clean();
     const char* key = eventType == 1 ? "back" : eventType == 2 ? "menu" : nullptr;
     if (key == nullptr)
@@ -292,7 +295,7 @@ int KTLuaEngine::executeNodeKeypadEvent(KTNode* pNode, int eventType)
 
 int KTLuaEngine::executeNodeAccelerometerEvent(KTNode* pNode, KTAcceleration* pAccelerationValue)
 {
-    const KTLuaStack::CallKind kind(m_luaStack, "an accelerometer handler");
+    const KTScriptCallKind kind("an accelerometer handler");
     m_luaStack->clean();
     if (pAccelerationValue == nullptr)
         return 0;
@@ -311,7 +314,7 @@ int KTLuaEngine::executeNodeAccelerometerEvent(KTNode* pNode, KTAcceleration* pA
 
 int KTLuaEngine::executeNodeTouchEvent(KTNode* pNode, int eventType, KTTouch* pTouch, int phase)
 {
-    const KTLuaStack::CallKind kind(m_luaStack, "a touch handler");
+    const KTScriptCallKind kind("a touch handler");
     m_luaStack->clean();
     if (eventType < kKTScriptTouchBegan || eventType > kKTScriptTouchCancelled || pTouch == nullptr)
         return 0;
@@ -352,7 +355,7 @@ int KTLuaEngine::executeNodeTouchEvent(KTNode* pNode, int eventType, KTTouch* pT
 
 int KTLuaEngine::executeNodeTouchesEvent(KTNode* pNode, int eventType, KTSet* pTouches, int phase)
 {
-    const KTLuaStack::CallKind kind(m_luaStack, "a touch handler");
+    const KTScriptCallKind kind("a touch handler");
     m_luaStack->clean();
     if (eventType < kKTScriptTouchBegan || eventType > kKTScriptTouchRemoved)
         return 0;
@@ -364,7 +367,7 @@ int KTLuaEngine::executeNodeTouchesEvent(KTNode* pNode, int eventType, KTSet* pT
 
 int KTLuaEngine::executeSchedule(int nHandler, float dt)
 {
-    const KTLuaStack::CallKind kind(m_luaStack, "a scheduled function");
+    const KTScriptCallKind kind("a scheduled function");
     if (nHandler == 0)
         return 0;
     m_luaStack->pushFloat(dt);
@@ -376,7 +379,7 @@ int KTLuaEngine::executeSchedule(int nHandler, float dt)
 int KTLuaEngine::executeEvent(int nHandler, const char* pEventName, KTObject* pEventSource,
                               const char* pEventSourceClassName)
 {
-    const KTLuaStack::CallKind kind(m_luaStack, "an event handler");
+    const KTScriptCallKind kind("an event handler");
     m_luaStack->pushString(pEventName);
     int numArgs = 1;
     if (pEventSource != nullptr) {
@@ -398,7 +401,7 @@ int KTLuaEngine::executeTableViewEvent(int nEventType, extension::KTTableView* p
     const int handler = pTableView->getScriptHandler(nEventType);
     if (handler == 0)
         return 0;
-    const KTLuaStack::CallKind kind(m_luaStack, "a table view handler");
+    const KTScriptCallKind kind("a table view handler");
     int result = 0;
     switch (nEventType) {
     case KTTableView::kTableViewScroll:
@@ -435,7 +438,7 @@ int KTLuaEngine::executeTableViewEvent(int nEventType, extension::KTTableView* p
 
 int KTLuaEngine::executeEventWithArgs(int nHandler, KTArray* pArgs)
 {
-    const KTLuaStack::CallKind kind(m_luaStack, "an event handler");
+    const KTScriptCallKind kind("an event handler");
     if (pArgs == nullptr)
         return 0;
     int numArgs = 0;
@@ -452,6 +455,7 @@ int KTLuaEngine::executeEventWithArgs(int nHandler, KTArray* pArgs)
 
 int KTLuaEngine::executeTableEvent(int nHandler, const KTScriptTableEntry* entries, int count)
 {
+    const KTScriptCallKind kind("an event handler");
     m_luaStack->clean();
     lua_State* L = m_luaStack->getLuaState();
     lua_createtable(L, 0, count);
@@ -477,6 +481,7 @@ int KTLuaEngine::executeTableEvent(int nHandler, const KTScriptTableEntry* entri
 
 int KTLuaEngine::executeBridgeFunction(int functionId, const KTLuaValueDict& table)
 {
+    const KTScriptCallKind kind("a native bridge callback");
     lua_State* L = m_luaStack->getLuaState();
     if (KTLuaBridge::getLuaState() != L)
         return 0;
@@ -493,6 +498,7 @@ int KTLuaEngine::executeBridgeFunction(int functionId, const KTLuaValueDict& tab
 
 int KTLuaEngine::executeTableHandler(int nHandler, const KTLuaValueDict& table)
 {
+    const KTScriptCallKind kind("an event handler");
     m_luaStack->clean();
     // No table is built for a handler that is gone.
     if (!m_luaStack->pushFunctionByHandler(nHandler))
@@ -512,6 +518,7 @@ bool KTLuaEngine::handleAssert(const char* msg)
 
 bool KTLuaEngine::parseConfig(int type, const std::string& str)
 {
+    const KTScriptCallKind kind("the configuration parser");
     lua_State* L = m_luaStack->getLuaState();
     lua_getglobal(L, "__onParseConfig");
     if (!lua_isfunction(L, -1)) {

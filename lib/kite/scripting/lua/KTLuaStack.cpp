@@ -2,6 +2,7 @@
 
 #include "kite/core/data/KTDecipherSettings.h"
 #include "kite/core/data/KTFileUtils.h"
+#include "kite/core/director/KTScriptCallKind.h"
 #include "kite/core/objects/KTArray.h"
 #include "kite/core/objects/KTBool.h"
 #include "kite/core/objects/KTDouble.h"
@@ -283,7 +284,7 @@ void KTLuaStack::connectDebugger(int debuggerType, const char* host, int port, c
     lua_getglobal(L, "require");
     lua_pushstring(L, "ldt_debugger");
     if (lua_pcall(L, 1, 1, 0) != 0) {
-        reportError(true);
+        reportError(true, KTScriptCallKind::current());
         lua_pop(L, 1);
         return;
     }
@@ -356,31 +357,47 @@ int KTLuaStack::executeString(const char* codes)
     if (codes == nullptr)
         return 0;
     if (luaLoadBuffer(m_luaState, codes, std::strlen(codes), "") != 0)
-        reportError(true);
+        reportError(true, KTScriptCallKind::current());
     return executeFunction(0);
 }
 
-int KTLuaStack::executeScriptFile(const char* filename)
+bool KTLuaStack::loadScriptFile(const char* filename)
 {
-    if (filename == nullptr)
-        return 0;
     KTFileUtils* fileUtils = KTFileUtils::sharedFileUtils();
     const std::string fullPath = fileUtils->fullPathForFilename(filename);
     unsigned long size = 0;
     unsigned char* data = fileUtils->getFileData(fullPath.c_str(), "rb", &size);
     if (data == nullptr) {
         lua_pushfstring(m_luaState, "cannot read script file %s", fullPath.c_str());
-        reportError(true);
-        lua_pop(m_luaState, 1);
-        return 0;
+        reportError(true, KTScriptCallKind::current());
+        return false;
     }
     const int status = luaLoadBuffer(m_luaState, reinterpret_cast<const char*>(data), size, fullPath.c_str());
     std::free(data);
     if (status != 0) {
-        reportError(true);
-        return 0;
+        reportError(true, KTScriptCallKind::current());
+        return false;
     }
-    return executeFunction(0);
+    return true;
+}
+
+int KTLuaStack::executeScriptFile(const char* filename)
+{
+    if (filename == nullptr)
+        return 0;
+    if (loadScriptFile(filename))
+        return executeFunction(0);
+    lua_pop(m_luaState, 1);
+    return 0;
+}
+
+bool KTLuaStack::runScriptFile(const char* filename)
+{
+    lua_State* L = m_luaState;
+    const int top = lua_gettop(L);
+    const bool ran = filename != nullptr && loadScriptFile(filename) && protectedCall(0, 0);
+    lua_settop(L, top);
+    return ran;
 }
 
 int KTLuaStack::executeGlobalFunction(const char* functionName, int numArgs)
@@ -606,7 +623,7 @@ bool KTLuaStack::loadChunksFromZIP(const char* zipFilePath)
     lua_pushcfunction(L, KTLuaLoadChunksFromZIP);
     lua_pushstring(L, zipFilePath);
     if (lua_pcall(L, 1, 1, 0) != 0) {
-        reportError(true);
+        reportError(true, KTScriptCallKind::current());
         lua_pop(L, 1);
         return false;
     }
@@ -633,7 +650,7 @@ bool KTLuaStack::handleAssert(const char* msg)
     return luaL_error(m_luaState, "ASSERT FAILED ON LUA EXECUTE: %s", msg != nullptr ? msg : "unknown") != 0;
 }
 
-void KTLuaStack::reportError(bool logged)
+void KTLuaStack::reportError(bool logged, const char* kind)
 {
     ++s_errorCount;
     if (!logged)
@@ -644,8 +661,8 @@ void KTLuaStack::reportError(bool logged)
     size_t start = 0;
     size_t end = text.find('\n');
     const std::string first = text.substr(0, end);
-    if (m_callKind != nullptr)
-        KTLog("[LUA ERROR] in %s: %s", m_callKind, first.c_str());
+    if (kind != nullptr)
+        KTLog("[LUA ERROR] in %s: %s", kind, first.c_str());
     else
         KTLog("[LUA ERROR] %s", first.c_str());
     while (end != std::string::npos) {
@@ -658,18 +675,6 @@ void KTLuaStack::reportError(bool logged)
 unsigned KTLuaStack::getErrorCount()
 {
     return s_errorCount;
-}
-
-KTLuaStack::CallKind::CallKind(KTLuaStack* pStack, const char* kind)
-    : m_pStack(pStack)
-    , m_previous(pStack->m_callKind)
-{
-    pStack->m_callKind = kind;
-}
-
-KTLuaStack::CallKind::~CallKind()
-{
-    m_pStack->m_callKind = m_previous;
 }
 
 bool KTLuaStack::pushMessageHandler()
@@ -692,12 +697,13 @@ bool KTLuaStack::protectedCall(int numArgs, int numResults)
     const int functionIndex = lua_gettop(L) - numArgs;
     const bool ours = pushMessageHandler();
     lua_insert(L, functionIndex);
+    const KTScriptCallKind::Call call;
     ++m_callDepth;
     const int status = lua_pcall(L, numArgs, numResults, functionIndex);
     --m_callDepth;
     if (status == 0)
         return true;
-    reportError(ours);
+    reportError(ours, call.kind());
     return false;
 }
 

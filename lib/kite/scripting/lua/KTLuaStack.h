@@ -6,7 +6,8 @@
 // handler ids, all through protected calls with the script's
 // __G__TRACKBACK__ as message handler. When the script defines no such
 // handler, the stack logs each error itself as "[LUA ERROR]" lines with Lua's
-// traceback and the kind of callback that raised it. Main thread only.
+// traceback and the kind of callback that raised it (KTScriptCallKind).
+// Main thread only.
 
 #include "kite/core/objects/KTObject.h"
 #include "kite/core/director/KTLuaValue.h"
@@ -25,21 +26,6 @@ class KTLuaAllocator;
 class KTLuaStack : public KTObject
 {
 public:
-    /// Names the kind of callback ("a scheduled function") in the error lines
-    /// of the calls made while it lives; the previous kind comes back after.
-    class CallKind
-    {
-    public:
-        CallKind(KTLuaStack* pStack, const char* kind);
-        ~CallKind();
-        CallKind(const CallKind&) = delete;
-        CallKind& operator=(const CallKind&) = delete;
-
-    private:
-        KTLuaStack* m_pStack;
-        const char* m_previous;
-    };
-
     /// A stack with its state fully opened, autoreleased.
     static KTLuaStack* create();
     /// Loads and calls that failed since the process started, over every
@@ -69,8 +55,13 @@ public:
     /// Runs the source (packed text is deciphered); the call's result as int.
     virtual int executeString(const char* codes);
     /// Runs the file found through the search paths; 0 when it cannot be read
-    /// or does not load (the load error then stays on the Lua stack).
+    /// or does not load (reported like every error).
     virtual int executeScriptFile(const char* filename);
+    /// Runs the file as executeScriptFile does, leaving the Lua stack as it
+    /// was. True when the file was read and loaded and its chunk ran to its
+    /// end: errors raised in callbacks that the chunk set off, caught and
+    /// reported on the way, do not make it fail.
+    bool runScriptFile(const char* filename);
     /// Calls the global with the numArgs values pushed before; 0 when it is
     /// not a function (the arguments stay).
     virtual int executeGlobalFunction(const char* functionName, int numArgs);
@@ -142,8 +133,12 @@ private:
     /// Pushes the script's __G__TRACKBACK__, or the stack's own handler when
     /// the script defines none (true: the error is the stack's to log).
     bool pushMessageHandler();
-    /// Logs the error at the top of the stack (without popping it) and counts it.
-    void reportError(bool logged);
+    /// Pushes the file's chunk; false when it cannot be read or does not load
+    /// (the error, reported, is pushed instead).
+    bool loadScriptFile(const char* filename);
+    /// Logs the error at the top of the stack (without popping it), naming
+    /// the kind of callback when there is one, and counts it.
+    void reportError(bool logged, const char* kind);
 
     /// Outlives the state (members die after the destructor closed it).
     std::unique_ptr<KTLuaAllocator> m_allocator;
@@ -155,8 +150,6 @@ private:
     /// Registry reference of the table of handler ids, read on every call by
     /// id.
     int m_functionTableRef = 0;
-    /// What the current native-to-Lua call is, for error lines; null: unnamed.
-    const char* m_callKind = nullptr;
     /// Native-to-Lua calls now under way (nested calls count up).
     int m_callDepth = 0;
     int m_debuggerType = 0;

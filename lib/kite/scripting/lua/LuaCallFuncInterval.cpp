@@ -1,5 +1,6 @@
 #include "kite/scripting/lua/LuaCallFuncInterval.h"
 
+#include "kite/core/director/KTScriptCallKind.h"
 #include "kite/core/nodes/KTNode.h"
 #include "kite/core/objects/KTObjectHold.h"
 #include "kite/scripting/lua/KTLuaEngine.h"
@@ -18,6 +19,7 @@ LuaCallFuncInterval* LuaCallFuncInterval::create(float duration, int handler)
 
 void LuaCallFuncInterval::callWith(int numArgs)
 {
+    const KTScriptCallKind kind("a call-func interval action");
     KTLuaStack* stack = KTLuaEngine::defaultEngine()->getLuaStack();
     // The function may stop the action and so release it.
     KTObjectHold hold(this);

@@ -2,6 +2,7 @@
 
 #include "kite/core/director/KTDirector.h"
 #include "kite/core/director/KTKeypadDispatcher.h"
+#include "kite/core/director/KTScriptCallKind.h"
 #include "kite/core/director/KTScriptEngineManager.h"
 #include "kite/core/director/KTScriptEngineProtocol.h"
 #include "kite/core/director/KTTouch.h"
@@ -142,6 +143,7 @@ void LuaEventHandler::unbind()
 
 int LuaEventHandler::executeHandler(int numArgs, bool wantResult)
 {
+    const KTScriptCallKind kind("a LuaEventHandler function");
     KTLuaStack* stack = engineStack();
     lua_State* L = stack->getLuaState();
     if (m_nHandler == 0) {

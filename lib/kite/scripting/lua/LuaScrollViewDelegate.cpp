@@ -1,5 +1,6 @@
 #include "kite/scripting/lua/LuaScrollViewDelegate.h"
 
+#include "kite/core/director/KTScriptCallKind.h"
 #include "kite/scripting/lua/KTLuaEngine.h"
 
 namespace kite {
@@ -10,6 +11,7 @@ void callHandler(extension::KTScrollView* view, int kind)
 {
     if (view == nullptr)
         return;
+    const KTScriptCallKind callKind("a scroll view handler");
     const int handler = view->getScriptHandler(kind);
     if (handler != 0)
         KTLuaEngine::defaultEngine()->executeEvent(handler, "", nullptr, nullptr);

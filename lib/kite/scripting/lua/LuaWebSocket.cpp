@@ -1,5 +1,6 @@
 #include "kite/scripting/lua/LuaWebSocket.h"
 
+#include "kite/core/director/KTScriptCallKind.h"
 #include "kite/core/objects/KTArray.h"
 #include "kite/core/objects/KTString.h"
 #include "kite/core/objects/KTStringHash.h"
@@ -61,6 +62,7 @@ void LuaWebSocket::unregisterScriptHandler(int kind)
 
 void LuaWebSocket::callWithText(int kind, const char* text)
 {
+    const KTScriptCallKind callKind("a web socket handler");
     if (const int handler = handlerOf(kind))
         KTLuaEngine::defaultEngine()->executeEvent(handler, text, nullptr, nullptr);
 }
@@ -79,6 +81,7 @@ void LuaWebSocket::onMessage(WebSocket* ws, const WebSocket::Data& data)
         callWithText(kWebSocketScriptHandlerMessage, data.bytes.data());
         return;
     }
+    const KTScriptCallKind kind("a web socket handler");
     const int handler = handlerOf(kWebSocketScriptHandlerMessage);
     KTLuaStack* stack = luaStack();
     if (handler == 0 || !stack->pushFunctionByHandler(handler))

@@ -1,5 +1,6 @@
 #include "kite/external/chipmunk/kite_support/KTPhysicsCollisionProxy.h"
 
+#include "kite/core/director/KTScriptCallKind.h"
 #include "kite/core/director/KTScriptEngineManager.h"
 #include "kite/core/director/KTScriptEngineProtocol.h"
 #include "kite/external/chipmunk/kite_support/KTPhysicsCollisionEvent.h"
@@ -30,6 +31,7 @@ KTPhysicsCollisionProxy::~KTPhysicsCollisionProxy()
 
 int KTPhysicsCollisionProxy::call(const char* phase, KTPhysicsCollisionEvent* event)
 {
+    const KTScriptCallKind kind("a collision handler");
     KTScriptEngineProtocol* engine = scriptEngine();
     return engine != nullptr ? engine->executeEvent(m_nHandler, phase, event, "KTPhysicsCollisionEvent") : 0;
 }

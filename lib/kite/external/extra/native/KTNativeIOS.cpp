@@ -1,5 +1,6 @@
 #include "kite/external/extra/native/KTNativeIOS.h"
 
+#include "kite/core/director/KTScriptCallKind.h"
 #include "kite/core/director/KTScriptEngineManager.h"
 #include "kite/core/director/KTScriptEngineProtocol.h"
 #include "kite/host/ActivityIndicatorView.h"
@@ -134,6 +135,7 @@ void KTNativeIOS::alertViewClickedButtonAtIndex(int buttonIndex)
         KTScriptTableEntry::textEntry("action", "clicked"),
         KTScriptTableEntry::numberEntry("buttonIndex", buttonIndex + 1),
     };
+    const KTScriptCallKind kind("an alert view listener");
     engine->executeTableEvent(listener, entries, 2);
     engine->removeScriptHandler(listener);
 }

@@ -1,6 +1,7 @@
 #include "kite/external/extra/store/KTStore.h"
 
 #include "kite/core/director/KTLuaValue.h"
+#include "kite/core/director/KTScriptCallKind.h"
 #include "kite/core/director/KTScriptEngineManager.h"
 #include "kite/core/director/KTScriptEngineProtocol.h"
 #include "kite/external/extra/store/KTStoreIOS.h"
@@ -32,6 +33,7 @@ void callHandler(int handler, const KTLuaValueDict& table)
 {
     if (handler == 0)
         return;
+    const KTScriptCallKind kind("a store handler");
     if (KTScriptEngineProtocol* engine = scriptEngine())
         engine->executeTableHandler(handler, table);
 }

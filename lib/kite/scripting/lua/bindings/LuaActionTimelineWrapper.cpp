@@ -1,5 +1,6 @@
 #include "kite/scripting/lua/bindings/LuaActionTimelineWrapper.h"
 
+#include "kite/core/director/KTScriptCallKind.h"
 #include "kite/core/objects/KTObjectHold.h"
 #include "kite/editor-support/studio/timeline/Frame.h"
 #include "kite/scripting/lua/KTLuaEngine.h"
@@ -20,6 +21,7 @@ void LuaActionTimelineWrapper::frameEventCallback(studio::timeline::Frame* frame
         return;
     // The handler may clear the callback, which releases this wrapper.
     KTObjectHold hold(this);
+    const KTScriptCallKind kind("an action timeline frame handler");
     KTLuaStack* stack = KTLuaEngine::defaultEngine()->getLuaStack();
     stack->pushKTObject(frame, "Frame");
     stack->executeFunctionByHandler(m_handler, 1);

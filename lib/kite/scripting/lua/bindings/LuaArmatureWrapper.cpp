@@ -1,5 +1,6 @@
 #include "kite/scripting/lua/bindings/LuaArmatureWrapper.h"
 
+#include "kite/core/director/KTScriptCallKind.h"
 #include "kite/core/objects/KTObjectHold.h"
 #include "kite/editor-support/studio/armature/KTArmature.h"
 #include "kite/editor-support/studio/armature/KTBone.h"
@@ -22,6 +23,7 @@ template <typename Push> void LuaArmatureWrapper::callHandler(int count, Push pu
     // The handler may replace this listener or purge the loader, either of
     // which releases this wrapper.
     KTObjectHold hold(this);
+    const KTScriptCallKind kind("an armature event handler");
     KTLuaStack* stack = KTLuaEngine::defaultEngine()->getLuaStack();
     push(stack);
     stack->executeFunctionByHandler(m_handler, count);

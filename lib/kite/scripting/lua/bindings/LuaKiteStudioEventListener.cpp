@@ -1,5 +1,6 @@
 #include "kite/scripting/lua/bindings/LuaKiteStudioEventListener.h"
 
+#include "kite/core/director/KTScriptCallKind.h"
 #include "kite/core/objects/KTObjectHold.h"
 #include "kite/scripting/lua/KTLuaEngine.h"
 #include "kite/scripting/lua/KTLuaStack.h"
@@ -19,6 +20,7 @@ void LuaKiteStudioEventListener::eventCallbackFunc(KTObject* sender, int eventTy
         return;
     // The handler may register a new listener, which releases this one.
     KTObjectHold hold(this);
+    const KTScriptCallKind kind("a Kite Studio event listener");
     KTLuaStack* stack = KTLuaEngine::defaultEngine()->getLuaStack();
     stack->pushKTObject(sender, "KTObject");
     stack->pushInt(eventType);
