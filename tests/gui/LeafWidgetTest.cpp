@@ -176,5 +176,34 @@ TEST_F(LeafWidgetTest, LabelsReportTheirOwnFontAndCountBytes)
     frameOf([&] { scene->visit(); }); // draws nothing without a map, and does not fail
 }
 
+TEST_F(LeafWidgetTest, ALabelKeepsTheTextAreaItWasGiven)
+{
+    Label* label = Label::create();
+    label->setText("hi");
+    label->setTextAreaSize(KTSize(100, 40));
+    EXPECT_TRUE(label->getTextAreaSize().equals(KTSize(100, 40)));
+    // The text renderer's box is the area (with the rasteriser's margin).
+    const KTSize box = label->getVirtualRenderer()->getContentSize();
+    EXPECT_NEAR(box.width, 100, 4);
+    EXPECT_NEAR(box.height, 40, 4);
+    EXPECT_TRUE(label->getSize().equals(box)) << "under ignore-size the widget takes the box";
+
+    label->ignoreContentAdaptWithSize(false);
+    label->setSize(KTSize(50, 80));
+    EXPECT_TRUE(label->getTextAreaSize().equals(KTSize(100, 40))) << "the widget size scales the area";
+    EXPECT_FLOAT_EQ(label->getVirtualRenderer()->getScaleX(), 50 / box.width);
+    EXPECT_FLOAT_EQ(label->getVirtualRenderer()->getScaleY(), 80 / box.height);
+
+    auto* copy = dynamic_cast<Label*>(label->clone());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(copy->getTextAreaSize().equals(KTSize(100, 40)));
+
+    // Giving up the area: the renderer's box is the widget again.
+    label->setTextAreaSize(KTSizeZero);
+    EXPECT_TRUE(label->getTextAreaSize().equals(KTSize(50, 80)));
+    label->ignoreContentAdaptWithSize(true);
+    EXPECT_TRUE(label->getTextAreaSize().equals(KTSizeZero));
+}
+
 } // namespace
 } // namespace kite

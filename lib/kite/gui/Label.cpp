@@ -62,6 +62,7 @@ void Label::setFontName(const std::string& name)
 
 void Label::setTextAreaSize(const KTSize& size)
 {
+    m_textAreaSize = size;
     m_labelRenderer->setDimensions(size);
     labelScaleChangedWithSize();
 }
@@ -93,16 +94,22 @@ KTVerticalTextAlignment Label::getTextVerticalAlignment() const
     return m_labelRenderer->getVerticalAlignment();
 }
 
+bool Label::hasTextArea() const
+{
+    return !m_textAreaSize.equals(KTSizeZero);
+}
+
 void Label::labelScaleChangedWithSize()
 {
     if (m_ignoreSize) {
-        m_labelRenderer->setDimensions(KTSizeZero);
+        m_labelRenderer->setDimensions(m_textAreaSize);
         m_labelRenderer->setScale(1.0f);
         m_size = m_labelRenderer->getContentSize();
         m_normalScale = KTPoint(1, 1);
         return;
     }
-    m_labelRenderer->setDimensions(m_size);
+    // A text area given by the caller stays the renderer's box; the widget size only scales it.
+    m_labelRenderer->setDimensions(hasTextArea() ? m_textAreaSize : m_size);
     const KTSize text = m_labelRenderer->getContentSize();
     if (text.width <= 0 || text.height <= 0) {
         m_labelRenderer->setScale(1.0f);
@@ -201,7 +208,7 @@ void Label::copySpecialProperties(Widget* widget)
     setTouchScaleChangeEnabled(model->m_touchScaleChangeEnabled);
     setTextHorizontalAlignment(model->getTextHorizontalAlignment());
     setTextVerticalAlignment(model->getTextVerticalAlignment());
-    setTextAreaSize(model->getTextAreaSize());
+    setTextAreaSize(model->m_textAreaSize);
 }
 
 } // namespace kite::ui

@@ -26,7 +26,8 @@ public:
     int getFontSize() const { return m_fontSize; }
     void setFontName(const std::string& name);
     const std::string& getFontName() const { return m_fontName; }
-    /// The renderer's dimensions.
+    /// The renderer's dimensions: the text area once one is given ((0, 0) gives it up),
+    /// otherwise (0, 0) under ignore-size and the widget size without it.
     void setTextAreaSize(const kite::KTSize& size);
     const kite::KTSize& getTextAreaSize() const;
     void setTextHorizontalAlignment(kite::KTTextAlignment alignment);
@@ -57,6 +58,7 @@ protected:
     void copySpecialProperties(Widget* model) override;
 
 private:
+    bool hasTextArea() const;
     void labelScaleChangedWithSize();
 
     bool m_touchScaleChangeEnabled = false;
@@ -65,6 +67,8 @@ private:
     int m_fontSize = 10;
     /// Added to each fit scale while pressed.
     float m_onSelectedScaleOffset = 0.5f;
+    /// As last given; (0, 0) for none. The fit would otherwise replace the renderer's dimensions.
+    kite::KTSize m_textAreaSize;
     kite::KTLabelTTF* m_labelRenderer = nullptr;
 };
 

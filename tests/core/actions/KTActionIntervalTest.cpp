@@ -158,6 +158,51 @@ TEST_F(KTActionIntervalTest, ARepeatRestartsItsActionAtEachBoundary)
     EXPECT_EQ(n->numberOfRunningActions(), 0u);
 }
 
+TEST_F(KTActionIntervalTest, ARepeatPlaysExactlyItsCountWhateverTheDurationsRoundTo)
+{
+    // The repeat's duration is the inner one times the count, rounded; the runs' ends must still
+    // fall so that progress 1 has played every run, and no more, even past 1 (an overshooting ease).
+    for (float inner : {0.1f, 0.3f, 0.7f, 1.0f / 60.0f, 1e-3f}) {
+        for (unsigned int times : {1u, 3u, 7u, 10u, 49u, 1000u}) {
+            for (float last : {1.0f, 1.25f}) {
+                KTNode* n = node();
+                KTRepeat* repeat = KTRepeat::create(KTMoveBy::create(inner, KTPoint(6, 0)), times);
+                n->runAction(repeat);
+                for (float t : {0.0f, 0.5f, last})
+                    repeat->update(t);
+                EXPECT_FLOAT_EQ(n->getPositionX(), 6.0f * static_cast<float>(times))
+                    << times << " runs of " << inner << " s, last progress " << last;
+                EXPECT_TRUE(repeat->isDone()) << times << " runs of " << inner << " s";
+                n->stopAllActions();
+            }
+        }
+    }
+}
+
+TEST_F(KTActionIntervalTest, ARepeatForeverOfARepeatPlaysItsCountInEachRound)
+{
+    KTNode* n = runningNode();
+    n->runAction(KTRepeatForever::create(KTRepeat::create(KTMoveBy::create(0.1f, KTPoint(6, 0)), 3)));
+    tick({0.0f, 0.3f});
+    EXPECT_FLOAT_EQ(n->getPositionX(), 18.0f);
+    tick({0.15f});
+    EXPECT_FLOAT_EQ(n->getPositionX(), 27.0f);
+    tick({0.15f, 0.3f});
+    EXPECT_FLOAT_EQ(n->getPositionX(), 54.0f);
+}
+
+TEST_F(KTActionIntervalTest, ARepeatStartsAndStopsItsActionOncePerRun)
+{
+    KTNode* n = node();
+    KTRepeat* repeat = KTRepeat::create(ProbeAction::create("I", &log, 0.1f), 3);
+    n->runAction(repeat);
+    for (float t : {0.0f, 0.5f, 1.0f})
+        repeat->update(t);
+    EXPECT_EQ(take(), (Log{"I:start", "I:update 0", "I:update 1", "I:stop", "I:start", "I:update 0.5", "I:update 1",
+                           "I:stop", "I:start", "I:update 1", "I:stop"}));
+    n->stopAllActions();
+}
+
 TEST_F(KTActionIntervalTest, ARepeatOfAnInstantActionRunsItExactlyTimesTimes)
 {
     using Make = std::function<KTFiniteTimeAction*(unsigned int)>;

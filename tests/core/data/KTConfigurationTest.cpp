@@ -7,6 +7,7 @@
 #include "kite/core/objects/KTFloat.h"
 #include "kite/core/objects/KTInteger.h"
 #include "kite/core/objects/KTString.h"
+#include "kite/core/platform/ios/KTCommon.h"
 #include "kite/host/AppSandbox.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +35,7 @@ protected:
 TEST_F(KTConfigurationTest, StartsWithTheVersionEntries)
 {
     AppSandbox::sharedSandbox()->setShortVersionString("2.3");
-    EXPECT_NE(config()->getCString("kite.version"), nullptr);
+    EXPECT_STREQ(config()->getCString("kite.version"), kiteVersion());
     EXPECT_STREQ(config()->getCString("app.version"), "2.3");
     EXPECT_FALSE(config()->getBool("kite.compiled_with_profiler", true));
     EXPECT_TRUE(config()->getBool("kite.compiled_with_gl_state_cache"));

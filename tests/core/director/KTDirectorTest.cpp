@@ -2,10 +2,14 @@
 
 #include "core/director/DirectorTestSupport.h"
 #include "kite/core/data/KTConfiguration.h"
+#include "kite/core/director/KTDirectorDelegate.h"
 #include "kite/core/director/KTTouchDispatcher.h"
+#include "kite/core/gl/kmGL.h"
+#include "kite/core/gl/kmMat4.h"
 #include "kite/core/gl/KTTexture2D.h"
 #include "kite/core/nodes/KTScene.h"
 #include "kite/core/objects/KTString.h"
+#include "kite/core/platform/ios/KTAccelerometer.h"
 #include "kite/core/platform/ios/KTApplication.h"
 #include "kite/host/OpenGLES.h"
 #include "support/FakeGLView.h"
@@ -407,6 +411,65 @@ TEST_F(KTDirectorTest, ProjectionsMapViewPointsOntoTheDesignPlane)
             EXPECT_NEAR(ui.y, c.ui.y, tolerance);
         }
     }
+}
+
+/// Loads a projection that scales by a factor and an identity model-view.
+class ScalingProjection : public KTDirectorDelegate
+{
+public:
+    void updateProjection() override
+    {
+        ++calls;
+        kmMat4 scale;
+        kmMat4Identity(&scale);
+        scale.mat[0] = scale.mat[5] = scale.mat[10] = factor;
+        kmGLMatrixMode(KM_GL_PROJECTION);
+        kmGLLoadIdentity();
+        kmGLMultMatrix(&scale);
+        kmGLMatrixMode(KM_GL_MODELVIEW);
+        kmGLLoadIdentity();
+    }
+    float factor = 1.0f;
+    int calls = 0;
+};
+
+TEST_F(KTDirectorTest, TheCustomProjectionIsTheDelegates)
+{
+    kmMat4 clip;
+    director->setProjection(kKTDirectorProjection2D);
+    kmMat4 before;
+    director->GLToClipTransform(&before);
+    director->setProjection(kKTDirectorProjectionCustom);
+    director->GLToClipTransform(&clip);
+    EXPECT_EQ(director->getProjection(), kKTDirectorProjectionCustom);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(clip.mat[i], before.mat[i]) << "without a delegate the matrices stay: " << i;
+
+    ScalingProjection delegate;
+    delegate.factor = 0.5f;
+    director->setDelegate(&delegate);
+    EXPECT_EQ(director->getDelegate(), &delegate);
+    director->setProjection(kKTDirectorProjectionCustom);
+    EXPECT_EQ(delegate.calls, 1);
+    director->GLToClipTransform(&clip);
+    EXPECT_FLOAT_EQ(clip.mat[0], 0.5f);
+    EXPECT_FLOAT_EQ(clip.mat[5], 0.5f);
+    EXPECT_FLOAT_EQ(clip.mat[12], 0.0f);
+
+    director->setProjection(kKTDirectorProjection2D);
+    EXPECT_EQ(delegate.calls, 1) << "only the custom projection asks the delegate";
+    director->setDelegate(nullptr);
+}
+
+TEST_F(KTDirectorTest, AnAccelerometerGivenToTheDirectorReplacesTheOldOne)
+{
+    auto* replacement = new KTAccelerometer();
+    director->setAccelerometer(replacement); // the old one is deleted (the sanitizer sees a leak otherwise)
+    EXPECT_EQ(director->getAccelerometer(), replacement);
+    director->setAccelerometer(replacement);
+    EXPECT_EQ(director->getAccelerometer(), replacement) << "the same one is kept, not deleted";
+    director->setAccelerometer(nullptr);
+    EXPECT_EQ(director->getAccelerometer(), replacement) << "layers need one at all times";
 }
 
 TEST_F(KTDirectorTest, ViewSetsWindowSizeTouchesAndVisibleArea)

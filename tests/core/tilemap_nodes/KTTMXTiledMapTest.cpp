@@ -198,6 +198,37 @@ TEST_F(KTTMXTiledMapTest, EditsKeepTheAtlasInRowMajorOrder)
     EXPECT_EQ(layer->getChildrenCount(), 0u);
 }
 
+TEST_F(KTTMXTiledMapTest, NewTilesRebuildTheQuadsAndAWrongCountIsRefused)
+{
+    KTTMXTiledMap* tiled = map("orthogonal", 3, 2, 8, 8, layerXml({"l", 3, 2, {1, 0, 2, 0, 3, 0}}));
+    KTTMXLayer* layer = tiled->layerNamed("l");
+    KTTextureAtlas* atlas = layer->getTextureAtlas();
+    layer->setTiles({0, 4, 0, 0, 0, 0, 0});
+    layer->setTiles({0, 4});
+    EXPECT_EQ(layer->tileGIDAt(KTPoint(0, 0)), 1u) << "a wrong count changes nothing";
+
+    layer->setTiles({0, 4, 0, 0, 0, 2});
+    EXPECT_EQ(layer->tileGIDAt(KTPoint(0, 0)), 0u);
+    EXPECT_EQ(layer->tileGIDAt(KTPoint(1, 0)), 4u);
+    EXPECT_EQ(layer->getTiles()[5], 2u);
+    ASSERT_EQ(atlas->getTotalQuads(), 2u);
+    EXPECT_FLOAT_EQ(quadX(layer, 0), 8);
+    EXPECT_FLOAT_EQ(quadX(layer, 1), 16);
+    // Edits go on from the new tiles.
+    layer->removeTileAt(KTPoint(1, 0));
+    EXPECT_EQ(atlas->getTotalQuads(), 1u);
+    EXPECT_FLOAT_EQ(quadX(layer, 0), 16);
+
+    // A released map gets its tiles back; a layer whose tiles are sprites keeps its own.
+    layer->releaseMap();
+    layer->setTiles({3, 0, 0, 0, 0, 0});
+    EXPECT_EQ(layer->tileGIDAt(KTPointZero), 3u);
+    ASSERT_NE(layer->tileAt(KTPointZero), nullptr);
+    layer->setTiles({1, 1, 1, 1, 1, 1});
+    EXPECT_EQ(layer->tileGIDAt(KTPoint(1, 0)), 0u);
+    EXPECT_EQ(atlas->getTotalQuads(), 1u);
+}
+
 TEST_F(KTTMXTiledMapTest, CoordinatesOutsideTheLayerAndEditsAfterReleaseAreRefused)
 {
     KTTMXTiledMap* tiled = map("orthogonal", 2, 2, 8, 8, layerXml({"l", 2, 2, {1, 2, 3, 4}}));

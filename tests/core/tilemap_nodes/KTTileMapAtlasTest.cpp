@@ -93,6 +93,39 @@ TEST_F(KTTileMapAtlasTest, CellsOutsideTheMapAndEditsAfterReleaseAreRefused)
     EXPECT_EQ(map->getTextureAtlas()->getTotalQuads(), 4u);
 }
 
+TEST_F(KTTileMapAtlasTest, ANewMapImageRebuildsTheQuadsAndTheCells)
+{
+    writePngFile("items.png", tilesetPixels());
+    writeMap("one.tga", 1, 1, [](int, int) { return 1; });
+    writeMap("wide.tga", 3, 1, [](int x, int) { return x == 1 ? 0 : 2 + x; });
+    KTTileMapAtlas* map = KTTileMapAtlas::create("items.png", "one.tga", 8, 8);
+    ASSERT_NE(map, nullptr);
+
+    tImageTGA* wide = tgaLoad(folder.file("wide.tga").c_str());
+    ASSERT_NE(wide, nullptr);
+    map->setTGAInfo(wide); // taken over: the map frees it
+    EXPECT_EQ(map->getTGAInfo(), wide);
+    ASSERT_EQ(map->getTextureAtlas()->getTotalQuads(), 2u);
+    EXPECT_EQ(map->getQuadsToDraw(), 2u);
+    EXPECT_FLOAT_EQ(quad(map, 1).bl.vertices.x, 16.0f);
+    EXPECT_TRUE(map->getContentSize().equals(KTSize(24, 8)));
+    map->setTile({1, 0, 0}, KTPoint(2, 0));
+    EXPECT_EQ(map->tileAt(KTPoint(2, 0)).r, 1);
+    EXPECT_FLOAT_EQ(quad(map, 1).tl.texCoords.u, 0.5f) << "the cell's quad follows the edit";
+
+    // A record that is not a readable map stays the caller's.
+    tImageTGA* sixteen = tgaLoad(folder.file("wide.tga").c_str());
+    ASSERT_NE(sixteen, nullptr);
+    sixteen->pixelDepth = 16;
+    map->setTGAInfo(sixteen);
+    EXPECT_EQ(map->getTGAInfo(), wide);
+    tgaDestroy(sixteen);
+
+    map->setTGAInfo(nullptr);
+    EXPECT_EQ(map->getTGAInfo(), nullptr);
+    EXPECT_EQ(map->tileAt(KTPointZero).r, 0);
+}
+
 TEST_F(KTTileMapAtlasTest, MapsLoadAtTheirDepthAndBadOnesAreRefused)
 {
     writePngFile("items.png", tilesetPixels());

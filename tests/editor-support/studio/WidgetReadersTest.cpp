@@ -70,6 +70,8 @@ std::vector<Row> rows()
              // The binary form joins every font name to the folder.
              EXPECT_EQ(name == "Sans", !binary) << name;
          }},
+        {"label text area, height first", widgetJson("Label", R"("tag": 1, "text": "hi", "areaHeight": 40, "areaWidth": 100)"),
+         [](ui::Widget* w, bool) { EXPECT_TRUE(as<ui::Label>(w)->getTextAreaSize().equals(KTSize(100, 40))); }},
         {"text field defaults", widgetJson("TextField", R"("tag": 1, "maxLengthEnable": true)"),
          [](ui::Widget* w, bool binary) {
              auto* field = as<ui::TextField>(w);

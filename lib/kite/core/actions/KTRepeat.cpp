@@ -85,7 +85,7 @@ KTObject* KTRepeat::copyWithZone(KTZone* pZone)
 void KTRepeat::startWithTarget(KTNode* pTarget)
 {
     m_uTotal = 0;
-    m_dNextDt = runLength();
+    m_dNextDt = runEnd(1);
     KTActionInterval::startWithTarget(pTarget);
     m_pInnerAction->startWithTarget(pTarget);
 }
@@ -96,30 +96,43 @@ void KTRepeat::stop()
     KTActionInterval::stop();
 }
 
-double KTRepeat::runLength() const
+bool KTRepeat::hasRunLength() const
 {
-    return static_cast<double>(m_pInnerAction->getDuration()) / m_fDuration;
+    return m_pInnerAction->getDuration() != 0.0f && m_uTimes != 0;
+}
+
+double KTRepeat::runEnd(std::uint64_t run) const
+{
+    if (m_pInnerAction->getDuration() == 0.0f)
+        return 0.0;
+    if (m_uTimes == 0)
+        return HUGE_VAL;
+    // The runs share the progress evenly: the durations' ratio would put the last end a rounding
+    // away from 1, and a run would be added (end just below 1) or never finished (just above).
+    return static_cast<double>(run) / m_uTimes;
 }
 
 void KTRepeat::update(float t)
 {
     ReplayBudget budget;
-    const double run = runLength();
     if (t < m_dNextDt) {
-        m_pInnerAction->update(fmodf(t * static_cast<float>(m_uTimes), 1.0f));
+        m_pInnerAction->update(static_cast<float>(std::fmod(static_cast<double>(t) * m_uTimes, 1.0)));
         return;
     }
 
     while (t > m_dNextDt && m_uTotal < m_uTimes) {
         if (!ReplayBudget::take()) {
-            skipRunsBefore(t, run);
+            skipRunsBefore(t);
             break;
         }
         m_pInnerAction->update(1.0f);
-        ++m_uTotal;
+        if (++m_uTotal == m_uTimes) {
+            // Progress past the end (an overshooting ease) must not start a run beyond the count.
+            m_pInnerAction->stop();
+            return;
+        }
         restartInnerAction();
-        // From the count, not by adding: a float sum stalls once the runs get small beside it.
-        m_dNextDt = run * (static_cast<double>(m_uTotal) + 1.0);
+        m_dNextDt = runEnd(std::uint64_t{m_uTotal} + 1);
     }
     if (t >= 1.0f && m_uTotal < m_uTimes)
         ++m_uTotal;
@@ -130,7 +143,8 @@ void KTRepeat::update(float t)
         m_pInnerAction->update(1.0f);
         m_pInnerAction->stop();
     } else {
-        m_pInnerAction->update(static_cast<float>((t - (m_dNextDt - run)) / run));
+        m_pInnerAction->update(hasRunLength() ? static_cast<float>(static_cast<double>(t) * m_uTimes - m_uTotal)
+                                              : 0.0f);
     }
 }
 
@@ -140,14 +154,14 @@ void KTRepeat::restartInnerAction()
     m_pInnerAction->startWithTarget(m_pTarget);
 }
 
-void KTRepeat::skipRunsBefore(float t, double run)
+void KTRepeat::skipRunsBefore(float t)
 {
-    const double passed = run > 0.0 ? std::floor(t / run) : static_cast<double>(m_uTimes);
+    const double passed = hasRunLength() ? std::floor(static_cast<double>(t) * m_uTimes) : m_uTimes;
     if (passed >= static_cast<double>(m_uTimes))
         m_uTotal = m_uTimes;
     else if (passed > static_cast<double>(m_uTotal))
         m_uTotal = static_cast<unsigned int>(passed);
-    m_dNextDt = run * (static_cast<double>(m_uTotal) + 1.0);
+    m_dNextDt = runEnd(std::uint64_t{m_uTotal} + 1);
 }
 
 bool KTRepeat::isDone()

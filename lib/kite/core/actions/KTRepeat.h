@@ -7,6 +7,8 @@
 
 #include "kite/core/actions/KTActionInterval.h"
 
+#include <cstdint>
+
 namespace kite {
 
 class KTRepeat : public KTActionInterval
@@ -34,11 +36,15 @@ public:
     KTFiniteTimeAction* reverse() override;
 
 private:
-    /// One run's share of the repeat's progress.
-    double runLength() const;
+    /// Whether the runs take up progress (the inner action lasts, and there are runs).
+    bool hasRunLength() const;
+    /// The progress at which run `run` (from 1) ends: run ÷ times, so the last ends at exactly 1;
+    /// 0 for an action without duration (every run is played as soon as progress is made);
+    /// otherwise never for a count of 0.
+    double runEnd(std::uint64_t run) const;
     void restartInnerAction();
     /// Counts the runs progress `t` passed as done without replaying them.
-    void skipRunsBefore(float t, double run);
+    void skipRunsBefore(float t);
 
     unsigned int m_uTimes = 0;
     /// Runs completed.

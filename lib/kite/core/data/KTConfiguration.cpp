@@ -16,12 +16,6 @@
 
 namespace kite {
 
-namespace {
-
-constexpr const char* kEngineVersion = "Kite 1.0.0";
-
-} // namespace
-
 KTConfiguration* KTConfiguration::s_sharedConfiguration = nullptr;
 
 KTConfiguration* KTConfiguration::sharedConfiguration()
@@ -49,7 +43,7 @@ KTConfiguration::~KTConfiguration()
 bool KTConfiguration::init()
 {
     m_pValueDict = new KTDictionary();
-    m_pValueDict->setObject(KTString::create(kEngineVersion), "kite.version");
+    m_pValueDict->setObject(KTString::create(kiteVersion()), "kite.version");
     m_pValueDict->setObject(KTString::create(AppSandbox::sharedSandbox()->getShortVersionString()),
                             "app.version");
     m_pValueDict->setObject(KTBool::create(false), "kite.compiled_with_profiler");

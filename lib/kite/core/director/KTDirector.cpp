@@ -5,6 +5,7 @@
 #include "kite/core/data/KTFileUtils.h"
 #include "kite/core/data/KTNotificationCenter.h"
 #include "kite/core/data/KTUserDefault.h"
+#include "kite/core/director/KTDirectorDelegate.h"
 #include "kite/core/director/KTDisplayLinkDirector.h"
 #include "kite/core/director/KTEGLViewProtocol.h"
 #include "kite/core/director/KTKeypadDispatcher.h"
@@ -240,6 +241,18 @@ void KTDirector::setTouchDispatcher(KTTouchDispatcher* pTouchDispatcher)
 void KTDirector::setKeypadDispatcher(KTKeypadDispatcher* pKeypadDispatcher)
 {
     ktAssignRetained(m_pKeypadDispatcher, pKeypadDispatcher);
+}
+
+void KTDirector::setAccelerometer(KTAccelerometer* pAccelerometer)
+{
+    if (pAccelerometer == nullptr) {
+        KTLog("KTDirector: an accelerometer is needed; the current one stays");
+        return;
+    }
+    if (pAccelerometer == m_pAccelerometer)
+        return;
+    delete m_pAccelerometer;
+    m_pAccelerometer = pAccelerometer;
 }
 
 void KTDirector::setNotificationNode(KTNode* node)
@@ -650,9 +663,10 @@ void KTDirector::setProjection(ktDirectorProjection kProjection)
         kmGLMatrixMode(KM_GL_MODELVIEW);
         kmGLLoadIdentity();
         kmGLMultMatrix(&matrixLookup);
+    } else if (kProjection == kKTDirectorProjectionCustom && m_pProjectionDelegate != nullptr) {
+        m_pProjectionDelegate->updateProjection();
     }
-    // The custom projection belongs to a projection delegate, which nothing
-    // in the engine provides; other kinds leave the matrices alone.
+    // Other kinds leave the matrices alone.
 
     m_eProjection = kProjection;
     ktSetProjectionMatrixDirty();

@@ -27,6 +27,7 @@ class KTScheduler;
 class KTTouchDispatcher;
 class KTKeypadDispatcher;
 class KTAccelerometer;
+class KTDirectorDelegate;
 class KTLabelAtlas;
 struct kmMat4;
 
@@ -40,7 +41,7 @@ enum ktDirectorProjection
     kKTDirectorProjection2D = 0,
     /// Perspective with a 60 degree field of view, the design plane at z 0.
     kKTDirectorProjection3D = 1,
-    /// Left to a projection delegate; none exists in this system.
+    /// Left to the projection delegate (KTDirector::setDelegate).
     kKTDirectorProjectionCustom = 2,
     kKTDirectorProjectionDefault = kKTDirectorProjection3D,
 };
@@ -89,6 +90,9 @@ public:
     /// Retains the new dispatcher and releases the old one.
     virtual void setKeypadDispatcher(KTKeypadDispatcher* pKeypadDispatcher);
     virtual KTAccelerometer* getAccelerometer() { return m_pAccelerometer; }
+    /// Takes the accelerometer (deleting the one held before); null is refused,
+    /// as layers reach the accelerometer through the director at any time.
+    virtual void setAccelerometer(KTAccelerometer* pAccelerometer);
     /// Retains the new dispatcher and releases the old one.
     virtual void setTouchDispatcher(KTTouchDispatcher* pTouchDispatcher);
     /// Seconds between the last two frames, never negative.
@@ -124,6 +128,10 @@ public:
     bool isPaused() const { return m_bPaused; }
     unsigned int getTotalFrames() const { return m_uTotalFrames; }
     ktDirectorProjection getProjection() const { return m_eProjection; }
+    /// The projection delegate, not owned; null (the default) leaves the
+    /// custom projection's matrices as they are.
+    KTDirectorDelegate* getDelegate() const { return m_pProjectionDelegate; }
+    void setDelegate(KTDirectorDelegate* pDelegate) { m_pProjectionDelegate = pDelegate; }
     float getContentScaleFactor() const { return m_fContentScaleFactor; }
     /// Pixels per point; a new value rebuilds the statistics labels.
     void setContentScaleFactor(float scaleFactor);
@@ -242,6 +250,8 @@ protected:
     kt_timeval m_tLastUpdate;
     bool m_bNextDeltaTimeZero = false;
     ktDirectorProjection m_eProjection = kKTDirectorProjectionDefault;
+    /// Not owned.
+    KTDirectorDelegate* m_pProjectionDelegate = nullptr;
     KTSize m_obWinSizeInPoints;
     float m_fContentScaleFactor = 1.0f;
     /// Retained.

@@ -140,6 +140,11 @@ void KTTMXLayer::setupTiles()
         }
     }
 
+    appendAllTiles();
+}
+
+void KTTMXLayer::appendAllTiles()
+{
     const int width = layerWidth();
     const int height = int(m_tLayerSize.height);
     for (int y = 0; y < height; ++y) {
@@ -152,6 +157,26 @@ void KTTMXLayer::setupTiles()
             m_uMaxGID = std::max(m_uMaxGID, gid);
         }
     }
+}
+
+void KTTMXLayer::setTiles(std::vector<uint32_t> tiles)
+{
+    if (tiles.size() != ktTMXTileCount(m_tLayerSize)) {
+        KTLog("KTTMXLayer::setTiles: layer \"%s\" needs %zu tiles, not %zu", m_sLayerName.c_str(),
+              ktTMXTileCount(m_tLayerSize), tiles.size());
+        return;
+    }
+    if (getChildrenCount() > 0) {
+        KTLog("KTTMXLayer::setTiles: layer \"%s\" has tile sprites of its own", m_sLayerName.c_str());
+        return;
+    }
+    // The quads are rebuilt from the new tiles, so drawing and queries agree.
+    m_vTiles = std::move(tiles);
+    m_bMapReleased = false;
+    m_vAtlasIndexArray.clear();
+    m_pTextureAtlas->removeAllQuads();
+    if (m_pTileSet != nullptr && getTexture() != nullptr)
+        appendAllTiles();
 }
 
 void KTTMXLayer::releaseMap()

@@ -66,6 +66,9 @@ public:
     virtual void setMapTileSize(const KTSize& size) { m_tMapTileSize = size; }
     /// Raw GIDs (flags included), width × height; null when there are none.
     virtual const uint32_t* getTiles() { return m_vTiles.empty() ? nullptr : m_vTiles.data(); }
+    /// Replaces every tile (width × height raw GIDs, row-major from the top row) and
+    /// rebuilds the quads; refused for another count or while tiles are sprites of their own.
+    virtual void setTiles(std::vector<uint32_t> tiles);
     virtual KTTMXTilesetInfo* getTileSet() { return m_pTileSet; }
     /// Retained.
     virtual void setTileSet(KTTMXTilesetInfo* tileSet);
@@ -80,6 +83,8 @@ public:
 private:
     /// The batch of an empty layer: no texture, no quads.
     bool initEmpty();
+    /// Appends the quad of every non-empty tile, row by row from the top.
+    void appendAllTiles();
     int layerWidth() const { return int(m_tLayerSize.width); }
     /// Whether the coordinate lies in the layer and its tiles are there; logs otherwise.
     bool tileEditable(const KTPoint& tileCoordinate, const char* operation, bool needsTileset);

@@ -46,27 +46,71 @@ bool KTTileMapAtlas::initWithTileFile(const char* tile, const char* mapFile, int
     }
     const std::string path = KTFileUtils::sharedFileUtils()->fullPathForFilename(mapFile);
     tImageTGA* info = tgaLoad(path.c_str());
-    const int depth = info != nullptr ? info->pixelDepth : 0;
-    if (info == nullptr || info->status != TGA_OK || (depth != 8 && depth != 24 && depth != 32)) {
+    if (!isUsableMap(info)) {
         KTLog("KTTileMapAtlas: the map %s does not load (status %d, %d bits)", mapFile,
-              info != nullptr ? info->status : -1, depth);
+              info != nullptr ? info->status : -1, info != nullptr ? info->pixelDepth : 0);
         tgaDestroy(info);
         return false;
     }
     tgaDestroy(m_pTGAInfo);
     m_pTGAInfo = info;
-    m_nItemsToRender = 0;
-    for (int y = 0; y < info->height; ++y)
-        for (int x = 0; x < info->width; ++x)
-            m_nItemsToRender += cellAt(x, y)[0] != 0 ? 1 : 0;
+    m_nItemsToRender = countNonEmptyCells();
     if (!KTAtlasNode::initWithTileFile(tile, unsigned(tileWidth), unsigned(tileHeight), unsigned(m_nItemsToRender)))
         return false;
+    indexCells();
+    return true;
+}
+
+bool KTTileMapAtlas::isUsableMap(const tImageTGA* info)
+{
+    if (info == nullptr || info->status != TGA_OK || info->width < 0 || info->height < 0)
+        return false;
+    const int depth = info->pixelDepth;
+    return (depth == 8 || depth == 24 || depth == 32) && (info->imageData != nullptr || info->width * info->height == 0);
+}
+
+int KTTileMapAtlas::countNonEmptyCells() const
+{
+    int count = 0;
+    for (int y = 0; y < m_pTGAInfo->height; ++y)
+        for (int x = 0; x < m_pTGAInfo->width; ++x)
+            count += cellAt(x, y)[0] != 0 ? 1 : 0;
+    return count;
+}
+
+void KTTileMapAtlas::indexCells()
+{
     KTDictionary* index = new KTDictionary();
     ktAssignRetained(m_pPosToAtlasIndex, index);
     index->release();
     updateAtlasValues();
-    setContentSize(KTSize(float(info->width) * float(tileWidth), float(info->height) * float(tileHeight)));
-    return true;
+    setContentSize(KTSize(float(m_pTGAInfo->width) * float(m_uItemWidth),
+                          float(m_pTGAInfo->height) * float(m_uItemHeight)));
+}
+
+void KTTileMapAtlas::setTGAInfo(tImageTGA* info)
+{
+    if (info == m_pTGAInfo)
+        return;
+    if (info == nullptr) {
+        releaseMap();
+        return;
+    }
+    if (!isUsableMap(info)) {
+        KTLog("KTTileMapAtlas::setTGAInfo: the map is not a loaded 8, 24 or 32-bit image; it is not taken");
+        return;
+    }
+    tgaDestroy(m_pTGAInfo);
+    m_pTGAInfo = info;
+    m_nItemsToRender = countNonEmptyCells();
+    if (m_pTextureAtlas == nullptr)
+        return;
+    // The quads, their count and the cell index all follow the new map.
+    m_pTextureAtlas->removeAllQuads();
+    if (!m_pTextureAtlas->resizeCapacity(unsigned(m_nItemsToRender)))
+        m_nItemsToRender = 0;
+    setQuadsToDraw(unsigned(m_nItemsToRender));
+    indexCells();
 }
 
 unsigned char* KTTileMapAtlas::cellAt(int x, int y) const

@@ -38,8 +38,17 @@ public:
 
     /// The map image; null after releaseMap.
     virtual tImageTGA* getTGAInfo() { return m_pTGAInfo; }
+    /// Takes the map image over (freeing the one held) and rebuilds the quads and the
+    /// cell index from it; null is releaseMap. A record that is not a loaded 8, 24 or
+    /// 32-bit image is refused with a log line and stays the caller's.
+    virtual void setTGAInfo(tImageTGA* info);
 
 private:
+    /// A loaded map at a depth whose cells can be read.
+    static bool isUsableMap(const tImageTGA* info);
+    int countNonEmptyCells() const;
+    /// Builds the cell index and the quads from the map; sizes the node.
+    void indexCells();
     /// Whether position names a cell of a loaded map; logs otherwise.
     bool cellAvailable(const KTPoint& position, const char* operation) const;
     /// First byte of the cell at (x, y).

@@ -30,3 +30,8 @@ TEST(KTLuaLog, ShortTextPrintsWhole)
     KTLuaLog("hello");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Kite: hello\n");
 }
+
+TEST(KiteVersion, NamesTheEngineAndItsVersion)
+{
+    EXPECT_STREQ(kiteVersion(), "Kite 1.0.0");
+}

@@ -37,6 +37,14 @@ TEST_F(ActionBindingTest, CreateVariantsAndNumberConversions)
         {"n = KTNode:create(); n:runAction(KTTintTo:create(1, ktc3(10, 0, 0), ktc3(30, 0, 0))):update(0.5); n:getColor().r",
          "20"},
         {"KTRepeat:create(KTDelayTime:create(1), -1):getDuration() < 1e-6", "true"},
+        // Tint deltas keep their low 16 bits, signed: 65541 is 5 and -65535 is 1.
+        {"n = KTNode:create(); n:setColor(ktc3(100, 100, 0)); n:runAction(KTTintBy:create(1, 65541, -65535, 0)):update(1); "
+         "n:getColor().r .. ',' .. n:getColor().g",
+         "105,101"},
+        // The third run ends at exactly 1, whatever 0.1 x 3 rounds to: three runs, not four.
+        {"n = KTNode:create(); a = KTRepeat:create(KTMoveBy:create(0.1, KTPoint(6, 0)), 3); n:runAction(a); "
+         "a:update(0); a:update(0.5); a:update(1); n:getPositionX()",
+         "18"},
         {"KTFollow:create(KTNode:create()):isBoundarySet()", "false"},
         {"KTFollow:create(KTNode:create(), KTRect(0, 0, 10, 10)):isBoundarySet()", "true"},
         {"KTRotateTo:create(1, 1):reverse()", "nil"},

@@ -128,6 +128,9 @@ TEST_F(UIWidgetBindingTest, WidgetsThroughTheBindings)
         {"local w = ListView:create() w:setPosition(3, 4); w:getPositionX() .. ',' .. w:getPositionY()", "3,4"},
         {"local w = Widget:create() w:setPosition(ktp(5, 6)); w:getPositionX()", "5"},
         {"Label:create():setText('x')", "x"},
+        {"local l = Label:create(); l:setText('hi'); l:setTextAreaSize(KTSize(100, 40)); "
+         "l:getTextAreaSize().width .. ',' .. l:getTextAreaSize().height",
+         "100,40"},
         {"select('#', LabelBMFont:create():setText('x'))", "0"},
         {"local l = Label:create() l:setText('\\226\\130\\172\\226\\130\\172\\226\\130\\172'); l:getStringLength()",
          "9"},

@@ -38,4 +38,9 @@ void KTLuaLog(const char* text)
     fflush(stdout);
 }
 
+const char* kiteVersion()
+{
+    return "Kite 1.0.0";
+}
+
 } // namespace kite

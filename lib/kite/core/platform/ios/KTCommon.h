@@ -1,5 +1,6 @@
 #pragma once
-// The engine's two log functions: every log line of the engine goes through them.
+// The engine's two log functions (every log line of the engine goes through
+// them) and its version text.
 
 namespace kite {
 
@@ -8,5 +9,8 @@ void KTLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 /// Prints a script's log text; texts over 64 KB are cut to 16 KB after a warning.
 void KTLuaLog(const char* text);
+
+/// "Kite 1.0.0": the engine's name and version.
+const char* kiteVersion();
 
 } // namespace kite

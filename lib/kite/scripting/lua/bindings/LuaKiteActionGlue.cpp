@@ -2,10 +2,22 @@
 
 #include "kite/core/actions/KTActionInterval.h"
 #include "kite/core/actions/KTPointArray.h"
+#include "kite/core/actions/KTTintBy.h"
 #include "kite/core/sprite_nodes/KTAnimation.h"
 #include "kite/scripting/lua/bindings/tolua_kite_support.h"
 
 namespace kite::glue {
+
+namespace {
+
+/// The low 16 bits of value read as a signed number.
+GLshort lowSigned16(int value)
+{
+    const int low = value & 0xffff;
+    return static_cast<GLshort>(low >= 0x8000 ? low - 0x10000 : low);
+}
+
+} // namespace
 
 KTFiniteTimeAction* copyAction(KTFiniteTimeAction* self)
 {
@@ -20,6 +32,11 @@ KTActionInterval* copyInterval(KTActionInterval* self)
 KTAnimation* copyAnimation(KTAnimation* self)
 {
     return static_cast<KTAnimation*>(self->copy());
+}
+
+KTTintBy* createTintBy(float duration, int deltaRed, int deltaGreen, int deltaBlue)
+{
+    return KTTintBy::create(duration, lowSigned16(deltaRed), lowSigned16(deltaGreen), lowSigned16(deltaBlue));
 }
 
 KTPoint pointArrayGet(KTPointArray* self, lua_State* L, unsigned int index)

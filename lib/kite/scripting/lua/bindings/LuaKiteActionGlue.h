@@ -11,6 +11,7 @@ class KTActionInterval;
 class KTAnimation;
 class KTFiniteTimeAction;
 class KTPointArray;
+class KTTintBy;
 }
 
 namespace kite::glue {
@@ -19,6 +20,10 @@ namespace kite::glue {
 KTFiniteTimeAction* copyAction(KTFiniteTimeAction* self);
 KTActionInterval* copyInterval(KTActionInterval* self);
 KTAnimation* copyAnimation(KTAnimation* self);
+
+/// A tint by deltas that keep the low 16 bits of each number as a signed
+/// value (65541 is 5, -65535 is 1), where other integers would saturate.
+KTTintBy* createTintBy(float duration, int deltaRed, int deltaGreen, int deltaBlue);
 
 /// The point at index (past the end: the last one); an empty array raises
 /// the bindings' index error.
