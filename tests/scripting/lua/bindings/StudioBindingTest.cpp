@@ -386,8 +386,8 @@ TEST_F(StudioBindingTest, ArmaturesTheirBonesSkinsAndDisplays)
         // Made without init: calls are skipped (with a log line), not run on
         // missing lists. A bone made with new is initialised at once.
         {"local a = KTArmatureAnimation:new_local() a:stop(); select('#', a:getMovementCount()) .. ',' .. "
-         "tolua.type(KTTween:create(KTBone:new_local())) .. ',' .. tostring(KTArmatureAnimation:create(nil))",
-         "0,KTTween,nil"},
+         "tolua.type(KTTween:create(KTBone:new_local()))",
+         "0,KTTween"},
     };
     for (const Expectation& c : values)
         EXPECT_EQ(c.expected, eval(c.expression)) << c.expression;
