@@ -27,7 +27,7 @@ public:
 
     KTObject* copyWithZone(KTZone* pZone) override;
     void startWithTarget(KTNode* pTarget) override;
-    /// Also forgets the inner action's target.
+    /// Also forgets the inner actions' targets.
     void clearTarget() override;
     void stop() override;
     void update(float t) override;
