@@ -220,6 +220,9 @@ void KTControlButton::setSelected(bool enabled)
 
 void KTControlButton::setHighlighted(bool enabled)
 {
+    // The zoom may hold the button's last reference: stopping it must not
+    // free the button before the method ends.
+    const KTObjectHold hold(this);
     m_eState = enabled ? KTControlStateHighlighted : KTControlStateNormal;
     KTControl::setHighlighted(enabled);
     stopActionByTag(kZoomActionTag);

@@ -3,6 +3,8 @@
 
 #include "kite/core/actions/KTActionManager.h"
 #include "kite/core/actions/KTCallFuncN.h"
+#include "kite/core/actions/KTDelayTime.h"
+#include "kite/core/actions/KTSequence.h"
 #include "kite/core/actions/KTShow.h"
 #include "kite/core/objects/KTSet.h"
 
@@ -57,7 +59,8 @@ TEST_F(KTActionManagerTest, ACallFunctionThatStopsAllActionsOfItsNodeIsNotStoppe
     tick({0.1f});
     // B went with the rest of the node's list; C, on a later target, still steps.
     EXPECT_EQ(take(), (Log{"B:gone", "stopped all", "C:update 0"}));
-    EXPECT_EQ(call->getTarget(), n) << "a removed action is not stopped";
+    EXPECT_EQ(call->getOriginalTarget(), n) << "a removed action is not stopped";
+    EXPECT_EQ(call->getTarget(), nullptr) << "a removed action forgets its node once its step returned";
     EXPECT_EQ(call->retainCount(), 1u) << "the manager dropped its references once the step returned";
     EXPECT_EQ(n->numberOfRunningActions(), 0u);
     call->release();
@@ -74,6 +77,70 @@ TEST_F(KTActionManagerTest, ActionsAfterOneRemovedDuringItsStepAreSteppedInTheSa
     take();
     tick({0.1f});
     EXPECT_EQ(take(), (Log{"A:update 0", "A:gone", "B:update 0"}));
+}
+
+TEST_F(KTActionManagerTest, ARemovedActionForgetsItsNodeAndSoDoItsInnerActions)
+{
+    // The node dies after the removal while its actions live on; stepping
+    // them must reach nothing.
+    KTNode* n = new KTNode();
+    n->onEnter();
+    ProbeAction* inner = ProbeAction::create("I", &log);
+    KTAction* sequence = KTSequence::createWithTwoActions(inner, KTDelayTime::create(1));
+    ProbeAction* alone = ProbeAction::create("A", &log);
+    for (KTAction* action : {static_cast<KTAction*>(inner), sequence, static_cast<KTAction*>(alone)})
+        action->retain();
+    n->runAction(sequence);
+    n->runAction(alone);
+    n->stopAction(alone);
+    EXPECT_EQ(alone->getTarget(), nullptr);
+    n->stopAllActions();
+    EXPECT_EQ(sequence->getTarget(), nullptr);
+    EXPECT_EQ(inner->getTarget(), nullptr);
+    n->release();
+    take();
+
+    sequence->step(0.5f);
+    sequence->update(0.75f);
+    alone->step(0.5f);
+    EXPECT_EQ(inner->getTarget(), nullptr) << "the inner action started again without a node";
+    EXPECT_EQ(alone->getTarget(), nullptr);
+    for (KTAction* action : {static_cast<KTAction*>(inner), sequence, static_cast<KTAction*>(alone)})
+        action->release();
+}
+
+TEST_F(KTActionManagerTest, AnActionRemovedDuringItsStepKeepsItsNodeUntilTheStepReturns)
+{
+    KTNode* n = runningNode();
+    ProbeAction* first = ProbeAction::create("A", &log);
+    first->retain();
+    KTNode* during = nullptr;
+    first->run = [&] {
+        n->stopAction(first);
+        during = first->getTarget();
+    };
+    n->runAction(first);
+    tick({0.1f});
+    EXPECT_EQ(during, n);
+    EXPECT_EQ(first->getTarget(), nullptr);
+    first->release();
+}
+
+TEST_F(KTActionManagerTest, AnActionRunAgainInItsOwnStepKeepsItsNewNode)
+{
+    KTNode* n = runningNode();
+    KTNode* other = runningNode();
+    ProbeAction* first = ProbeAction::create("A", &log);
+    first->run = [&] {
+        if (first->getTarget() != n)
+            return;
+        n->stopAction(first);
+        other->runAction(first);
+    };
+    n->runAction(first);
+    tick({0.1f});
+    EXPECT_EQ(first->getTarget(), other);
+    EXPECT_EQ(other->numberOfRunningActions(), 1u);
 }
 
 TEST_F(KTActionManagerTest, RemovingAllAndAddingInTheSameStepKeepsTheEntry)

@@ -262,4 +262,35 @@ TEST_F(KTNodeTreeTest, ANewSchedulerDropsTheNodesTimers)
     n->onExit();
 }
 
+TEST_F(KTNodeTreeTest, AParentThatDoesNotListTheNodeIsHeldWhileItIsTheParent)
+{
+    KTNode* n = new KTNode();
+    KTNode* p = new KTNode();
+    n->setParent(p);
+    EXPECT_EQ(p->retainCount(), 2u);
+    p->release();
+    EXPECT_EQ(n->getParent(), p) << "the parent lives while the node points at it";
+    EXPECT_EQ(p->getChildrenCount(), 0u);
+    KTNode* q = new KTNode();
+    n->setParent(q);
+    EXPECT_EQ(q->retainCount(), 2u);
+    n->setParent(nullptr);
+    EXPECT_EQ(q->retainCount(), 1u);
+    q->release();
+
+    // addChild's parent holds the child, never the other way round.
+    KTNode* held = new KTNode();
+    n->setParent(held);
+    n->release(); // the node lets go of its parent as it dies
+    KTNode* child = new KTNode();
+    held->addChild(child);
+    EXPECT_EQ(held->retainCount(), 1u);
+    EXPECT_EQ(child->retainCount(), 2u);
+    held->removeChild(child, true);
+    EXPECT_EQ(held->retainCount(), 1u);
+    EXPECT_EQ(child->getParent(), nullptr);
+    child->release();
+    held->release();
+}
+
 } // namespace

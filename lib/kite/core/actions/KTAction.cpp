@@ -29,4 +29,9 @@ void KTAction::stop()
 
 void KTAction::step(float) {}
 
+void KTAction::clearTarget()
+{
+    m_pTarget = nullptr;
+}
+
 } // namespace kite

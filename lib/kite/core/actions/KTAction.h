@@ -31,6 +31,10 @@ public:
     virtual void stop();
     /// One frame of dt seconds; nothing here.
     virtual void step(float dt);
+    /// Forgets the target (and the inner actions' targets) without stopping:
+    /// the action manager lets go of the action, and the node may die while a
+    /// script still holds the action. step and update then reach no node.
+    virtual void clearTarget();
 
     int getTag() const { return m_nTag; }
     void setTag(int nTag) { m_nTag = nTag; }
@@ -48,6 +52,13 @@ protected:
     KTNode* m_pTarget = nullptr;
     int m_nTag = kKTActionTagInvalid;
 };
+
+/// clearTarget of an inner action that may be missing.
+inline void ktClearTarget(KTAction* pAction)
+{
+    if (pAction != nullptr)
+        pAction->clearTarget();
+}
 
 /// The object a class's copyWithZone fills and the zone it hands to its base
 /// class's copy: the zone's object when a subclass passed one, else a new T

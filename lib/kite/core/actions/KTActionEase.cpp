@@ -37,6 +37,12 @@ void KTActionEase::startWithTarget(KTNode* pTarget)
     m_pInner->startWithTarget(pTarget);
 }
 
+void KTActionEase::clearTarget()
+{
+    KTActionInterval::clearTarget();
+    ktClearTarget(m_pInner);
+}
+
 void KTActionEase::stop()
 {
     m_pInner->stop();

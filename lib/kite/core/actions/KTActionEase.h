@@ -24,6 +24,8 @@ public:
 
     KTObject* copyWithZone(KTZone* pZone) override;
     void startWithTarget(KTNode* pTarget) override;
+    /// Also forgets the inner action's target.
+    void clearTarget() override;
     void stop() override;
     void update(float time) override;
     KTFiniteTimeAction* reverse() override;

@@ -82,6 +82,28 @@ void KTActionManager::addAction(KTAction* pAction, KTNode* pTarget, bool paused)
     pAction->startWithTarget(pTarget);
 }
 
+void KTActionManager::letGo(ktActionEntry* pElement, KTAction* pAction)
+{
+    // The action being stepped finishes its step on its node first.
+    if (pAction != pElement->currentAction)
+        pAction->clearTarget();
+}
+
+void KTActionManager::releaseSalvaged(KTAction* pAction)
+{
+    // Unless its step ran it again.
+    if (!isListed(pAction))
+        pAction->clearTarget();
+    pAction->release();
+}
+
+bool KTActionManager::isListed(KTAction* pAction) const
+{
+    ktActionEntry* pElement = entryOf(pAction->getOriginalTarget());
+    return pElement != nullptr && pElement->actions != nullptr &&
+           ktArrayGetIndexOfObject(pElement->actions, pAction) != KT_INVALID_INDEX;
+}
+
 void KTActionManager::removeAllActions()
 {
     ktActionEntry* pElement;
@@ -106,6 +128,8 @@ void KTActionManager::removeAllActionsFromTarget(KTObject* pTarget)
             pElement->currentAction->retain();
             pElement->currentActionSalvaged = true;
         }
+        for (unsigned int i = 0; i < pElement->actions->num; ++i)
+            letGo(pElement, actionAt(pElement, i));
         ktArrayRemoveAllObjects(pElement->actions);
     }
     if (pElement == m_pCurrentTarget)
@@ -121,6 +145,7 @@ void KTActionManager::removeActionAtIndex(unsigned int uIndex, ktActionEntry* pE
         pElement->currentAction->retain();
         pElement->currentActionSalvaged = true;
     }
+    letGo(pElement, pAction);
     ktArrayRemoveObjectAtIndex(pElement->actions, uIndex);
 
     // The stepping loop's next increment lands on the action that moved into the hole.
@@ -230,12 +255,12 @@ void KTActionManager::stepEntry(ktActionEntry* pElement, float dt)
 
         if (pElement->currentActionSalvaged) {
             // Removed during its own step: only our extra reference is left to drop.
-            pAction->release();
+            releaseSalvaged(pAction);
         } else if (pAction->isDone()) {
             pAction->stop();
             if (pElement->currentActionSalvaged) {
                 // Its stop removed it already.
-                pAction->release();
+                releaseSalvaged(pAction);
             } else {
                 pElement->currentAction = nullptr;
                 removeAction(pAction);

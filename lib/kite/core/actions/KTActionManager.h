@@ -59,6 +59,13 @@ private:
     void removeActionAtIndex(unsigned int uIndex, ktActionEntry* pElement);
     void deleteEntry(ktActionEntry* pElement);
     void stepEntry(ktActionEntry* pElement, float dt);
+    /// A removed action forgets its target, which the manager no longer
+    /// keeps alive (the one being stepped after its step, see releaseSalvaged).
+    void letGo(ktActionEntry* pElement, KTAction* pAction);
+    /// Drops the reference taken on an action removed during its own step.
+    void releaseSalvaged(KTAction* pAction);
+    /// Whether the action stands in the list of its original target.
+    bool isListed(KTAction* pAction) const;
 
     /// Entries by target address, iterated in creation order.
     ktActionEntry* m_pTargets = nullptr;

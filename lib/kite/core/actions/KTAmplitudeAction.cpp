@@ -31,6 +31,12 @@ void KTAmplitudeAction::startWithTarget(KTNode* pTarget)
     m_pOther->startWithTarget(pTarget);
 }
 
+void KTAmplitudeAction::clearTarget()
+{
+    KTActionInterval::clearTarget();
+    ktClearTarget(m_pOther);
+}
+
 void KTAmplitudeAction::stop()
 {
     m_pOther->stop();

@@ -24,6 +24,8 @@ public:
     KTActionInterval* getInnerAction() const { return m_pOther; }
 
     void startWithTarget(KTNode* pTarget) override;
+    /// Also forgets the inner action's target.
+    void clearTarget() override;
     void stop() override;
     void update(float time) override;
 

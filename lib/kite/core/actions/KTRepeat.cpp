@@ -90,6 +90,12 @@ void KTRepeat::startWithTarget(KTNode* pTarget)
     m_pInnerAction->startWithTarget(pTarget);
 }
 
+void KTRepeat::clearTarget()
+{
+    KTActionInterval::clearTarget();
+    ktClearTarget(m_pInnerAction);
+}
+
 void KTRepeat::stop()
 {
     m_pInnerAction->stop();

@@ -45,6 +45,12 @@ void KTRepeatForever::startWithTarget(KTNode* pTarget)
     m_pInnerAction->startWithTarget(pTarget);
 }
 
+void KTRepeatForever::clearTarget()
+{
+    KTActionInterval::clearTarget();
+    ktClearTarget(m_pInnerAction);
+}
+
 void KTRepeatForever::step(float dt)
 {
     m_pInnerAction->step(dt);

@@ -22,6 +22,8 @@ public:
 
     KTObject* copyWithZone(KTZone* pZone) override;
     void startWithTarget(KTNode* pTarget) override;
+    /// Also forgets the inner action's target.
+    void clearTarget() override;
     /// Steps the inner action and restarts it when it is done.
     void step(float dt) override;
     bool isDone() override;

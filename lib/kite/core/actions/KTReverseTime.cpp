@@ -41,6 +41,12 @@ void KTReverseTime::startWithTarget(KTNode* pTarget)
     m_pOther->startWithTarget(pTarget);
 }
 
+void KTReverseTime::clearTarget()
+{
+    KTActionInterval::clearTarget();
+    ktClearTarget(m_pOther);
+}
+
 void KTReverseTime::stop()
 {
     m_pOther->stop();

@@ -18,6 +18,8 @@ public:
 
     KTObject* copyWithZone(KTZone* pZone) override;
     void startWithTarget(KTNode* pTarget) override;
+    /// Also forgets the inner action's target.
+    void clearTarget() override;
     void stop() override;
     void update(float t) override;
     /// A copy of the action played forwards.

@@ -58,6 +58,13 @@ void KTSequence::startWithTarget(KTNode* pTarget)
     m_last = -1;
 }
 
+void KTSequence::clearTarget()
+{
+    KTActionInterval::clearTarget();
+    ktClearTarget(m_pActions[0]);
+    ktClearTarget(m_pActions[1]);
+}
+
 void KTSequence::stop()
 {
     if (m_last != -1)

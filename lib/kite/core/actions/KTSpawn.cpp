@@ -70,6 +70,13 @@ void KTSpawn::startWithTarget(KTNode* pTarget)
     m_pTwo->startWithTarget(pTarget);
 }
 
+void KTSpawn::clearTarget()
+{
+    KTActionInterval::clearTarget();
+    ktClearTarget(m_pOne);
+    ktClearTarget(m_pTwo);
+}
+
 void KTSpawn::stop()
 {
     m_pOne->stop();

@@ -27,6 +27,8 @@ public:
 
     KTObject* copyWithZone(KTZone* pZone) override;
     void startWithTarget(KTNode* pTarget) override;
+    /// Also forgets the inner actions' targets.
+    void clearTarget() override;
     void stop() override;
     void update(float t) override;
     /// The spawn of both reverses; null when either has none.

@@ -51,6 +51,12 @@ void KTSpeed::startWithTarget(KTNode* pTarget)
     m_pInnerAction->startWithTarget(pTarget);
 }
 
+void KTSpeed::clearTarget()
+{
+    KTAction::clearTarget();
+    ktClearTarget(m_pInnerAction);
+}
+
 void KTSpeed::stop()
 {
     m_pInnerAction->stop();

@@ -28,6 +28,8 @@ public:
 
     KTObject* copyWithZone(KTZone* pZone) override;
     void startWithTarget(KTNode* pTarget) override;
+    /// Also forgets the inner action's target.
+    void clearTarget() override;
     void stop() override;
     void step(float dt) override;
     bool isDone() override;

@@ -51,6 +51,12 @@ void KTTargetedAction::startWithTarget(KTNode* pTarget)
     m_pAction->startWithTarget(m_pForcedTarget);
 }
 
+void KTTargetedAction::clearTarget()
+{
+    KTActionInterval::clearTarget();
+    ktClearTarget(m_pAction);
+}
+
 void KTTargetedAction::stop()
 {
     m_pAction->stop();

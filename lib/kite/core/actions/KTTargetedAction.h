@@ -23,6 +23,8 @@ public:
     KTObject* copyWithZone(KTZone* pZone) override;
     /// The action starts on the forced target.
     void startWithTarget(KTNode* pTarget) override;
+    /// Also forgets the inner action's target.
+    void clearTarget() override;
     /// Stops the action only: this action's own target stays set.
     void stop() override;
     void update(float t) override;

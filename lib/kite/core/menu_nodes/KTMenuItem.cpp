@@ -2,6 +2,7 @@
 
 #include "kite/core/director/KTScriptEngineManager.h"
 #include "kite/core/director/KTScriptEngineProtocol.h"
+#include "kite/core/objects/KTObjectHold.h"
 
 namespace kite {
 
@@ -49,14 +50,13 @@ void KTMenuItem::activate()
     if (!m_bEnabled)
         return;
     // The target or a listener may release the item's last other holder.
-    retain();
+    const KTObjectHold hold(this);
     if (m_pListener != nullptr && m_pfnSelector != nullptr)
         (m_pListener->*m_pfnSelector)(this);
     if (getScriptEventListeners() != nullptr) {
         if (KTScriptEngineProtocol* pEngine = KTScriptEngineManager::sharedManager()->getScriptEngine())
             pEngine->executeMenuItemEvent(this);
     }
-    release();
 }
 
 void KTMenuItem::selected()

@@ -2,6 +2,7 @@
 
 #include "kite/core/actions/KTScaleTo.h"
 #include "kite/core/label_nodes/KTLabelProtocol.h"
+#include "kite/core/objects/KTObjectHold.h"
 #include "kite/core/platform/ios/KTCommon.h"
 
 namespace kite {
@@ -73,6 +74,9 @@ void KTMenuItemLabel::activate()
 {
     if (!m_bEnabled)
         return;
+    // The zoom may hold the item's last reference: stopping it must not free
+    // the item before the method ends.
+    const KTObjectHold hold(this);
     stopAllActions();
     setScale(m_fOriginalScale);
     KTMenuItem::activate();
@@ -82,6 +86,7 @@ void KTMenuItemLabel::selected()
 {
     if (!m_bEnabled)
         return;
+    const KTObjectHold hold(this); // see activate
     KTMenuItem::selected();
     // A zoom still running keeps the stored scale, so presses never compound.
     if (KTAction* pZoom = getActionByTag(kKTZoomActionTag))
@@ -97,6 +102,7 @@ void KTMenuItemLabel::unselected()
 {
     if (!m_bEnabled)
         return;
+    const KTObjectHold hold(this); // see activate
     KTMenuItem::unselected();
     stopActionByTag(kKTZoomActionTag);
     KTAction* pZoomOut = KTScaleTo::create(kZoomSeconds, m_fOriginalScale);

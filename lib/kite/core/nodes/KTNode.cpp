@@ -127,6 +127,8 @@ KTNode::~KTNode()
     forEachChild(m_pChildren, [](KTNode* child) { child->m_pParent = nullptr; });
     if (m_pChildren != nullptr)
         m_pChildren->release();
+    if (m_bHoldsParent)
+        m_pParent->release();
 }
 
 bool KTNode::init()
@@ -523,7 +525,24 @@ void KTNode::setParent(KTNode* parent)
             pScene->removeTouchableNode(this);
         m_bTouchEnabled = false;
     }
+    // addChild lists the child before it sets the parent: that parent holds
+    // the child, and the child does not hold it back.
+    const bool hold = parent != nullptr && !parent->listsChild(this);
+    if (hold)
+        parent->retain();
+    KTNode* pOld = m_bHoldsParent ? m_pParent : nullptr;
     m_pParent = parent;
+    m_bHoldsParent = hold;
+    if (pOld != nullptr)
+        pOld->release();
+}
+
+bool KTNode::listsChild(KTNode* child) const
+{
+    if (m_pChildren == nullptr || m_pChildren->count() == 0)
+        return false;
+    // addChild has just appended it: the last entry is the usual answer.
+    return m_pChildren->lastObject() == child || m_pChildren->containsObject(child);
 }
 
 KTNode* KTNode::getParent()
@@ -806,6 +825,9 @@ void KTNode::onExit()
 
 void KTNode::cleanup()
 {
+    // The action manager and the scheduler may hold the node's last
+    // references: letting them go must not free it before the children.
+    const KTObjectHold hold(this);
     stopAllActions();
     if (m_pScheduler != nullptr)
         m_pScheduler->unscheduleAllForTarget(this);

@@ -146,6 +146,9 @@ public:
     virtual KTArray* getChildren();
     virtual unsigned int getChildrenCount() const;
     /// Null takes the node out of its scene's touch dispatch and turns its touch off.
+    /// A parent that does not list this node among its children (one a
+    /// script set) is retained while it is the parent: nothing else would
+    /// keep it alive for this node's walks up the tree.
     virtual void setParent(KTNode* parent);
     virtual KTNode* getParent();
     virtual void removeSelf();
@@ -384,6 +387,8 @@ protected:
     bool m_bTouchCaptureEnabled = true;
     bool m_bTouchSwallowEnabled = true;
     bool m_bTouchEnabled = false;
+    /// m_pParent is retained (it does not list this node, see setParent).
+    bool m_bHoldsParent = false;
     int m_nTouchMode = kKTTouchesOneByOne;
     /// Owned; made by the constructor with this node as owner.
     KTComponentContainer* m_pComponentContainer;
@@ -435,6 +440,8 @@ private:
     void forgetCamera(KTCamera* camera);
     /// Whether node is this node or one of its ancestors.
     bool isSelfOrAncestor(const KTNode* node) const;
+    /// Whether child stands in this node's children array.
+    bool listsChild(KTNode* child) const;
     /// Exit (when running), cleanup (when asked) and parent cleared; the
     /// array entry is left to the caller.
     void detachFromRunningTree(KTNode* child, bool cleanup);

@@ -203,6 +203,8 @@ void KTSkeleton::update(float dt)
 
 void KTSkeleton::onExit()
 {
+    // The scheduler may hold the node's last reference.
+    const kite::KTObjectHold hold(this);
     unscheduleAllSelectors();
     KTNode::onExit();
 }

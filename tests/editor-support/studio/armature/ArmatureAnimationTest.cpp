@@ -217,6 +217,19 @@ TEST_F(ArmatureAnimationTest, AMovementOfNoFramesNeverAdvancesNorRaisesEvents)
     EXPECT_FLOAT_EQ(armature->getBone("body")->getWorldInfo()->x, 7);
 }
 
+TEST_F(ArmatureAnimationTest, AnArmatureTakesOnlyAnAnimationMadeForIt)
+{
+    KTArmature* armature = walker();
+    KTArmatureAnimation* own = armature->getAnimation();
+    EXPECT_EQ(KTArmatureAnimation::create(nullptr), nullptr);
+    auto* unready = new KTArmatureAnimation();
+    armature->setAnimation(unready);
+    armature->setAnimation(nullptr);
+    armature->setAnimation(KTArmatureAnimation::create(KTArmature::create()));
+    EXPECT_EQ(armature->getAnimation(), own);
+    unready->release();
+}
+
 TEST_F(ArmatureAnimationTest, AReplacedAnimationIsHeldAndDrivesEveryTween)
 {
     KTArmature* armature = walker();

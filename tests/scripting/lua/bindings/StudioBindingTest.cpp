@@ -383,10 +383,11 @@ TEST_F(StudioBindingTest, ArmaturesTheirBonesSkinsAndDisplays)
          ".. ',' .. tolua.type(animation:getUserObject())",
          "true,KTNode"},
         {"tostring(KTDisplayManager:create(KTBone:create('x')) ~= nil)", "true"},
-        // Made without init: calls are skipped (with a log line), not run on missing lists.
+        // Made without init: calls are skipped (with a log line), not run on
+        // missing lists. A bone made with new is initialised at once.
         {"local a = KTArmatureAnimation:new_local() a:stop(); select('#', a:getMovementCount()) .. ',' .. "
-         "tostring(KTTween:create(KTBone:new_local()))",
-         "0,nil"},
+         "tolua.type(KTTween:create(KTBone:new_local()))",
+         "0,KTTween"},
     };
     for (const Expectation& c : values)
         EXPECT_EQ(c.expected, eval(c.expression)) << c.expression;

@@ -305,6 +305,13 @@ void KTArmature::setAnimation(KTArmatureAnimation* animation)
 {
     if (animation == m_pAnimation)
         return;
+    // The bones' tweens and nested armatures play through the animation,
+    // which must drive this armature (one made without init, or for another
+    // armature, does not).
+    if (animation == nullptr || animation->getArmature() != this) {
+        KTLog("KTArmature: an animation that is not this armature's is refused");
+        return;
+    }
     ktAssignRetained(m_pAnimation, animation);
     KTDICT_FOREACH(m_pBoneDic, element)
     {

@@ -75,7 +75,8 @@ public:
 
     virtual KTArmatureAnimation* getAnimation() { return m_pAnimation; }
     /// Retains the new animation, releases the old one and points every
-    /// bone's tween at it.
+    /// bone's tween at it. Null and an animation not made for this armature
+    /// are refused.
     virtual void setAnimation(KTArmatureAnimation* animation);
     /// The atlas the skins of that texture draw into: the outer armature's
     /// when nested, the batch node's when batched, else the armature's own.

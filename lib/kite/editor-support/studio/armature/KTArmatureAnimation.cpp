@@ -45,6 +45,10 @@ KTArmatureAnimation::~KTArmatureAnimation()
 
 bool KTArmatureAnimation::init(KTArmature* armature)
 {
+    if (armature == nullptr) {
+        KTLog("KTArmatureAnimation: no animation without an armature");
+        return false;
+    }
     m_pArmature = armature;
     if (m_pTweenList != nullptr)
         m_pTweenList->release();

@@ -42,8 +42,10 @@ public:
     KTArmatureAnimation() = default;
     ~KTArmatureAnimation() override;
 
-    /// Not retained: the owner.
+    /// Not retained: the owner. False for a null armature.
     virtual bool init(KTArmature* armature);
+    /// The armature of init (not retained); null before it.
+    KTArmature* getArmature() const { return m_pArmature; }
     /// False (with a log line) while the object has not been through init.
     bool isReadyFor(const char* operation) const;
 

@@ -80,8 +80,10 @@ bool KTBone::init(const char* name)
     m_pTween = new KTTween();
     m_pTween->init(this);
 
-    setDisplayManager(new KTDisplayManager());
-    m_pDisplayManager->init(this);
+    auto* manager = new KTDisplayManager();
+    manager->init(this);
+    setDisplayManager(manager);
+    manager->release();
 
     delete m_pWorldInfo;
     m_pWorldInfo = new KTBaseData();
@@ -97,9 +99,13 @@ void KTBone::setDisplayManager(KTDisplayManager* manager)
 {
     if (manager == m_pDisplayManager)
         return;
-    if (m_pDisplayManager != nullptr)
-        m_pDisplayManager->release();
-    m_pDisplayManager = manager;
+    // Every display call goes through the manager, which must know this bone
+    // (one made without init, or for another bone, does not).
+    if (manager == nullptr || manager->getBone() != this) {
+        KTLog("KTBone: a display manager that is not this bone's is refused");
+        return;
+    }
+    ktAssignRetained(m_pDisplayManager, manager);
 }
 
 void KTBone::setBoneData(KTBoneData* boneData)

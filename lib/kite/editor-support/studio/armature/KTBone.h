@@ -102,7 +102,7 @@ public:
     /// Retained: the nested armature this bone shows.
     virtual void setChildArmature(KTArmature* armature);
     virtual KTDisplayManager* getDisplayManager() { return m_pDisplayManager; }
-    /// Takes ownership (one reference) of manager.
+    /// Retains manager; null and a manager not made for this bone are refused.
     virtual void setDisplayManager(KTDisplayManager* manager);
     virtual bool getIgnoreMovementBoneData() { return m_bIgnoreMovementBoneData; }
     virtual void setIgnoreMovementBoneData(bool ignore) { m_bIgnoreMovementBoneData = ignore; }
@@ -124,7 +124,7 @@ private:
     KTArmature* m_pArmature = nullptr;
     /// Retained.
     KTArmature* m_pChildArmature = nullptr;
-    /// Owned (one reference).
+    /// Retained; set by init, never null after it.
     KTDisplayManager* m_pDisplayManager = nullptr;
     bool m_bIgnoreMovementBoneData = false;
     /// Owned.

@@ -49,6 +49,8 @@ public:
     virtual KTDecorativeDisplay* getDecorativeDisplayByIndex(int index);
     KTArray* getDecorativeDisplayList() const { return m_pDecoDisplayList; }
 
+    /// The bone of init (not retained); null before it.
+    KTBone* getBone() const { return m_pBone; }
     KTNode* getDisplayRenderNode() const { return m_pDisplayRenderNode; }
     int getDisplayRenderNodeType() const { return m_iDisplayType; }
     int getCurrentDisplayIndex() const { return m_iCurrentIndex; }

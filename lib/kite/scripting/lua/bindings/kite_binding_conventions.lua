@@ -16,6 +16,10 @@
 -- Generator directives usable from a package (lines starting with "##"):
 --   ## kite_object "KTTouch"        a registered type without class table
 --                                    that is an engine object (KTObject)
+--   ## kite_plain_type "X"           a type of another module (a base, a
+--                                    pointer result) that is no engine
+--                                    object; a base or pointer result the
+--                                    module does not know stops the build
 --   ## kite_no_type_mapping "X"      no run-time type mapping for type X
 --   ## kite_type_name "X"            a registered type name (with its
 --                                    run-time type mapping) that no bound
@@ -37,6 +41,12 @@
 --                                    construct without their init: each
 --                                    method first asks self->isReadyFor(name)
 --                                    and returns nothing when it says no
+--   ## kite_init_on_new "KTBone"    new (and new_local) of class KTBone
+--                                    call its init() at once: the engine
+--                                    reaches such objects through paths no
+--                                    binding guards (updates, colour
+--                                    cascades, inherited methods), so the
+--                                    script gets them as create leaves them
 -- Parameter markers (written before the parameter's type):
 --   kite_index       the number must be < self->count(), else a Lua error
 --   kite_index_end   the number must be <= self->count()
@@ -78,6 +88,12 @@ function kite_object(name)
 	objectTypes[name] = true
 end
 
+local plainTypes = {}
+
+function kite_plain_type(name)
+	plainTypes[name] = true
+end
+
 function kite_no_type_mapping(name)
 	noTypeMapping[name] = true
 end
@@ -87,6 +103,12 @@ function kite_type_name(name)
 end
 
 local needsInit = {}
+
+local initOnNew = {}
+
+function kite_init_on_new(name)
+	initOnNew[name] = true
+end
 
 function kite_needs_init(name)
 	needsInit[name] = true
@@ -197,6 +219,16 @@ end
 
 local function isObjectType(t)
 	return chainReaches(t, objectTypes)
+end
+
+-- A pointer result of a type the module does not know could be an engine
+-- object pushed untracked: the type must be a class of the module or be
+-- declared with kite_object or kite_plain_type.
+local function requireKnownType(t, where)
+	if not _global_classes[t] and not objectTypes[t] and not plainTypes[t] then
+		error("#the type " .. t .. " (" .. where .. ") is unknown to this module"
+			.. " (declare it with kite_object or kite_plain_type)")
+	end
 end
 
 -- The declared arguments of a function (none for "void").
@@ -420,6 +452,9 @@ local function outputCallAndResult(f, call, hasSelf, localConstructor)
 	local plain = plainType(f.type)
 	if class and f.name == "new" then
 		line("  " .. plain .. "* tolua_ret = " .. call .. ";")
+		if initOnNew[plain] then
+			line("  tolua_ret->init();")
+		end
 		if isObjectType(plain) then
 			line('  kite::bindings::pushObject(tolua_S,tolua_ret,"' .. plain .. '");')
 		else
@@ -453,6 +488,7 @@ local function outputCallAndResult(f, call, hasSelf, localConstructor)
 		line("  " .. push .. "(tolua_S," .. pushed .. "tolua_ret);")
 	elseif f.ptr == "*" then
 		line("  " .. f.type .. "* tolua_ret = " .. call .. ";")
+		requireKnownType(plain, f.name)
 		if isObjectType(plain) then
 			line("  kite::bindings::pushObject(tolua_S,const_cast<" .. plain .. '*>(tolua_ret),"' .. plain .. '");')
 		else
@@ -704,6 +740,7 @@ function classVariable:supcode()
 	elseif self.ptr == "*" and isObjectType(plain) then
 		line(" kite::bindings::pushObject(tolua_S," .. field .. ',"' .. plain .. '");')
 	elseif self.ptr == "*" then
+		requireKnownType(plain, self.name)
 		line(" tolua_pushusertype(tolua_S,(void*)" .. field .. ',"' .. self.type .. '");')
 	else
 		line(" kite::bindings::pushView(tolua_S,(void*)&" .. field .. ',"' .. self.type .. '",1);')
@@ -998,8 +1035,23 @@ local function sortedKeys(t)
 	return keys
 end
 
+-- Every bound class's base must be known to the module: a class of the
+-- module, or a type declared with kite_object or kite_plain_type. Otherwise
+-- an engine object whose base lives in another module would read as a plain
+-- class and be pushed untracked, its userdata never cut loose when it dies.
+local function checkBases(container)
+	for _, name in ipairs(packageClasses(container, {})) do
+		local base = _global_classes[name].btype
+		if base and base ~= "" and not objectTypes[name] and not _global_classes[base] and not objectTypes[base] and not plainTypes[base] then
+			error("#the base " .. base .. " of class " .. name .. " is unknown to this module"
+				.. " (declare it with kite_object or kite_plain_type)")
+		end
+	end
+end
+
 function classPackage:preamble()
 	packageName = self.name
+	checkBases(self)
 	write("// Lua binding module " .. self.name .. ", generated by tolua++ with the Kite binding\n")
 	write("// conventions (kite_binding_conventions.lua) from the module's packages. Do not edit.\n\n")
 	write('#include "kite/scripting/lua/bindings/tolua_kite_support.h"\n')
