@@ -298,6 +298,17 @@ do
 end
 sort(typeNames)
 testing.check(next(classes) ~= nil, "no class tables found")
+-- A skipped function is skipped under every other path too (a class's flat
+-- lookup table holds its functions and its bases' again).
+for _, unit in ipairs(units) do
+    for _, list in ipairs({ unit.functions, unit.methods, unit.internals }) do
+        for i = #list, 1, -1 do
+            if functionsSkipped[list[i].fn] then
+                remove(list, i)
+            end
+        end
+    end
+end
 -- The units with functions to call.
 local walkedUnits = {}
 for _, unit in ipairs(units) do
@@ -516,6 +527,38 @@ local function call(name, fn, first, ...)
     end
 end
 
+-- Calls that may leave the walk's own frames far apart or stopped get the
+-- engine's state back at once (the next frame would come too late).
+local setAnimationInterval = KTDirector.setAnimationInterval
+local director = KTDirector:sharedDirector()
+local animationInterval = director:getAnimationInterval()
+local setScheduler, scheduler = KTDirector.setScheduler, director:getScheduler()
+local entry -- the walk's own scheduler entry (ids are small numbers)
+local frame
+local RESTORED_AFTER = {
+    setAnimationInterval = function()
+        setAnimationInterval(director, animationInterval)
+    end,
+    -- the walk's frames are an entry of the director's own scheduler
+    setScheduler = function()
+        setScheduler(director, scheduler)
+    end,
+    unscheduleScriptEntry = function(...)
+        for i = 1, select("#", ...) do
+            if select(i, ...) == entry then
+                entry = scheduleScriptFunc(director:getScheduler(), frame, 0, false)
+            end
+        end
+    end,
+}
+
+local function callAndRestore(name, fn, ...)
+    call(name, fn, ...)
+    if RESTORED_AFTER[name] then
+        RESTORED_AFTER[name](...)
+    end
+end
+
 -- An array's remove with a false (or nil) release flag hands the caller the
 -- reference the array held, as retain does: the walk asks for the release
 -- instead, so the run ends without leaks of its own making.
@@ -528,9 +571,9 @@ local function callWithArguments(name, fn, self, maxCount)
         args[flag] = true
     end
     if self ~= nil then
-        call(name, fn, self, unpack(args, 1, n))
+        callAndRestore(name, fn, self, unpack(args, 1, n))
     else
-        call(name, fn, unpack(args, 1, n))
+        callAndRestore(name, fn, unpack(args, 1, n))
     end
 end
 
@@ -608,6 +651,9 @@ local function walkBridge(method)
         for i = 1, parts + random(3) - 2 do
             argument[i] = pick(anyValue)()
         end
+    end
+    if TRACE then
+        print("walker: call the bridge's " .. tostring(className) .. "." .. name)
     end
     call("callStaticMethod", callStaticMethod, className, r == 3 and anyArgument() or name, argument)
 end
@@ -758,10 +804,7 @@ local reachable = enumerateReachable()
 
 -------------------------------------------------------------------- frames
 
-local director = KTDirector:sharedDirector()
-local scheduler = director:getScheduler()
 local started = clock()
-local entry
 local frames = 0
 
 local function finish()
@@ -776,7 +819,7 @@ local function finish()
     endToLua(director)
 end
 
-local function frame()
+function frame()
     frames = frames + 1
     if frames % INSTANCE_FRAMES == 1 then
         sortOutInstances()
@@ -791,6 +834,9 @@ local function frame()
     if swept == #sweep and not sweep.checked then
         sweep.checked = true
         checkCoverage(reachable)
+    end
+    if TRACE then
+        print(format("walker: frame %d ends", frames))
     end
     -- Whatever the walk did to the scheduler, the next frame runs the walk.
     resume(director)
