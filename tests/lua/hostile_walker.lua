@@ -43,7 +43,7 @@ local retain, release, autorelease = KTObject.retain, KTObject.release, KTObject
 local scheduleScriptFunc = KTScheduler.scheduleScriptFunc
 local unscheduleScriptEntry = KTScheduler.unscheduleScriptEntry
 local setTimeScale = KTScheduler.setTimeScale
-local resume, endToLua = KTDirector.resume, KTDirector.endToLua
+local resume, startAnimation, endToLua = KTDirector.resume, KTDirector.startAnimation, KTDirector.endToLua
 local callStaticMethod = KTLuaObjcBridge.callStaticMethod
 local loadlib = package.loadlib
 local preload, loaded = package.preload, package.loaded
@@ -75,8 +75,6 @@ local SKIP = {
     ["KTDirector.popToRootScene"] = "the same as popScene for a single scene",
     ["KTDirector.popToSceneStackLevel"] = "level 0 or 1 ends the director",
     -- stop the frames that drive the walk
-    ["KTDirector.pause"] = "stops the scheduler that drives the walk",
-    ["KTDirector.stopAnimation"] = "stops the frames that drive the walk",
     ["KTScheduler.unscheduleAll"] = "unschedules the walk's own frame function",
     ["KTScheduler.unscheduleAllWithMinPriority"] = "unschedules the walk's own frame function",
     -- block, or run other programs
@@ -84,6 +82,8 @@ local SKIP = {
     ["os.execute"] = "runs a shell command",
     ["io.popen"] = "runs a shell command",
     ["debug.debug"] = "reads commands from the console until it closes",
+    ["debug.traceback"] = "Lua 5.1 counts every level below 0 as a lost tail call: a level of"
+        .. " -2^31 writes two thousand million lines",
     ["socket.sleep"] = "sleeps as long as it is asked",
     ["socket.select"] = "waits as long as it is asked",
     -- reach other machines (the names the walk passes would be looked up)
@@ -516,7 +516,7 @@ local function call(name, fn, first, ...)
     local results = { pcall(fn, first, ...) }
     if not results[1] then
         learnFromError(fn, results[2])
-        return
+        return false
     end
     for i = 2, #results do
         disown(name, results[i], fn)
@@ -525,6 +525,7 @@ local function call(name, fn, first, ...)
     if name == "retain" and isEngineObject(first) then
         autorelease(first)
     end
+    return true
 end
 
 -- Calls that may leave the walk's own frames far apart or stopped get the
@@ -535,27 +536,44 @@ local animationInterval = director:getAnimationInterval()
 local setScheduler, scheduler = KTDirector.setScheduler, director:getScheduler()
 local entry -- the walk's own scheduler entry (ids are small numbers)
 local frame
+-- The game's frames run again after what stopped them: the director's own
+-- calls, and a native page over the game (the bridge's openWebView), which
+-- pauses the game as the application's going to the background does until
+-- its return button is tapped, as a headless run never does.
+local function restartFrames()
+    startAnimation(director)
+    resume(director)
+end
 local RESTORED_AFTER = {
     setAnimationInterval = function()
         setAnimationInterval(director, animationInterval)
     end,
+    pause = restartFrames,
+    stopAnimation = restartFrames,
+    callStaticMethod = restartFrames,
     -- the walk's frames are an entry of the director's own scheduler
     setScheduler = function()
         setScheduler(director, scheduler)
     end,
-    unscheduleScriptEntry = function(...)
+    -- (only when the walk's scheduler did unschedule it: a second entry
+    -- would run the walk twice a frame)
+    unscheduleScriptEntry = function(done, self, ...)
+        if not done or self ~= scheduler then
+            return
+        end
         for i = 1, select("#", ...) do
             if select(i, ...) == entry then
-                entry = scheduleScriptFunc(director:getScheduler(), frame, 0, false)
+                entry = scheduleScriptFunc(scheduler, frame, 0, false)
             end
         end
     end,
 }
 
+-- The restorers get whether the call returned, then its arguments.
 local function callAndRestore(name, fn, ...)
-    call(name, fn, ...)
+    local done = call(name, fn, ...)
     if RESTORED_AFTER[name] then
-        RESTORED_AFTER[name](...)
+        RESTORED_AFTER[name](done, ...)
     end
 end
 
@@ -655,7 +673,7 @@ local function walkBridge(method)
     if TRACE then
         print("walker: call the bridge's " .. tostring(className) .. "." .. name)
     end
-    call("callStaticMethod", callStaticMethod, className, r == 3 and anyArgument() or name, argument)
+    callAndRestore("callStaticMethod", callStaticMethod, className, r == 3 and anyArgument() or name, argument)
 end
 
 local function walkUnit(unit, internals)
@@ -806,6 +824,11 @@ local reachable = enumerateReachable()
 
 local started = clock()
 local frames = 0
+-- Frames without calls after the last one, so that what the last calls left
+-- behind (a scheduled callback, a stopped loop) meets the engine's frames,
+-- and a replay cut at a frame's end still shows it.
+local IDLE_FRAMES = 2
+local idleFrames = 0
 
 local function finish()
     unscheduleScriptEntry(scheduler, entry)
@@ -819,8 +842,12 @@ local function finish()
     endToLua(director)
 end
 
-function frame()
-    frames = frames + 1
+-- Whether the walk has made its calls: its count, or its time, is up.
+local function walkDone()
+    return calls >= CALLS or (DEADLINE and time() >= DEADLINE and sweep.checked)
+end
+
+local function walkFrame()
     if frames % INSTANCE_FRAMES == 1 then
         sortOutInstances()
     end
@@ -835,14 +862,26 @@ function frame()
         sweep.checked = true
         checkCoverage(reachable)
     end
+end
+
+function frame()
+    frames = frames + 1
+    if idleFrames == 0 then
+        walkFrame()
+    else
+        print(format("walker: frame %d, no calls", frames))
+    end
     if TRACE then
         print(format("walker: frame %d ends", frames))
     end
     -- Whatever the walk did to the scheduler, the next frame runs the walk.
     resume(director)
     setTimeScale(scheduler, 1)
-    if calls >= CALLS or (DEADLINE and time() >= DEADLINE and sweep.checked) then
-        finish()
+    if idleFrames > 0 or walkDone() then
+        idleFrames = idleFrames + 1
+        if idleFrames > IDLE_FRAMES then
+            finish()
+        end
     end
 end
 
