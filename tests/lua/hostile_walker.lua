@@ -743,8 +743,9 @@ end
 -- Dead instances become the "released object" argument; the live ones of
 -- the last frame are dropped, so the pools keep changing.
 local function sortOutInstances()
-    for _, list in pairs(instances) do
-        for _, v in ipairs(list) do
+    -- in the order of the type names: a table's own order follows addresses
+    for _, typeName in ipairs(typeNames) do
+        for _, v in ipairs(instances[classOfType[typeName]] or {}) do
             if isnull(v) and #dead < 64 then
                 insert(dead, v)
             end

@@ -16,7 +16,8 @@ if [ $# -lt 6 ]; then
     echo "usage: $0 SECONDS GAME_DIR OUT_DIR BRIDGE_MODULE KITE SEED..." >&2
     exit 2
 fi
-seconds=$1 game=$2 out=$3 bridge=$4 kite=$5
+# Absolute paths: each run starts in its own folder.
+seconds=$1 game=$(realpath "$2") out=$(realpath -m "$3") bridge=$(realpath "$4") kite=$(realpath "$5")
 shift 5
 seeds=("$@")
 
