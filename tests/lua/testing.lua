@@ -4,16 +4,17 @@
 -- with require("testing").
 --
 -- A failed check, a Lua error (also one that stops the test from loading,
--- such as a missing binding) or a test that has not finished within
--- FRAME_LIMIT frames ends the process at once with exit status 1. A test
--- calls finish() once its last check has passed; the player then runs out
--- its frames and exits 0 as usual.
+-- such as a missing binding) or a test that has not finished within its
+-- frame limit (30 unless it sets another) ends the process at once with
+-- exit status 1. A test calls finish() once its last check has passed; the
+-- player then runs out its frames and exits 0 as usual.
 
 local testing = {}
 
 -- Scheduler updates before an unfinished test fails; the player runs more
--- frames than this.
-local FRAME_LIMIT = 30
+-- frames than this (a test that needs more sets its own limit, and runs
+-- the player with as many).
+local frameLimit = 30
 
 local finished = false
 
@@ -39,6 +40,10 @@ function testing.equal(expected, actual, what)
     end
 end
 
+function testing.setFrameLimit(frames)
+    frameLimit = frames
+end
+
 function testing.finish()
     finished = true
     print("PASSED")
@@ -50,8 +55,8 @@ xpcall(function()
     local updates = 0
     KTDirector:sharedDirector():getScheduler():scheduleScriptFunc(function()
         updates = updates + 1
-        if updates >= FRAME_LIMIT and not finished then
-            fail("not finished after " .. FRAME_LIMIT .. " frames")
+        if updates >= frameLimit and not finished then
+            fail("not finished after " .. frameLimit .. " frames")
         end
     end, 0, false)
     require("test")

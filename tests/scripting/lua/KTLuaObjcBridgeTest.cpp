@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace kite::test {
@@ -109,6 +110,20 @@ TEST_F(KTLuaObjcBridgeTest, NilArgumentCallsWithoutArguments)
     EXPECT_EQ("true nil", call("'BridgeTest', 'nothing', nil"));
     EXPECT_EQ(1, s_calls);
     EXPECT_TRUE(s_received.empty());
+}
+
+TEST_F(KTLuaObjcBridgeTest, ListsEveryRegisteredClassMethodInOrder)
+{
+    const auto methods = KTLuaObjcBridge::registeredMethods();
+    EXPECT_TRUE(std::is_sorted(methods.begin(), methods.end()));
+    const auto listed = [&](const char* className, const char* selector) {
+        return std::count(methods.begin(), methods.end(), std::make_pair(std::string(className), std::string(selector)));
+    };
+    EXPECT_EQ(1, listed("BridgeTest", "m:n:"));
+    EXPECT_EQ(1, listed("BridgeTest", "nothing"));
+    EXPECT_EQ(1, listed("OtherClass", "onlyHere"));
+    // the game client layer's, entered when the bridge opened
+    EXPECT_EQ(1, listed("GSClient", "s_send:"));
 }
 
 TEST_F(KTLuaObjcBridgeTest, ReturnValuesConvertToLua)

@@ -71,6 +71,30 @@ protected:
     }
 };
 
+// tolua++'s own events, reached from a script through the metatables: a
+// direct call with too few arguments, or a module's event given a userdata,
+// is an error or a plain result, never a read outside the call's arguments.
+TEST_F(ToluaFixTest, StockEventsCalledDirectlyCheckTheirArguments)
+{
+    tolua_open(L);
+    tolua_module(L, nullptr, 0);
+    tolua_beginmodule(L, nullptr);
+    tolua_module(L, "stockEventModule", 1);
+    tolua_endmodule(L);
+    toluafix_guard_stock_events(L);
+    run("common = debug.getregistry().tolua_commonclass module = getmetatable(stockEventModule)");
+    const char* const calls[] = {
+        "common.__newindex({})", "common.__newindex()", "common.__index()", "common.__index({})",
+        "common.__index(newproxy(), 1)", "common.__newindex(1, 2, 3)", "module.__index(newproxy(), 'x')",
+        "module.__newindex(newproxy())", "module.__index()", "module.__newindex({}, 'k')",
+    };
+    for (const char* call : calls)
+        EXPECT_EQ("done", evaluate("select('#', pcall(function() return " + std::string(call) + " end)) and 'done'"))
+            << call;
+    run("module.__newindex(stockEventModule, 'k', 5)");
+    EXPECT_EQ("5", evaluate("stockEventModule.k"));
+}
+
 TEST_F(ToluaFixTest, HandlerIdsCountUpAndAreNeverReused)
 {
     run("f = function() end");

@@ -211,6 +211,16 @@ void KTLuaObjcBridge::registerStaticMethod(const std::string& className, const s
     classRegistry()[className][selector] = std::move(method);
 }
 
+std::vector<std::pair<std::string, std::string>> KTLuaObjcBridge::registeredMethods()
+{
+    std::vector<std::pair<std::string, std::string>> methods;
+    for (const auto& [className, table] : classRegistry()) {
+        for (const auto& entry : table)
+            methods.emplace_back(className, entry.first);
+    }
+    return methods;
+}
+
 int KTLuaObjcBridge::luaopen_luaoc(lua_State* L)
 {
     KTLuaBridge::setLuaState(L);

@@ -20,6 +20,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 struct lua_State;
 
@@ -43,6 +45,10 @@ public:
     /// Adds (or replaces) the class method reached as className / selector.
     static void registerStaticMethod(const std::string& className, const std::string& selector,
                                      StaticMethod method);
+
+    /// Every class name / selector pair registered so far, sorted: what a
+    /// tool or test that calls every class method walks.
+    static std::vector<std::pair<std::string, std::string>> registeredMethods();
 
     /// Records the state for bridge ids and creates the global table
     /// KTLuaObjcBridge with callStaticMethod. Returns 0 (nothing pushed).

@@ -233,7 +233,8 @@ bool KTLuaStack::init()
 // class-method bridge after them; then print and the archive loader; then
 // the heap snapshot and the service modules (physics, extra services,
 // helper functions, store, assets manager, HTTP, WebSocket); last the
-// preloaded native modules and pb.
+// preloaded native modules and pb. Last, tolua++'s stock events found in
+// the state are guarded (toluafix_guard_stock_events).
 void KTLuaStack::openModules()
 {
     lua_State* L = m_luaState;
@@ -265,6 +266,7 @@ void KTLuaStack::openModules()
 
     luaopen_lua_extensions(L);
     lua_settop(L, 0);
+    toluafix_guard_stock_events(L);
 }
 
 void KTLuaStack::connectDebugger(int debuggerType, const char* host, int port, const char* debugKey,

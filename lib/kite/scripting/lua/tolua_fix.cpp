@@ -10,6 +10,14 @@
 #include <map>
 #include <string>
 #include <typeinfo>
+#include <vector>
+
+extern "C" {
+// Exported by tolua++ but missing from its public header: each fills the
+// table on top of the stack with the stock class or module events.
+void tolua_classevents(lua_State* L);
+void tolua_moduleevents(lua_State* L);
+}
 
 namespace {
 
@@ -713,6 +721,120 @@ void toluafix_guard_collection(lua_State* L)
                 guardClass(L, lua_gettop(L) - 1);
         }
         lua_pop(L, 1);
+    }
+    lua_settop(L, top);
+}
+
+namespace {
+
+// One of tolua++'s stock __index / __newindex events.
+struct StockEvent {
+    lua_CFunction event;
+    int arity;
+    // A module's events index their first argument as a table.
+    bool tableOnly;
+};
+
+std::vector<StockEvent> stockEvents(lua_State* L)
+{
+    std::vector<StockEvent> events;
+    for (const bool module : {false, true}) {
+        lua_newtable(L);
+        (module ? tolua_moduleevents : tolua_classevents)(L);
+        lua_getfield(L, -1, "__index");
+        events.push_back({lua_tocfunction(L, -1), 2, module});
+        lua_getfield(L, -2, "__newindex");
+        events.push_back({lua_tocfunction(L, -1), 3, module});
+        lua_pop(L, 3);
+    }
+    return events;
+}
+
+// The guarded form: upvalue 1 is the stock event, 2 its arity, 3 whether it
+// takes only a table.
+int guardedStockEvent(lua_State* L)
+{
+    const int arity = static_cast<int>(lua_tointeger(L, lua_upvalueindex(2)));
+    const bool tableOnly = lua_toboolean(L, lua_upvalueindex(3)) != 0;
+    const int type = lua_type(L, 1);
+    if (type != LUA_TTABLE && (tableOnly || type != LUA_TUSERDATA))
+        return luaL_typerror(L, 1, tableOnly ? "table" : "table or userdata");
+    lua_settop(L, arity);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, arity, LUA_MULTRET);
+    return lua_gettop(L);
+}
+
+void guardStockEvents(lua_State* L, int table, const std::vector<StockEvent>& stock)
+{
+    for (const char* key : {"__index", "__newindex"}) {
+        lua_pushstring(L, key);
+        lua_rawget(L, table);
+        const lua_CFunction current = lua_tocfunction(L, -1);
+        lua_pop(L, 1);
+        for (const StockEvent& event : stock) {
+            if (current == nullptr || current != event.event)
+                continue;
+            lua_pushstring(L, key);
+            lua_pushcfunction(L, event.event);
+            lua_pushinteger(L, event.arity);
+            lua_pushboolean(L, event.tableOnly);
+            lua_pushcclosure(L, guardedStockEvent, 3);
+            lua_rawset(L, table);
+        }
+    }
+}
+
+// Queues the table at index unless it was queued before.
+void queueTable(lua_State* L, int index, int seen, int queue, int& count)
+{
+    if (!lua_istable(L, index))
+        return;
+    lua_pushvalue(L, index);
+    lua_rawget(L, seen);
+    const bool known = lua_toboolean(L, -1) != 0;
+    lua_pop(L, 1);
+    if (known)
+        return;
+    lua_pushvalue(L, index);
+    lua_pushboolean(L, 1);
+    lua_rawset(L, seen);
+    lua_pushvalue(L, index);
+    lua_rawseti(L, queue, ++count);
+}
+
+} // namespace
+
+void toluafix_guard_stock_events(lua_State* L)
+{
+    const int top = lua_gettop(L);
+    const std::vector<StockEvent> stock = stockEvents(L);
+    lua_newtable(L);
+    const int seen = lua_gettop(L);
+    lua_newtable(L);
+    const int queue = lua_gettop(L);
+    int count = 0;
+    queueTable(L, LUA_GLOBALSINDEX, seen, queue, count);
+    // Registered types: their metatables, by name.
+    lua_pushnil(L);
+    while (lua_next(L, LUA_REGISTRYINDEX) != 0) {
+        if (lua_type(L, -2) == LUA_TSTRING)
+            queueTable(L, lua_gettop(L), seen, queue, count);
+        lua_pop(L, 1);
+    }
+    for (int i = 1; i <= count; ++i) {
+        lua_rawgeti(L, queue, i);
+        const int table = lua_gettop(L);
+        guardStockEvents(L, table, stock);
+        lua_pushnil(L);
+        while (lua_next(L, table) != 0) {
+            queueTable(L, lua_gettop(L), seen, queue, count);
+            lua_pop(L, 1);
+        }
+        if (lua_getmetatable(L, table))
+            queueTable(L, lua_gettop(L), seen, queue, count);
+        lua_settop(L, table - 1);
     }
     lua_settop(L, top);
 }

@@ -75,6 +75,15 @@ bool toluafix_isbounduserdata(lua_State* L, int index);
 /// binding module registered its types.
 void toluafix_guard_collection(lua_State* L);
 
+/// tolua++'s own __index and __newindex events (of the common class, of
+/// registered types and of modules with variables) read their arguments at
+/// offsets from the top of the stack, as an event gets them: each found from
+/// _G or the registered types becomes a closure that first checks the first
+/// argument and sets the argument count, so a script that calls one directly
+/// gets an error or the plain result. Called once, after every binding
+/// module opened.
+void toluafix_guard_stock_events(lua_State* L);
+
 /// Closes the state: the values registered for collection are collected,
 /// engine objects made for collection included (while the state runs, the
 /// engine ends those).

@@ -690,10 +690,14 @@ end
 
 local stockVariableSupcode = classVariable.supcode
 
+-- Self is checked for its class: a script reaches the accessors directly
+-- too (through the class's ".get" and ".set" tables), with any value.
 local function outputVariableSelf(v)
 	local parentType = v.parent.type
 	local helper = isObjectType(parentType) and "toObject" or "toValue"
-	line(" " .. parentType .. "* self = kite::bindings::" .. helper .. "<" .. parentType .. ">(tolua_S,1,nullptr);")
+	line(" tolua_Error tolua_selferr;")
+	line(" " .. parentType .. "* self = tolua_isusertype(tolua_S,1,\"const " .. parentType .. "\",0,&tolua_selferr) ?")
+	line("  kite::bindings::" .. helper .. "<" .. parentType .. ">(tolua_S,1,nullptr) : nullptr;")
 	line(" if (!self)")
 	line("  tolua_error(tolua_S,\"invalid 'self' in accessing variable '" .. v.name .. "'\",NULL);")
 end
