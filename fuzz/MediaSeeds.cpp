@@ -2,6 +2,7 @@
 
 #include "audio/AudioTestSupport.h"
 #include "core/gl/TextureTestSupport.h"
+#include "support/FontWriter.h"
 #include "support/ImageWriters.h"
 
 #include <png.h>
@@ -60,6 +61,8 @@ void writeMediaSeeds()
         if (test::writeTone(path, sound.format, 2, 22050, 2205))
             writeSeed("audio_file", sound.name, withSelector(sound.selector, test::readBytes(path)));
     }
+
+    writeSeed("font", "block.ttf", test::writeBlockFont());
 }
 
 } // namespace kite::fuzz

@@ -18,7 +18,7 @@ inline std::string withSelector(int selector, const std::string& bytes)
 /// Zip, compressed and packed files, base64, property lists and XML, user
 /// defaults, pack and pb records, and the cjson and zlib modules' input.
 void writeDataSeeds();
-/// Images, PVR textures and sound files.
+/// Images, PVR textures, sound files and fonts.
 void writeMediaSeeds();
 /// Tile maps, bitmap fonts, particle systems, the content property lists
 /// (sprite sheets, animations, label atlases, configuration), TGA map images

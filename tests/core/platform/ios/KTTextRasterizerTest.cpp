@@ -1,6 +1,8 @@
 #include "kite/core/platform/ios/KTBitmap.h"
 #include "kite/core/platform/ios/KTTextRasterizer.h"
 
+#include "support/FontWriter.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -269,6 +271,66 @@ TEST(KTTextRasterizer, BadRequestsFailWithALogLine)
         EXPECT_FALSE(KTTextRasterizer::rasterize(c.text, c.o, bitmap));
         EXPECT_NE(testing::internal::GetCapturedStdout().find("Kite: text rasterising failed"),
                   std::string::npos);
+        EXPECT_EQ(bitmap.data, nullptr);
+    }
+}
+
+TEST(KTTextRasterizer, AFontInMemoryDrawsItsOwnGlyphs)
+{
+    const std::string font = test::writeBlockFont();
+    auto o = options();
+    o.fontName = "DejaVu Sans"; // does not count
+    o.fontSize = 100;
+    // At 100 pixels a font unit is a tenth of a pixel; the line is 100 high.
+    struct Case {
+        const char* name;
+        const char* text;
+        unsigned width;
+    } cases[] = {
+        {"letter", "!", 62},
+        {"letters and a space", "! !", 152},
+        {"ideographs", "\xe4\xb8\x80\xe4\xb8\x81", 202},
+        {"a combining mark takes no room", "A\xcc\x81", 62},
+        {"a missing character draws the missing glyph", "\xc3\xa9", 52},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KTBitmap bitmap;
+        ASSERT_TRUE(KTTextRasterizer::rasterizeWithFont(c.text, o, reinterpret_cast<const unsigned char*>(font.data()),
+                                                        font.size(), bitmap));
+        EXPECT_EQ(bitmap.width, c.width);
+        EXPECT_EQ(bitmap.height, 102u);
+        EXPECT_GT(inkOf(bitmap).pixels, 1000);
+    }
+    // The letter's block stands on the baseline (row 80) from x 10 to 50; its curved top reaches row 10.
+    KTBitmap letter;
+    ASSERT_TRUE(KTTextRasterizer::rasterizeWithFont("!", o, reinterpret_cast<const unsigned char*>(font.data()),
+                                                    font.size(), letter));
+    Ink ink = inkOf(letter);
+    EXPECT_EQ(ink.left, 10);
+    EXPECT_EQ(ink.right, 50);
+    EXPECT_EQ(ink.bottom, 80);
+    EXPECT_NEAR(ink.top, 10, 1);
+    // The mark is the letter at half size, above the pen (up to row -30: cut off at the top).
+    KTBitmap marked;
+    ASSERT_TRUE(KTTextRasterizer::rasterizeWithFont("!\xcc\x81", o, reinterpret_cast<const unsigned char*>(font.data()),
+                                                    font.size(), marked));
+    EXPECT_EQ(inkOf(marked).top, 0);
+    EXPECT_GT(inkOf(marked).pixels, ink.pixels);
+}
+
+TEST(KTTextRasterizer, FontDataThatIsNoFontFails)
+{
+    const std::string font = test::writeBlockFont();
+    const std::string cases[] = {std::string(), "not a font", font.substr(0, 40)};
+    for (const std::string& bytes : cases) {
+        SCOPED_TRACE(bytes.size());
+        KTBitmap bitmap;
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(KTTextRasterizer::rasterizeWithFont("Hi", options(),
+                                                         reinterpret_cast<const unsigned char*>(bytes.data()),
+                                                         bytes.size(), bitmap));
+        EXPECT_NE(testing::internal::GetCapturedStdout().find("Kite: text rasterising failed"), std::string::npos);
         EXPECT_EQ(bitmap.data, nullptr);
     }
 }

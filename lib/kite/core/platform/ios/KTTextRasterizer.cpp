@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -127,14 +129,21 @@ public:
         if (!slot.tried && m_library) {
             slot.tried = true;
             FT_Face face = nullptr;
-            if (FT_New_Face(m_library, slot.file.c_str(), slot.index, &face) == 0) {
-                if (FT_IS_SCALABLE(face) && face->units_per_EM > 0)
-                    slot.face = face;
-                else
-                    FT_Done_Face(face);
-            }
+            if (FT_New_Face(m_library, slot.file.c_str(), slot.index, &face) == 0)
+                slot.face = usable(face);
         }
         return slot.face;
+    }
+
+    /// The first face of a font file in memory (the bytes must outlive it),
+    /// or null as open gives; the caller closes it.
+    FT_Face openInMemory(const unsigned char* data, size_t size)
+    {
+        FT_Face face = nullptr;
+        if (!m_library || size > size_t(std::numeric_limits<FT_Long>::max())
+            || FT_New_Memory_Face(m_library, data, FT_Long(size), 0, &face) != 0)
+            return nullptr;
+        return usable(face);
     }
 
     FT_Library library() const { return m_library; }
@@ -155,6 +164,15 @@ private:
         }
         if (m_library)
             FT_Done_FreeType(m_library);
+    }
+
+    /// Layout and drawing need outlines and a positive em.
+    static FT_Face usable(FT_Face face)
+    {
+        if (FT_IS_SCALABLE(face) && face->units_per_EM > 0)
+            return face;
+        FT_Done_Face(face);
+        return nullptr;
     }
 
     static FontChain findChain(const std::string& family)
@@ -598,16 +616,9 @@ FT_Stroker makeStroker(FT_Library library, const KTTextRasterizer::Options& opti
     return stroker;
 }
 
-bool render(const std::u32string& text, const KTTextRasterizer::Options& options, KTBitmap& out)
+/// Measures, frames and draws a built layout into out. Callers hold the fonts' lock.
+bool draw(FontLibrary& fonts, const TextLayout& layout, const KTTextRasterizer::Options& options, KTBitmap& out)
 {
-    FontLibrary& fonts = FontLibrary::shared();
-    std::lock_guard<std::mutex> lock(fonts.mutex());
-    std::string family = familyFromFontName(options.fontName);
-    TextLayout layout(fonts, fonts.chainFor(family), options.fontSize);
-    if (!layout.build(text)) {
-        KTLog("text rasterising failed: no font for \"%s\"", family.c_str());
-        return false;
-    }
     Frame frame = frameFor(measure(layout, options), options);
     KTBitmap bitmap;
     auto side = [](long long v) { return unsigned(std::clamp<long long>(v, 0, KTBitmap::kMaxSide + 1)); };
@@ -624,11 +635,38 @@ bool render(const std::u32string& text, const KTTextRasterizer::Options& options
     return true;
 }
 
-} // namespace
-
-bool KTTextRasterizer::rasterize(const char* text, const Options& options, KTBitmap& out)
+bool render(const std::u32string& text, const KTTextRasterizer::Options& options, KTBitmap& out)
 {
-    std::u32string codes;
+    FontLibrary& fonts = FontLibrary::shared();
+    std::lock_guard<std::mutex> lock(fonts.mutex());
+    std::string family = familyFromFontName(options.fontName);
+    TextLayout layout(fonts, fonts.chainFor(family), options.fontSize);
+    if (!layout.build(text)) {
+        KTLog("text rasterising failed: no font for \"%s\"", family.c_str());
+        return false;
+    }
+    return draw(fonts, layout, options, out);
+}
+
+bool renderWithFont(const std::u32string& text, const KTTextRasterizer::Options& options,
+                    const unsigned char* font, size_t size, KTBitmap& out)
+{
+    FontLibrary& fonts = FontLibrary::shared();
+    std::lock_guard<std::mutex> lock(fonts.mutex());
+    std::unique_ptr<FT_FaceRec, decltype(&FT_Done_Face)> face(fonts.openInMemory(font, size), FT_Done_Face);
+    if (!face) {
+        KTLog("text rasterising failed: the font data is not a scalable font");
+        return false;
+    }
+    // A chain of the one face, already open: no fallback.
+    FontChain chain{FontSlot{std::string(), 0, face.get(), true}};
+    TextLayout layout(fonts, chain, options.fontSize);
+    return layout.build(text) && draw(fonts, layout, options, out);
+}
+
+/// The text's code points, or false with a log line for text or a font size rasterize refuses.
+bool checkedText(const char* text, const KTTextRasterizer::Options& options, std::u32string& codes)
+{
     if (text == nullptr || !decodeUtf8(text, codes)) {
         KTLog("text rasterising failed: %s", text ? "text is not UTF-8" : "no text");
         return false;
@@ -637,7 +675,22 @@ bool KTTextRasterizer::rasterize(const char* text, const Options& options, KTBit
         KTLog("text rasterising failed: font size %d", options.fontSize);
         return false;
     }
-    return render(codes, options, out);
+    return true;
+}
+
+} // namespace
+
+bool KTTextRasterizer::rasterize(const char* text, const Options& options, KTBitmap& out)
+{
+    std::u32string codes;
+    return checkedText(text, options, codes) && render(codes, options, out);
+}
+
+bool KTTextRasterizer::rasterizeWithFont(const char* text, const Options& options, const unsigned char* font,
+                                         size_t size, KTBitmap& out)
+{
+    std::u32string codes;
+    return checkedText(text, options, codes) && renderWithFont(codes, options, font, size, out);
 }
 
 } // namespace kite

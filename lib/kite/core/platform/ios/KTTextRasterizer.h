@@ -5,6 +5,7 @@
 // engine's rules: the box is the requested size or the text's, made even plus
 // a 2-pixel margin, and grown by the room a stroke or shadow needs.
 
+#include <cstddef>
 #include <string>
 
 namespace kite {
@@ -47,6 +48,14 @@ public:
     /// bitmap over KTBitmap's limits. Safe on any thread (fonts are shared
     /// under a lock).
     static bool rasterize(const char* text, const Options& options, KTBitmap& out);
+
+    /// Renders text with the first face of a font file held in memory (size
+    /// bytes at font) instead of one found by name: options.fontName does not
+    /// count and nothing falls back, characters the font lacks draw as its
+    /// missing-glyph shape. False, with a log line and out untouched, as
+    /// rasterize, and for bytes FreeType cannot read as a scalable font.
+    static bool rasterizeWithFont(const char* text, const Options& options, const unsigned char* font,
+                                  size_t size, KTBitmap& out);
 };
 
 } // namespace kite
