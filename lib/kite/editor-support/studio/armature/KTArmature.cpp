@@ -57,6 +57,39 @@ void replaceWithNew(T*& slot)
     slot = new T();
 }
 
+/// The armatures among the displays of bone, current or not.
+void pushShownArmatures(KTBone* bone, std::vector<KTArmature*>& pending)
+{
+    if (bone->getChildArmature() != nullptr)
+        pending.push_back(bone->getChildArmature());
+    KTDisplayManager* manager = bone->getDisplayManager();
+    KTArray* displays = manager != nullptr ? manager->getDecorativeDisplayList() : nullptr;
+    for (unsigned int i = 0; displays != nullptr && i < displays->count(); ++i) {
+        KTNode* node = static_cast<KTDecorativeDisplay*>(displays->objectAtIndex(i))->getDisplay();
+        if (auto* armature = dynamic_cast<KTArmature*>(node))
+            pending.push_back(armature);
+    }
+}
+
+/// Whether target is among pending or shown by them, at any depth.
+bool anyShows(std::vector<KTArmature*> pending, KTArmature* target)
+{
+    std::unordered_set<KTArmature*> seen;
+    while (!pending.empty()) {
+        KTArmature* armature = pending.back();
+        pending.pop_back();
+        if (armature == target)
+            return true;
+        if (!seen.insert(armature).second || armature->getChildren() == nullptr)
+            continue;
+        KTArray* children = armature->getChildren();
+        for (unsigned int i = 0; i < children->count(); ++i)
+            if (auto* bone = dynamic_cast<KTBone*>(children->objectAtIndex(i)))
+                pushShownArmatures(bone, pending);
+    }
+    return false;
+}
+
 } // namespace
 
 KTArmature* KTArmature::create()
@@ -553,40 +586,6 @@ bool KTArmature::anyOuterArmature(const std::function<bool(KTArmature*)>& match)
             return true;
     return false;
 }
-
-namespace {
-
-/// The armatures among the displays of bone, current or not.
-void pushShownArmatures(KTBone* bone, std::vector<KTArmature*>& pending)
-{
-    if (bone->getChildArmature() != nullptr)
-        pending.push_back(bone->getChildArmature());
-    KTArray* displays = bone->getDisplayManager() != nullptr ? bone->getDisplayManager()->getDecorativeDisplayList() : nullptr;
-    for (unsigned int i = 0; displays != nullptr && i < displays->count(); ++i)
-        if (auto* armature = dynamic_cast<KTArmature*>(static_cast<KTDecorativeDisplay*>(displays->objectAtIndex(i))->getDisplay()))
-            pending.push_back(armature);
-}
-
-/// Whether target is among pending or shown by them, at any depth.
-bool anyShows(std::vector<KTArmature*> pending, KTArmature* target)
-{
-    std::unordered_set<KTArmature*> seen;
-    while (!pending.empty()) {
-        KTArmature* armature = pending.back();
-        pending.pop_back();
-        if (armature == target)
-            return true;
-        if (!seen.insert(armature).second || armature->getChildren() == nullptr)
-            continue;
-        KTArray* children = armature->getChildren();
-        for (unsigned int i = 0; i < children->count(); ++i)
-            if (auto* bone = dynamic_cast<KTBone*>(children->objectAtIndex(i)))
-                pushShownArmatures(bone, pending);
-    }
-    return false;
-}
-
-} // namespace
 
 bool KTArmature::showsAtAnyDepth(KTArmature* target)
 {
