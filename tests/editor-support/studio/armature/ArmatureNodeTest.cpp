@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 namespace kite::test {
 namespace {
 
@@ -264,6 +267,136 @@ TEST_F(ArmatureNodeTest, AnArmatureThatWouldShowItselfGetsNoNode)
     inner->getBone("toA")->changeDisplayWithIndex(0, false);
     EXPECT_EQ(inner->getBone("toA")->getDisplayRenderNode(), nullptr);
     EXPECT_EQ(toB->getChildArmature(), inner);
+}
+
+/// What the calls of body wrote to the log.
+template <typename Body>
+std::string logOf(Body body)
+{
+    testing::internal::CaptureStdout();
+    body();
+    return testing::internal::GetCapturedStdout();
+}
+
+TEST_F(ArmatureNodeTest, ABoneCannotBecomeItsOwnChildOrOneOfItsAncestors)
+{
+    // root > branch > leaf, and leaf also in the list of other (a bone may
+    // sit in two lists), so that root is above other's list too.
+    KTBone* root = KTBone::create("root");
+    KTBone* branch = KTBone::create("branch");
+    KTBone* leaf = KTBone::create("leaf");
+    KTBone* other = KTBone::create("other");
+    root->addChildBone(branch);
+    branch->addChildBone(leaf);
+    leaf->addChildBone(other);
+    const struct {
+        KTBone* parent;
+        KTBone* child;
+    } cases[] = {{root, root}, {leaf, leaf}, {leaf, root}, {branch, root}, {other, branch}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.parent->getName() + " < " + c.child->getName());
+        KTBone* parentBefore = c.child->getParentBone();
+        const unsigned int before = c.parent->getChildBones() != nullptr ? c.parent->getChildBones()->count() : 0;
+        EXPECT_NE(logOf([&] { c.parent->addChildBone(c.child); }).find("cannot be a child"), std::string::npos);
+        EXPECT_EQ(c.parent->getChildBones() != nullptr ? c.parent->getChildBones()->count() : 0, before);
+        EXPECT_EQ(c.child->getParentBone(), parentBefore);
+    }
+    root->update(0); // the tree walks end
+    root->removeChildBone(root, true);
+    EXPECT_EQ(root->getChildBones()->count(), 1u);
+    root->removeChildBone(branch, true);
+    EXPECT_EQ(leaf->getParentBone(), nullptr);
+    EXPECT_EQ(other->getParentBone(), nullptr);
+}
+
+TEST_F(ArmatureNodeTest, ParentBonesSetByHandNeitherHangNorBreakRearranging)
+{
+    KTArmatureData* data = armatureData("hand");
+    bone(data, "a", 0, 0);
+    bone(data, "b", 0, 0);
+    KTArmature* armature = KTArmature::create("hand");
+    KTBone* a = armature->getBone("a");
+    KTBone* b = armature->getBone("b");
+    a->setParentBone(a); // a loop of parent pointers, no list behind it
+    b->setParentBone(KTBone::create("stranger"));
+    armature->changeBoneParent(b, "a");
+    EXPECT_EQ(b->getParentBone(), a);
+    armature->changeBoneParent(a, "b");
+    EXPECT_EQ(a->getParentBone(), nullptr);
+    armature->update(0);
+}
+
+TEST_F(ArmatureNodeTest, ArmaturesCannotBeLinkedToShowThemselves)
+{
+    KTArmatureData* data = armatureData("ring");
+    bone(data, "hook", 0, 0, {"red.png"});
+    // Each case links the armatures of a fresh ring (an outer one whose
+    // bone "hook" shows an inner one, with its own bone "hook") in a loop.
+    const struct {
+        const char* what;
+        std::function<void(KTArmature* outer, KTArmature* inner)> link;
+        const char* log;
+    } cases[] = {
+        {"parent bone of its own", [](KTArmature* outer, KTArmature*) { outer->setParentBone(outer->getBone("hook")); },
+         "cannot be shown by bone"},
+        {"parent bone of the inner one",
+         [](KTArmature* outer, KTArmature* inner) { outer->setParentBone(inner->getBone("hook")); },
+         "cannot be shown by bone"},
+        {"showing bone joins the inner one",
+         [](KTArmature* outer, KTArmature* inner) { inner->addBone(outer->getBone("hook"), ""); }, "cannot join"},
+        {"showing bone set to the inner one",
+         [](KTArmature* outer, KTArmature* inner) { outer->getBone("hook")->setArmature(inner); }, "cannot join"},
+        {"child armature of its own",
+         [](KTArmature* outer, KTArmature*) { outer->getBone("hook")->setChildArmature(outer); }, "cannot show"},
+        {"child armature of the inner one's bone",
+         [](KTArmature* outer, KTArmature* inner) { inner->getBone("hook")->setChildArmature(outer); },
+         "cannot show"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        KTArmature* outer = KTArmature::create("ring");
+        KTArmature* inner = KTArmature::create("ring");
+        KTBone* hook = outer->getBone("hook");
+        hook->addDisplay(inner, 1);
+        hook->changeDisplayWithIndex(1, false);
+        ASSERT_EQ(inner->getParentBone(), hook);
+        KTBone* innerHook = inner->getBone("hook");
+        innerHook->changeDisplayWithIndex(0, false);
+        EXPECT_NE(logOf([&] { c.link(outer, inner); }).find(c.log), std::string::npos);
+        EXPECT_EQ(outer->getParentBone(), nullptr);
+        EXPECT_EQ(hook->getArmature(), outer);
+        EXPECT_EQ(hook->getChildArmature(), inner);
+        EXPECT_EQ(innerHook->getChildArmature(), nullptr);
+        // Nested skins still draw into the outermost armature's atlases.
+        EXPECT_EQ(inner->getTexureAtlasWithTexture(sheet), outer->getTexureAtlasWithTexture(sheet));
+        outer->update(0);
+        outer->draw();
+    }
+}
+
+TEST_F(ArmatureNodeTest, ArmaturesShowingEachOtherStayRefusedAndLoopsEndTheirWalks)
+{
+    KTArmatureData* data = armatureData("twin");
+    bone(data, "hook", 0, 0, {"red.png"});
+    KTArmature* a = KTArmature::create("twin");
+    KTArmature* x = KTArmature::create("twin");
+    x->getBone("hook")->addDisplay(a, 1);
+    x->getBone("hook")->changeDisplayWithIndex(1, false);
+    // With the outer bone link cut, the displays still tell.
+    a->setParentBone(nullptr);
+    EXPECT_NE(logOf([&] { a->getBone("hook")->addDisplay(x, 1); }).find("cannot show itself"), std::string::npos);
+
+    // A bone outside the armatures' own links: shown as a child of "a"
+    // and hung below its bone, it shows "a".
+    KTBone* stray = KTBone::create("stray");
+    stray->addDisplay(a, 0);
+    stray->changeDisplayWithIndex(0, false);
+    static_cast<KTNode*>(a)->addChild(stray);
+    a->getBone("hook")->addChildBone(stray);
+    EXPECT_NE(logOf([&] { a->update(0); }).find("nested update is skipped"), std::string::npos);
+    EXPECT_NE(logOf([&] { a->draw(); }).find("nested draw is skipped"), std::string::npos);
+    EXPECT_NE(a->getTexureAtlasWithTexture(sheet), nullptr);
+    stray->removeDisplay(0); // the two would keep each other alive
 }
 
 TEST_F(ArmatureNodeTest, TheNodeCoversItsBonesWithItsAnchorAtTheirOrigin)

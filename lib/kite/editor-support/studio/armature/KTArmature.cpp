@@ -23,6 +23,7 @@
 #include "kite/editor-support/studio/armature/KTContourVertex2.h"
 #include "kite/editor-support/studio/armature/KTDecorativeDisplay.h"
 #include "kite/editor-support/studio/armature/KTDisplayData.h"
+#include "kite/editor-support/studio/armature/KTDisplayFactory.h"
 #include "kite/editor-support/studio/armature/KTDisplayManager.h"
 #include "kite/editor-support/studio/armature/KTFrameData.h"
 #include "kite/editor-support/studio/armature/KTMovementBoneData.h"
@@ -32,6 +33,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 #include <vector>
 
 namespace kite::extension {
@@ -53,6 +55,39 @@ void replaceWithNew(T*& slot)
     if (slot != nullptr)
         slot->release();
     slot = new T();
+}
+
+/// The armatures among the displays of bone, current or not.
+void pushShownArmatures(KTBone* bone, std::vector<KTArmature*>& pending)
+{
+    if (bone->getChildArmature() != nullptr)
+        pending.push_back(bone->getChildArmature());
+    KTDisplayManager* manager = bone->getDisplayManager();
+    KTArray* displays = manager != nullptr ? manager->getDecorativeDisplayList() : nullptr;
+    for (unsigned int i = 0; displays != nullptr && i < displays->count(); ++i) {
+        KTNode* node = static_cast<KTDecorativeDisplay*>(displays->objectAtIndex(i))->getDisplay();
+        if (auto* armature = dynamic_cast<KTArmature*>(node))
+            pending.push_back(armature);
+    }
+}
+
+/// Whether target is among pending or shown by them, at any depth.
+bool anyShows(std::vector<KTArmature*> pending, KTArmature* target)
+{
+    std::unordered_set<KTArmature*> seen;
+    while (!pending.empty()) {
+        KTArmature* armature = pending.back();
+        pending.pop_back();
+        if (armature == target)
+            return true;
+        if (!seen.insert(armature).second || armature->getChildren() == nullptr)
+            continue;
+        KTArray* children = armature->getChildren();
+        for (unsigned int i = 0; i < children->count(); ++i)
+            if (auto* bone = dynamic_cast<KTBone*>(children->objectAtIndex(i)))
+                pushShownArmatures(bone, pending);
+    }
+    return false;
 }
 
 } // namespace
@@ -222,6 +257,10 @@ void KTArmature::addBone(KTBone* bone, const char* parentName)
 {
     if (bone == nullptr)
         return;
+    if (bone->showsAtAnyDepth(this) || boneShowsAtAnyDepth(bone, this)) {
+        KTLog("armature: bone %s shows %s; it cannot join it", bone->getName().c_str(), m_strName.c_str());
+        return;
+    }
     KTBone* parent = parentName != nullptr && parentName[0] != '\0' ? getBone(parentName) : nullptr;
     if (parent != nullptr)
         parent->addChildBone(bone);
@@ -246,17 +285,16 @@ void KTArmature::changeBoneParent(KTBone* bone, const char* parentName)
         return;
     }
     if (KTBone* oldParent = bone->getParentBone()) {
-        oldParent->getChildBones()->removeObject(bone);
+        // A script may have set the parent bone alone, without the list.
+        if (oldParent->getChildBones() != nullptr)
+            oldParent->getChildBones()->removeObject(bone);
         bone->setParentBone(nullptr);
     }
     KTBone* parent = parentName != nullptr ? getBone(parentName) : nullptr;
     // A bone cannot hang below itself: that parent chain would loop.
-    for (KTBone* b = parent; b != nullptr; b = b->getParentBone()) {
-        if (b == bone) {
-            KTLog("armature: bone %s cannot be a child of its own subtree", bone->getName().c_str());
-            parent = nullptr;
-            break;
-        }
+    if (parent != nullptr && bone->hasInSubtree(parent)) {
+        KTLog("armature: bone %s cannot be a child of its own subtree", bone->getName().c_str());
+        parent = nullptr;
     }
     if (parent != nullptr) {
         parent->addChildBone(bone);
@@ -294,6 +332,13 @@ KTBone* KTArmature::getBoneAtPoint(float x, float y)
 
 void KTArmature::setParentBone(KTBone* parentBone)
 {
+    // Nested armatures draw into the outermost one's atlases: a loop would
+    // have no outermost one.
+    if (parentBone != nullptr && KTDisplayFactory::isOwnAncestor(parentBone, this)) {
+        KTLog("armature: %s cannot be shown by bone %s of itself or of an armature it shows", m_strName.c_str(),
+              parentBone->getName().c_str());
+        return;
+    }
     m_pParentBone = parentBone;
     KTDICT_FOREACH(m_pBoneDic, element)
     {
@@ -329,9 +374,24 @@ void KTArmature::update(float dt)
 {
     if (m_pAnimation != nullptr)
         m_pAnimation->update(dt);
-    for (unsigned int i = 0; i < m_pTopBoneList->count(); ++i)
-        static_cast<KTBone*>(m_pTopBoneList->objectAtIndex(i))->update(dt);
+    // Only the bones' walk is guarded: a movement event may play a movement,
+    // which updates the armature again from within its animation's update.
+    if (enterWalk(m_bUpdating, "update")) {
+        for (unsigned int i = 0; i < m_pTopBoneList->count(); ++i)
+            static_cast<KTBone*>(m_pTopBoneList->objectAtIndex(i))->update(dt);
+        m_bUpdating = false;
+    }
     m_bArmatureTransformDirty = false;
+}
+
+bool KTArmature::enterWalk(bool& flag, const char* walk)
+{
+    if (flag) {
+        KTLog("armature: %s shows itself through its bones; its nested %s is skipped", m_strName.c_str(), walk);
+        return false;
+    }
+    flag = true;
+    return true;
 }
 
 void KTArmature::onEnter()
@@ -364,24 +424,26 @@ void KTArmature::flushPending()
 
 void KTArmature::draw()
 {
+    if (!enterWalk(m_bDrawing, "draw"))
+        return;
     const bool drawsAlone = m_pParentBone == nullptr && m_pBatchNode == nullptr;
     if (drawsAlone)
         prepareOwnDraw();
     ktArray* children = m_pChildren != nullptr ? m_pChildren->data : nullptr;
-    for (unsigned int i = 0; children != nullptr && i < children->num; ++i) {
+    bool complete = true;
+    for (unsigned int i = 0; complete && children != nullptr && i < children->num; ++i) {
         auto* child = static_cast<KTNode*>(children->arr[i]);
-        auto* bone = dynamic_cast<KTBone*>(child);
-        if (bone != nullptr) {
-            if (!drawBone(bone))
-                return;
+        if (auto* bone = dynamic_cast<KTBone*>(child)) {
+            complete = drawBone(bone);
             continue;
         }
         flushPending();
         child->visit();
         prepareOwnDraw();
     }
-    if (drawsAlone)
+    if (complete && drawsAlone)
         flushPending();
+    m_bDrawing = false;
 }
 
 bool KTArmature::drawBone(KTBone* bone)
@@ -507,11 +569,41 @@ KTRect KTArmature::getCascadeBoundingBox()
 
 KTTextureAtlas* KTArmature::getTexureAtlasWithTexture(KTTexture2D* texture)
 {
-    if (m_pParentBone != nullptr && m_pParentBone->getArmature() != nullptr)
-        return m_pParentBone->getArmature()->getTexureAtlasWithTexture(texture);
-    if (m_pBatchNode != nullptr)
-        return m_pBatchNode->getTexureAtlasWithTexture(texture);
-    return ArmatureAtlases::atlasFor(m_pTextureAtlasDic, texture);
+    KTArmature* outermost = this;
+    anyOuterArmature([&outermost](KTArmature* armature) {
+        outermost = armature;
+        return false;
+    });
+    if (outermost->m_pBatchNode != nullptr)
+        return outermost->m_pBatchNode->getTexureAtlasWithTexture(texture);
+    return ArmatureAtlases::atlasFor(outermost->m_pTextureAtlasDic, texture);
+}
+
+KTArmature* KTArmature::outerArmature()
+{
+    return m_pParentBone != nullptr ? m_pParentBone->getArmature() : nullptr;
+}
+
+bool KTArmature::anyOuterArmature(const std::function<bool(KTArmature*)>& match)
+{
+    std::unordered_set<KTArmature*> seen;
+    for (KTArmature* armature = this; armature != nullptr && seen.insert(armature).second;
+         armature = armature->outerArmature())
+        if (match(armature))
+            return true;
+    return false;
+}
+
+bool KTArmature::showsAtAnyDepth(KTArmature* target)
+{
+    return anyShows({this}, target);
+}
+
+bool KTArmature::boneShowsAtAnyDepth(KTBone* bone, KTArmature* target)
+{
+    std::vector<KTArmature*> shown;
+    pushShownArmatures(bone, shown);
+    return anyShows(shown, target);
 }
 
 void KTArmature::drawContour()

@@ -9,6 +9,7 @@
 #include "kite/core/nodes/KTNode.h"
 #include "kite/core/sprite_nodes/KTBlendProtocol.h"
 
+#include <functional>
 #include <set>
 #include <string>
 
@@ -98,8 +99,19 @@ public:
     virtual KTTextureAtlas* getTextureAtlas() { return m_pAtlas; }
     virtual void setTextureAtlas(KTTextureAtlas* atlas) { m_pAtlas = atlas; }
     virtual KTBone* getParentBone() { return m_pParentBone; }
-    /// Every bone takes the new outer bone.
+    /// Every bone takes the new outer bone. Refused (with a log line) when
+    /// the bone belongs to this armature or to one that this armature shows.
     virtual void setParentBone(KTBone* parentBone);
+    /// Whether match holds for this armature or one that shows it through
+    /// its parent bone, at any depth. Scripts set these links one by one,
+    /// so the walk stops at the first armature it meets twice.
+    bool anyOuterArmature(const std::function<bool(KTArmature*)>& match);
+    /// Whether target is this armature or is shown, at any depth, by the
+    /// displays of its bones (current or not), which are what the draw,
+    /// the colour cascade and the update walk.
+    bool showsAtAnyDepth(KTArmature* target);
+    /// Whether target is shown, at any depth, by the displays of bone.
+    static bool boneShowsAtAnyDepth(KTBone* bone, KTArmature* target);
     virtual float getVersion() { return m_fVersion; }
     virtual void setVersion(float version) { m_fVersion = version; }
     /// The node transform changed since the last update.
@@ -119,6 +131,12 @@ private:
     void prepareOwnDraw();
     /// The particle systems that only point at this armature let go of it.
     void releaseParticleParents();
+    /// The armature whose bone shows this one, or null.
+    KTArmature* outerArmature();
+    /// Sets flag for a walk over the bones and their displays; false (with
+    /// a log line) when that walk is already under way, which only armatures
+    /// showing each other in a loop can cause.
+    bool enterWalk(bool& flag, const char* walk);
 
     /// Retained.
     KTArmatureData* m_pArmatureData = nullptr;
@@ -136,6 +154,8 @@ private:
     KTDictionary* m_pTextureAtlasDic = nullptr;
     /// Bones being created by createBone, to catch parent chains that loop.
     std::set<std::string> m_bonesInCreation;
+    bool m_bUpdating = false;
+    bool m_bDrawing = false;
 };
 
 } // namespace kite::extension

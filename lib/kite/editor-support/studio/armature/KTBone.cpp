@@ -15,6 +15,7 @@
 #include "kite/editor-support/studio/armature/KTTween.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <vector>
 
 namespace kite::extension {
@@ -121,6 +122,10 @@ void KTBone::setBoneData(KTBoneData* boneData)
 
 void KTBone::setArmature(KTArmature* armature)
 {
+    if (showsAtAnyDepth(armature)) {
+        KTLog("armature: bone %s shows %s; it cannot join it", m_strName.c_str(), armature->getName().c_str());
+        return;
+    }
     m_pArmature = armature;
     if (armature != nullptr) {
         m_pTween->setAnimation(armature->getAnimation());
@@ -129,6 +134,12 @@ void KTBone::setArmature(KTArmature* armature)
     } else {
         m_pArmatureParentBone = nullptr;
     }
+}
+
+bool KTBone::showsAtAnyDepth(KTArmature* armature)
+{
+    return armature != nullptr &&
+           armature->anyOuterArmature([this](KTArmature* outer) { return outer->getParentBone() == this; });
 }
 
 void KTBone::update(float dt)
@@ -192,6 +203,10 @@ void KTBone::addChildBone(KTBone* child)
         KTLog("KTBone: a null child bone is refused");
         return;
     }
+    if (child->hasInSubtree(this)) {
+        KTLog("KTBone: bone %s cannot be a child of itself or of a bone below it", child->m_strName.c_str());
+        return;
+    }
     if (m_pChildBones == nullptr) {
         m_pChildBones = new KTArray();
         m_pChildBones->initWithCapacity(4);
@@ -200,6 +215,25 @@ void KTBone::addChildBone(KTBone* child)
         m_pChildBones->addObject(child);
         child->setParentBone(this);
     }
+}
+
+bool KTBone::hasInSubtree(const KTBone* bone) const
+{
+    // A bone may sit in the lists of two parents, so the tree is walked
+    // with each bone visited once.
+    std::unordered_set<const KTBone*> seen;
+    std::vector<const KTBone*> pending{this};
+    while (!pending.empty()) {
+        const KTBone* current = pending.back();
+        pending.pop_back();
+        if (current == bone)
+            return true;
+        if (!seen.insert(current).second || current->m_pChildBones == nullptr)
+            continue;
+        for (unsigned int i = 0; i < current->m_pChildBones->count(); ++i)
+            pending.push_back(static_cast<const KTBone*>(current->m_pChildBones->objectAtIndex(i)));
+    }
+    return false;
 }
 
 void KTBone::removeChildBone(KTBone* child, bool recursion)
@@ -237,6 +271,11 @@ void KTBone::setChildArmature(KTArmature* armature)
 {
     if (armature == m_pChildArmature)
         return;
+    if (armature != nullptr && KTDisplayFactory::isOwnAncestor(this, armature)) {
+        KTLog("armature: bone %s cannot show %s, its own armature or one that shows it", m_strName.c_str(),
+              armature->getName().c_str());
+        return;
+    }
     if (armature == nullptr && m_pChildArmature != nullptr)
         m_pChildArmature->setParentBone(nullptr);
     ktAssignRetained(m_pChildArmature, armature);

@@ -43,7 +43,11 @@ public:
 
     // The bone tree.
     /// Appends child (retained) once and makes this bone its parent bone.
+    /// Refused (with a log line) for this bone or one above it: the tree
+    /// walks would never end.
     void addChildBone(KTBone* child);
+    /// Whether bone is this one or below it in the bone tree, at any depth.
+    bool hasInSubtree(const KTBone* bone) const;
     /// Detaches child and takes its display off; with recursion the child's
     /// own child bones first, down the whole subtree.
     void removeChildBone(KTBone* child, bool recursion);
@@ -96,10 +100,15 @@ public:
     /// Retained; takes its name and z order and rebuilds the displays.
     virtual void setBoneData(KTBoneData* boneData);
     virtual KTArmature* getArmature() { return m_pArmature; }
-    /// Not retained; takes the armature's animation, data version and outer bone.
+    /// Not retained; takes the armature's animation, data version and outer
+    /// bone. Refused (with a log line) for an armature this bone shows.
     virtual void setArmature(KTArmature* armature);
+    /// Whether armature is shown by this bone or by an armature this bone
+    /// shows, at any depth.
+    bool showsAtAnyDepth(KTArmature* armature);
     virtual KTArmature* getChildArmature() { return m_pChildArmature; }
-    /// Retained: the nested armature this bone shows.
+    /// Retained: the nested armature this bone shows. Refused (with a log
+    /// line) for the bone's own armature or one that shows it.
     virtual void setChildArmature(KTArmature* armature);
     virtual KTDisplayManager* getDisplayManager() { return m_pDisplayManager; }
     /// Retains manager; null and a manager not made for this bone are refused.

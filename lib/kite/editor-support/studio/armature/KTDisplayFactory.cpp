@@ -18,6 +18,7 @@
 #include "kite/editor-support/studio/armature/KTTextureData.h"
 
 #include <cmath>
+#include <functional>
 
 namespace kite::extension {
 
@@ -30,21 +31,10 @@ std::string withoutExtension(const std::string& name)
     return dot == std::string::npos ? name : name.substr(0, dot);
 }
 
-/// The armature that shows armature on one of its bones, or null.
-KTArmature* outerArmature(KTArmature* armature)
-{
-    KTBone* bone = armature->getParentBone();
-    return bone != nullptr ? bone->getArmature() : nullptr;
-}
-
 /// Whether match holds for the bone's armature or one that shows it, at any depth.
-template <typename Match>
-bool anyAncestor(KTBone* bone, Match match)
+bool anyAncestor(KTBone* bone, const std::function<bool(KTArmature*)>& match)
 {
-    for (KTArmature* a = bone->getArmature(); a != nullptr; a = outerArmature(a))
-        if (match(a))
-            return true;
-    return false;
+    return bone->getArmature() != nullptr && bone->getArmature()->anyOuterArmature(match);
 }
 
 /// A new autoreleased display data of type T copying data, set on decoDisplay.
@@ -229,7 +219,10 @@ void KTDisplayFactory::updateParticleDisplay(KTBone* bone, KTParticleSystemQuad*
 
 bool KTDisplayFactory::isOwnAncestor(KTBone* bone, KTArmature* armature)
 {
-    return anyAncestor(bone, [armature](KTArmature* a) { return a == armature; });
+    // The outer bone links may have been cut by a script while the displays
+    // still show each other, so those are followed too.
+    return anyAncestor(bone, [armature](KTArmature* a) { return a == armature; }) ||
+           (bone->getArmature() != nullptr && armature->showsAtAnyDepth(bone->getArmature()));
 }
 
 bool KTDisplayFactory::isOwnAncestor(KTBone* bone, const std::string& armatureName)

@@ -45,7 +45,8 @@ public:
     /// Takes system out of its parent; the bone's armature becomes its
     /// parent pointer only (it is drawn by the armature, not as a child).
     static void adoptParticleSystem(KTBone* bone, KTParticleSystemQuad* system);
-    /// Whether armature is the bone's armature or one that shows it, at any depth.
+    /// Whether armature is the bone's armature or one that shows it, at any
+    /// depth, through outer bones or through displays.
     static bool isOwnAncestor(KTBone* bone, KTArmature* armature);
     /// Whether an armature of that name is the bone's armature or one that
     /// shows it, at any depth.
