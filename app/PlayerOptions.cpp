@@ -49,7 +49,7 @@ bool PlayerOptions::parse(int argc, char** argv, std::string& error)
             continue;
         }
         const bool takesValue = option == "--root" || option == "--writable" || option == "--frames"
-                                || option == "--screenshot" || option == "--timeout";
+                                || option == "--screenshot" || option == "--timeout" || option == "--input";
         if (!takesValue) {
             error = "unknown option " + option;
             return false;
@@ -65,6 +65,8 @@ bool PlayerOptions::parse(int argc, char** argv, std::string& error)
             writable = value;
         else if (option == "--screenshot")
             screenshot = value;
+        else if (option == "--input")
+            input = value;
         else if (option == "--timeout") {
             if (!parseTimeout(value, timeout)) {
                 error = "--timeout needs a number of seconds above 0 and up to " + std::to_string(long(kMaxTimeout));

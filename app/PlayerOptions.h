@@ -10,7 +10,7 @@ struct PlayerOptions
     static constexpr int kDefaultHeadlessFrames = 300;
     static constexpr const char* kUsage =
         "usage: kite [--root GAME_DIR] [--writable DIR] [--headless] [--frames N]\n"
-        "            [--screenshot FILE] [--timeout SECONDS]\n"
+        "            [--screenshot FILE] [--timeout SECONDS] [--input FILE]\n"
         "\n"
         "Runs the game in GAME_DIR: its scripts/main.lua, with the folder's images,\n"
         "sounds and settings.plist. A window shows it when a display exists;\n"
@@ -27,6 +27,9 @@ struct PlayerOptions
         "                     the writable folder when headless, none otherwise)\n"
         "  --timeout SECONDS  end the run with status 1 once this much wall-clock time\n"
         "                     has passed (default: no limit)\n"
+        "  --input FILE       feed the recorded input in FILE to the run: touches,\n"
+        "                     keys, text, keypad keys and accelerometer samples,\n"
+        "                     each at a frame number (see the guide for the format)\n"
         "  --help             print this text\n"
         "\n"
         "A headless run advances the game's clock by one fixed step per turn, the\n"
@@ -39,7 +42,8 @@ struct PlayerOptions
         "  1  scripts/main.lua is missing, does not load or raises an error; a\n"
         "     headless run logged a script error; the time limit passed; the\n"
         "     screenshot could not be saved\n"
-        "  2  bad arguments, or no game folder at GAME_DIR\n";
+        "  2  bad arguments, no game folder at GAME_DIR, or an input file that\n"
+        "     cannot be read or has a malformed line (named in the message)\n";
 
     /// The game folder (the bundle); the repository's demo folder by default.
     std::string root = KITE_DEFAULT_ROOT;
@@ -54,6 +58,8 @@ struct PlayerOptions
     /// Where the last frame goes as a PNG; empty: nowhere (windowed) or the
     /// writable folder (headless).
     std::string screenshot;
+    /// The recorded input to feed the run; none when empty.
+    std::string input;
     bool help = false;
 
     /// False with a message for an unknown option, a missing value, a frame

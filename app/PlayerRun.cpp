@@ -2,6 +2,7 @@
 
 #include "app/AppController.h"
 #include "app/AppDelegate.h"
+#include "app/InputReplay.h"
 #include "kite/core/director/KTDirector.h"
 #include "kite/core/platform/ios/EAGLView.h"
 #include "kite/core/platform/ios/KTCommon.h"
@@ -95,6 +96,8 @@ void PlayerRun::turn()
         return end(kEndingDirectorEnded);
     if (m_limits.frames >= 0 && countedFrames() >= m_limits.frames)
         return end(kEndingFrameLimit);
+    if (m_pInput != nullptr)
+        m_pInput->deliverUpTo(countedFrames());
     ++m_nTurns;
     if (m_limits.headless)
         s_virtualSeconds += KTDirector::sharedDirector()->getAnimationInterval();

@@ -15,6 +15,7 @@ namespace kite {
 
 class AppController;
 class AppDelegate;
+class InputReplay;
 class RunLoop;
 
 class PlayerRun
@@ -56,6 +57,9 @@ public:
     PlayerRun(const PlayerRun&) = delete;
     PlayerRun& operator=(const PlayerRun&) = delete;
 
+    /// Not owned; each turn hands it the frame count before the frame runs.
+    void setInputReplay(InputReplay* pInput) { m_pInput = pInput; }
+
     Ending getEnding() const { return m_eEnding; }
     /// Whether the run should save its last frame: not when the game never started.
     bool hasFrameToSave() const { return m_eEnding != kEndingMainScriptFailed; }
@@ -78,6 +82,7 @@ private:
     std::chrono::steady_clock::time_point m_tStart;
     unsigned m_uErrorsAtStart;
     int m_nTurns = 0;
+    InputReplay* m_pInput = nullptr;
     Ending m_eEnding = kEndingStillRunning;
 
     std::thread m_watchdog;

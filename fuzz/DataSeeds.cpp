@@ -97,6 +97,18 @@ void writeDataSeeds()
     writeSeed("protobuf_wire", "varint", std::string("\x01\x00\xac\x02", 4));
     writeSeed("protobuf_wire", "signed", std::string("\x02\x00\xff\xff\xff\xff\x0f", 7));
     writeSeed("protobuf_wire", "fixed", std::string("\x03\x05", 2) + std::string(8, '\x40'));
+
+    writeSeed("input_script", "every-event",
+              "# frame event arguments\n"
+              "10 touch began 1 480 320 2 10.5 -3\n"
+              "12 touch moved 1 500 320\n"
+              "14 touch ended 1 500 320 2 10 0\n"
+              "15 touch began 3 1 1\n16 touch cancelled 3 1 1\n"
+              "20 text \"h\xC3\xA9llo \\\"x\\\" \\\\\"   # comment\n"
+              "21 key Return\n21 key BackSpace\n"
+              "30 keypad back\n30 keypad menu\n"
+              "40 accel 0.1 -0.9 1e-3\n");
+    writeSeed("input_script", "malformed", "5 touch moved 1 0 0\n");
 }
 
 } // namespace kite::fuzz

@@ -16,7 +16,8 @@ inline std::string withSelector(int selector, const std::string& bytes)
 }
 
 /// Zip, compressed and packed files, base64, property lists and XML, user
-/// defaults, pack and pb records, and the cjson and zlib modules' input.
+/// defaults, pack and pb records, the cjson and zlib modules' input, and the
+/// player's recorded input.
 void writeDataSeeds();
 /// Images, PVR textures, sound files and fonts.
 void writeMediaSeeds();

@@ -5,6 +5,8 @@
 #include "app/AppController.h"
 #include "app/AppDelegate.h"
 #include "app/AppSettings.h"
+#include "app/InputReplay.h"
+#include "app/InputScript.h"
 #include "app/PlayerOptions.h"
 #include "app/PlayerRun.h"
 #include "kite/core/platform/ios/EAGLView.h"
@@ -90,6 +92,11 @@ int main(int argc, char** argv)
         fprintf(stderr, "Kite: no game folder at %s\n", options.root.c_str());
         return 2;
     }
+    InputScript input;
+    if (!options.input.empty() && !input.load(options.input, error)) {
+        fprintf(stderr, "Kite: %s\n", error.c_str());
+        return 2;
+    }
 
     AppSandbox* pSandbox = AppSandbox::sharedSandbox();
     pSandbox->setBundlePath(options.root);
@@ -116,6 +123,8 @@ int main(int argc, char** argv)
             screenshot = pSandbox->getDocumentsPath() + "/screenshot.png";
     }
     PlayerRun run(RunLoop::mainRunLoop(), s_sharedApplication, controller, limits);
+    InputReplay replay(input.getEvents());
+    run.setInputReplay(&replay);
 
     if (Application::sharedApplication().main(&controller) != 0) {
         KTLog("the application did not launch");

@@ -63,6 +63,8 @@ TEST(PlayerOptionsTest, CommandLine)
         {{"kite", "--timeout", "inf"}, false},
         {{"kite", "--timeout", "5s"}, false},
         {{"kite", "--timeout"}, false},
+        {{"kite", "--input", "taps.txt"}, true},
+        {{"kite", "--input"}, false},
     };
     for (const OptionCase& c : cases) {
         PlayerOptions options;

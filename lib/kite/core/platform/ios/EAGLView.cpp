@@ -236,9 +236,6 @@ void EAGLView::deleteBackward()
 
 void EAGLView::textTyped(const std::string& text)
 {
-    auto* field = dynamic_cast<TextField*>(firstResponderTextField());
-    if (!isFirstResponder() && field == nullptr)
-        return;
     // The window's key text is Latin-1: made UTF-8, control keys (Escape,
     // Tab...) dropped, Return made "\n".
     std::string typed;
@@ -252,7 +249,13 @@ void EAGLView::textTyped(const std::string& text)
             typed += static_cast<char>(c);
         }
     }
-    if (typed.empty())
+    typeText(typed);
+}
+
+void EAGLView::typeText(const std::string& typed)
+{
+    auto* field = dynamic_cast<TextField*>(firstResponderTextField());
+    if ((!isFirstResponder() && field == nullptr) || typed.empty())
         return;
     if (field == nullptr) {
         insertText(typed);

@@ -90,6 +90,10 @@ public:
     /// Latin-1 key text made UTF-8; Return ("\r") becomes "\n", other
     /// control keys are dropped.
     void textTyped(const std::string& text) override;
+    /// UTF-8 key text ("\n" for Return) to whoever has the keys: an edit
+    /// box's text field, where Return is its return key, or the text input
+    /// while the view has the focus; nobody otherwise.
+    void typeText(const std::string& text);
     void backspacePressed() override;
     /// Closing the window ends the application.
     void closeRequested() override;
