@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -56,6 +57,10 @@ public:
     PlayerRun(const PlayerRun&) = delete;
     PlayerRun& operator=(const PlayerRun&) = delete;
 
+    /// Called at the start of each turn with the frames counted so far: the
+    /// surface then holds the last of them.
+    void setFrameListener(std::function<void(long long)> listener) { m_frameListener = std::move(listener); }
+
     Ending getEnding() const { return m_eEnding; }
     /// Whether the run should save its last frame: not when the game never started.
     bool hasFrameToSave() const { return m_eEnding != kEndingMainScriptFailed; }
@@ -79,6 +84,7 @@ private:
     unsigned m_uErrorsAtStart;
     int m_nTurns = 0;
     Ending m_eEnding = kEndingStillRunning;
+    std::function<void(long long)> m_frameListener;
 
     std::thread m_watchdog;
     std::mutex m_mutex;

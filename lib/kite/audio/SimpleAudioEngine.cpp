@@ -1,6 +1,7 @@
 #include "kite/audio/SimpleAudioEngine.h"
 
 #include "kite/audio/ios/SimpleAudioEngine.h"
+#include "kite/core/data/KTAssetFailure.h"
 #include "kite/core/data/KTFileUtils.h"
 
 #include <algorithm>
@@ -15,6 +16,20 @@ SimpleAudioEngine* s_sharedEngine = nullptr;
 std::string fullPath(const char* fileName)
 {
     return kite::KTFileUtils::sharedFileUtils()->fullPathForFilename(fileName);
+}
+
+/// The sound's full path; empty, reported as a failed asset, when no such
+/// file exists (a file that does not decode stays silent, logged by the
+/// decoder).
+std::string existingPath(const char* fileName, const char* call)
+{
+    kite::KTFileUtils* files = kite::KTFileUtils::sharedFileUtils();
+    std::string path = fileName != nullptr ? files->fullPathForFilename(fileName) : std::string();
+    if (path.empty() || !files->isFileExist(path)) {
+        kite::KTAssetFailure::report(fileName, call);
+        return {};
+    }
+    return path;
 }
 
 kite::SimpleAudioEngine* platform()
@@ -53,14 +68,16 @@ long SimpleAudioEngine::getClassTypeInfo()
 
 void SimpleAudioEngine::preloadBackgroundMusic(const char* pszFilePath)
 {
-    std::string path = fullPath(pszFilePath);
-    platform()->preloadBackgroundMusic(path);
+    const std::string path = existingPath(pszFilePath, "SimpleAudioEngine:preloadBackgroundMusic");
+    if (!path.empty())
+        platform()->preloadBackgroundMusic(path);
 }
 
 void SimpleAudioEngine::playBackgroundMusic(const char* pszFilePath, bool bLoop)
 {
-    std::string path = fullPath(pszFilePath);
-    platform()->playBackgroundMusic(path, bLoop);
+    const std::string path = existingPath(pszFilePath, "SimpleAudioEngine:playBackgroundMusic");
+    if (!path.empty())
+        platform()->playBackgroundMusic(path, bLoop);
 }
 
 void SimpleAudioEngine::stopBackgroundMusic(bool /*bReleaseData*/)
@@ -115,8 +132,9 @@ void SimpleAudioEngine::setEffectsVolume(float volume)
 
 unsigned int SimpleAudioEngine::playEffect(const char* pszFilePath, bool bLoop)
 {
-    std::string path = fullPath(pszFilePath);
-    return platform()->playEffect(path, bLoop);
+    // No sound for a missing file: 0, which is no sound's id.
+    const std::string path = existingPath(pszFilePath, "SimpleAudioEngine:playEffect");
+    return path.empty() ? 0 : platform()->playEffect(path, bLoop);
 }
 
 void SimpleAudioEngine::stopEffect(unsigned int nSoundId)
@@ -136,8 +154,9 @@ void SimpleAudioEngine::resumeEffect(unsigned int nSoundId)
 
 void SimpleAudioEngine::preloadEffect(const char* pszFilePath)
 {
-    std::string path = fullPath(pszFilePath);
-    platform()->preloadEffect(path);
+    const std::string path = existingPath(pszFilePath, "SimpleAudioEngine:preloadEffect");
+    if (!path.empty())
+        platform()->preloadEffect(path);
 }
 
 void SimpleAudioEngine::unloadEffect(const char* pszFilePath)
