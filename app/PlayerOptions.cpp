@@ -75,6 +75,10 @@ bool PlayerOptions::parse(int argc, char** argv, std::string& error)
             strict = true;
             continue;
         }
+        if (option == "--console") {
+            console = true;
+            continue;
+        }
         if (option == "--help" || option == "-h") {
             help = true;
             continue;

@@ -12,7 +12,7 @@ struct PlayerOptions
     static constexpr const char* kUsage =
         "usage: kite [--root GAME_DIR] [--writable DIR] [--headless] [--frames N]\n"
         "            [--screenshot FILE] [--screenshot-at N[,M...] --screenshot-dir DIR]\n"
-        "            [--timeout SECONDS] [--strict]\n"
+        "            [--timeout SECONDS] [--strict] [--console]\n"
         "\n"
         "Runs the game in GAME_DIR: its scripts/main.lua, with the folder's images,\n"
         "sounds and settings.plist. A window shows it when a display exists;\n"
@@ -38,6 +38,9 @@ struct PlayerOptions
         "                     sheet, font, sound, effect, layout, armature,\n"
         "                     skeleton, tile map, particle file or plist) as a\n"
         "                     script error, logged with the file and the call\n"
+        "  --console          run Lua lines read from standard input between frames,\n"
+        "                     in the game's state, printing their values or error\n"
+        "                     to standard output (a line ending in \\ continues)\n"
         "  --help             print this text\n"
         "\n"
         "A headless run advances the game's clock by one fixed step per turn, the\n"
@@ -72,6 +75,8 @@ struct PlayerOptions
     std::string screenshotFolder;
     /// Assets that do not load fail the run like script errors.
     bool strict = false;
+    /// Lua lines from standard input run between frames.
+    bool console = false;
     bool help = false;
 
     /// False with a message for an unknown option, a missing value, a frame

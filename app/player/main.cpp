@@ -5,6 +5,7 @@
 #include "app/AppController.h"
 #include "app/AppDelegate.h"
 #include "app/AppSettings.h"
+#include "app/PlayerConsole.h"
 #include "app/PlayerOptions.h"
 #include "app/PlayerRun.h"
 #include "app/PlayerScreenshots.h"
@@ -19,6 +20,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <unistd.h>
 
 using namespace kite;
 
@@ -98,6 +101,9 @@ int main(int argc, char** argv)
     PlayerRun run(RunLoop::mainRunLoop(), s_sharedApplication, controller, limits);
     PlayerScreenshots screenshots(screenshot, options.screenshotFrames, options.screenshotFolder);
     run.setFrameListener([&screenshots](long long frames) { screenshots.frameDrawn(frames); });
+    std::unique_ptr<PlayerConsole> console;
+    if (options.console)
+        console = std::make_unique<PlayerConsole>(RunLoop::mainRunLoop(), STDIN_FILENO);
 
     if (Application::sharedApplication().main(&controller) != 0) {
         KTLog("the application did not launch");
