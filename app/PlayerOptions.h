@@ -52,9 +52,9 @@ struct PlayerOptions
         "  0  the game started and ran (headless: without a script error)\n"
         "  1  scripts/main.lua is missing, does not load or raises an error; a\n"
         "     headless run logged a script error (with --strict, also an asset\n"
-        "     that did not load); the time limit passed; the\n"
-        "     screenshot or a frame chosen with --screenshot-at could not be\n"
-        "     saved (or the run ended before drawing it)\n"
+        "     that did not load); the time limit passed; the screenshot or a\n"
+        "     frame chosen with --screenshot-at could not be saved (or the run\n"
+        "     ended before drawing it)\n"
         "  2  bad arguments, or no game folder at GAME_DIR\n";
 
     /// The game folder (the bundle); the repository's demo folder by default.

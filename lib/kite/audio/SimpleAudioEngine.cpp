@@ -18,18 +18,15 @@ std::string fullPath(const char* fileName)
     return kite::KTFileUtils::sharedFileUtils()->fullPathForFilename(fileName);
 }
 
-/// The sound's full path; empty, reported as a failed asset, when no such
-/// file exists (a file that does not decode stays silent, logged by the
-/// decoder).
-std::string existingPath(const char* fileName, const char* call)
+/// Whether the sound at path (fileName as the game named it) exists; a
+/// missing one is reported as a failed asset. A file that exists but does
+/// not decode stays silent, logged by the decoder.
+bool isPresent(const char* fileName, const std::string& path, const char* call)
 {
-    kite::KTFileUtils* files = kite::KTFileUtils::sharedFileUtils();
-    std::string path = fileName != nullptr ? files->fullPathForFilename(fileName) : std::string();
-    if (path.empty() || !files->isFileExist(path)) {
-        kite::KTAssetFailure::report(fileName, call);
-        return {};
-    }
-    return path;
+    if (!path.empty() && kite::KTFileUtils::sharedFileUtils()->isFileExist(path))
+        return true;
+    kite::KTAssetFailure::report(fileName, call);
+    return false;
 }
 
 kite::SimpleAudioEngine* platform()
@@ -68,16 +65,16 @@ long SimpleAudioEngine::getClassTypeInfo()
 
 void SimpleAudioEngine::preloadBackgroundMusic(const char* pszFilePath)
 {
-    const std::string path = existingPath(pszFilePath, "SimpleAudioEngine:preloadBackgroundMusic");
-    if (!path.empty())
-        platform()->preloadBackgroundMusic(path);
+    std::string path = fullPath(pszFilePath);
+    isPresent(pszFilePath, path, "SimpleAudioEngine:preloadBackgroundMusic");
+    platform()->preloadBackgroundMusic(path);
 }
 
 void SimpleAudioEngine::playBackgroundMusic(const char* pszFilePath, bool bLoop)
 {
-    const std::string path = existingPath(pszFilePath, "SimpleAudioEngine:playBackgroundMusic");
-    if (!path.empty())
-        platform()->playBackgroundMusic(path, bLoop);
+    std::string path = fullPath(pszFilePath);
+    isPresent(pszFilePath, path, "SimpleAudioEngine:playBackgroundMusic");
+    platform()->playBackgroundMusic(path, bLoop);
 }
 
 void SimpleAudioEngine::stopBackgroundMusic(bool /*bReleaseData*/)
@@ -132,9 +129,11 @@ void SimpleAudioEngine::setEffectsVolume(float volume)
 
 unsigned int SimpleAudioEngine::playEffect(const char* pszFilePath, bool bLoop)
 {
-    // No sound for a missing file: 0, which is no sound's id.
-    const std::string path = existingPath(pszFilePath, "SimpleAudioEngine:playEffect");
-    return path.empty() ? 0 : platform()->playEffect(path, bLoop);
+    std::string path = fullPath(pszFilePath);
+    // No sound for a missing file: 0, which is no sound's id, muted or not.
+    if (!isPresent(pszFilePath, path, "SimpleAudioEngine:playEffect"))
+        return 0;
+    return platform()->playEffect(path, bLoop);
 }
 
 void SimpleAudioEngine::stopEffect(unsigned int nSoundId)
@@ -154,9 +153,9 @@ void SimpleAudioEngine::resumeEffect(unsigned int nSoundId)
 
 void SimpleAudioEngine::preloadEffect(const char* pszFilePath)
 {
-    const std::string path = existingPath(pszFilePath, "SimpleAudioEngine:preloadEffect");
-    if (!path.empty())
-        platform()->preloadEffect(path);
+    std::string path = fullPath(pszFilePath);
+    isPresent(pszFilePath, path, "SimpleAudioEngine:preloadEffect");
+    platform()->preloadEffect(path);
 }
 
 void SimpleAudioEngine::unloadEffect(const char* pszFilePath)
