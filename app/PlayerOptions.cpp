@@ -1,5 +1,6 @@
 #include "app/PlayerOptions.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -11,15 +12,41 @@ namespace {
 constexpr long kMaxFrames = 10000000;
 constexpr double kMaxTimeout = 1000000;
 
+// A whole number from `least` to kMaxFrames at the start of text (digits
+// only: no sign or space); end points past it.
+bool parseFrameNumber(const char* text, long least, const char*& end, int& frame)
+{
+    if (!std::isdigit(static_cast<unsigned char>(*text)))
+        return false;
+    char* after = nullptr;
+    errno = 0;
+    const long value = std::strtol(text, &after, 10);
+    if (errno == ERANGE || value < least || value > kMaxFrames)
+        return false;
+    end = after;
+    frame = static_cast<int>(value);
+    return true;
+}
+
 bool parseFrames(const char* text, int& frames)
 {
-    char* end = nullptr;
-    errno = 0;
-    const long value = std::strtol(text, &end, 10);
-    if (end == text || *end != '\0' || errno == ERANGE || value < 0 || value > kMaxFrames)
-        return false;
-    frames = static_cast<int>(value);
-    return true;
+    const char* end = nullptr;
+    return parseFrameNumber(text, 0, end, frames) && *end == '\0';
+}
+
+// "N[,M...]", without empty items.
+bool parseFrameList(const char* text, std::set<int>& frames)
+{
+    for (;;) {
+        const char* end = nullptr;
+        int frame = 0;
+        if (!parseFrameNumber(text, 1, end, frame) || (*end != ',' && *end != '\0'))
+            return false;
+        frames.insert(frame);
+        if (*end == '\0')
+            return true;
+        text = end + 1;
+    }
 }
 
 bool parseTimeout(const char* text, double& seconds)
@@ -44,12 +71,21 @@ bool PlayerOptions::parse(int argc, char** argv, std::string& error)
             headless = true;
             continue;
         }
+        if (option == "--strict") {
+            strict = true;
+            continue;
+        }
+        if (option == "--console") {
+            console = true;
+            continue;
+        }
         if (option == "--help" || option == "-h") {
             help = true;
             continue;
         }
         const bool takesValue = option == "--root" || option == "--writable" || option == "--frames"
-                                || option == "--screenshot" || option == "--timeout" || option == "--input";
+                                || option == "--screenshot" || option == "--timeout" || option == "--input"
+                                || option == "--screenshot-at" || option == "--screenshot-dir";
         if (!takesValue) {
             error = "unknown option " + option;
             return false;
@@ -67,7 +103,15 @@ bool PlayerOptions::parse(int argc, char** argv, std::string& error)
             screenshot = value;
         else if (option == "--input")
             input = value;
-        else if (option == "--timeout") {
+        else if (option == "--screenshot-dir")
+            screenshotFolder = value;
+        else if (option == "--screenshot-at") {
+            if (!parseFrameList(value, screenshotFrames)) {
+                error = "--screenshot-at needs frame numbers from 1 to " + std::to_string(kMaxFrames)
+                        + " parted by commas, as in 30,60";
+                return false;
+            }
+        } else if (option == "--timeout") {
             if (!parseTimeout(value, timeout)) {
                 error = "--timeout needs a number of seconds above 0 and up to " + std::to_string(long(kMaxTimeout));
                 return false;
@@ -76,6 +120,10 @@ bool PlayerOptions::parse(int argc, char** argv, std::string& error)
             error = std::string("--frames needs a whole number from 0 to ") + std::to_string(kMaxFrames);
             return false;
         }
+    }
+    if (screenshotFrames.empty() != screenshotFolder.empty()) {
+        error = "--screenshot-at and --screenshot-dir go together";
+        return false;
     }
     return true;
 }

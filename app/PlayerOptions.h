@@ -1,6 +1,7 @@
 #pragma once
 // The player's command line.
 
+#include <set>
 #include <string>
 
 namespace kite {
@@ -10,7 +11,8 @@ struct PlayerOptions
     static constexpr int kDefaultHeadlessFrames = 300;
     static constexpr const char* kUsage =
         "usage: kite [--root GAME_DIR] [--writable DIR] [--headless] [--frames N]\n"
-        "            [--screenshot FILE] [--timeout SECONDS] [--input FILE]\n"
+        "            [--screenshot FILE] [--screenshot-at N[,M...] --screenshot-dir DIR]\n"
+        "            [--timeout SECONDS] [--strict] [--console] [--input FILE]\n"
         "\n"
         "Runs the game in GAME_DIR: its scripts/main.lua, with the folder's images,\n"
         "sounds and settings.plist. A window shows it when a display exists;\n"
@@ -25,8 +27,20 @@ struct PlayerOptions
         "                     of the main loop, counted even when the game draws none\n"
         "  --screenshot FILE  save the last frame as a PNG (default: screenshot.png in\n"
         "                     the writable folder when headless, none otherwise)\n"
+        "  --screenshot-at N[,M...]\n"
+        "                     also save frames N, M... (counted as --frames counts\n"
+        "                     them, from 1) as DIR/frame-N.png; needs --screenshot-dir\n"
+        "  --screenshot-dir DIR\n"
+        "                     the folder for --screenshot-at (created when missing)\n"
         "  --timeout SECONDS  end the run with status 1 once this much wall-clock time\n"
         "                     has passed (default: no limit)\n"
+        "  --strict           count an asset that does not load (an image, sprite\n"
+        "                     sheet, font, sound, effect, layout, armature,\n"
+        "                     skeleton, tile map, particle file or plist) as a\n"
+        "                     script error, logged with the file and the call\n"
+        "  --console          run Lua lines read from standard input between frames,\n"
+        "                     in the game's state, printing their values or error\n"
+        "                     to standard output (a line ending in \\ continues)\n"
         "  --input FILE       feed the recorded input in FILE to the run: touches,\n"
         "                     keys, text, keypad keys and accelerometer samples,\n"
         "                     each at a frame number (see the guide for the format)\n"
@@ -40,8 +54,10 @@ struct PlayerOptions
         "Exit status:\n"
         "  0  the game started and ran (headless: without a script error)\n"
         "  1  scripts/main.lua is missing, does not load or raises an error; a\n"
-        "     headless run logged a script error; the time limit passed; the\n"
-        "     screenshot could not be saved\n"
+        "     headless run logged a script error (with --strict, also an asset\n"
+        "     that did not load); the time limit passed; the screenshot or a\n"
+        "     frame chosen with --screenshot-at could not be saved (or the run\n"
+        "     ended before drawing it)\n"
         "  2  bad arguments, no game folder at GAME_DIR, or an input file that\n"
         "     cannot be read or has a malformed line (named in the message)\n";
 
@@ -58,13 +74,22 @@ struct PlayerOptions
     /// Where the last frame goes as a PNG; empty: nowhere (windowed) or the
     /// writable folder (headless).
     std::string screenshot;
+    /// Frames (from 1) also saved as PNGs in screenshotFolder.
+    std::set<int> screenshotFrames;
+    std::string screenshotFolder;
+    /// Assets that do not load fail the run like script errors.
+    bool strict = false;
+    /// Lua lines from standard input run between frames.
+    bool console = false;
     /// The recorded input to feed the run; none when empty.
     std::string input;
     bool help = false;
 
     /// False with a message for an unknown option, a missing value, a frame
-    /// count that is not a whole number from 0 to 10000000 or a time limit
-    /// that is not a number of seconds above 0 and up to 1000000.
+    /// count that is not a whole number from 0 to 10000000, a frame list
+    /// that is not whole numbers from 1 to 10000000 parted by commas, a
+    /// frame list without its folder (or the other way round) or a time
+    /// limit that is not a number of seconds above 0 and up to 1000000.
     bool parse(int argc, char** argv, std::string& error);
 };
 

@@ -87,6 +87,8 @@ void PlayerRun::turn()
         return;
     if (m_application.hasMainScriptFailed())
         return end(kEndingMainScriptFailed);
+    if (m_frameListener)
+        m_frameListener(countedFrames());
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - m_tStart;
     if (m_limits.seconds > 0 && elapsed.count() >= m_limits.seconds)
         return end(kEndingTimedOut);

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -59,6 +60,9 @@ public:
 
     /// Not owned; each turn hands it the frame count before the frame runs.
     void setInputReplay(InputReplay* pInput) { m_pInput = pInput; }
+    /// Called at the start of each turn with the frames counted so far: the
+    /// surface then holds the last of them.
+    void setFrameListener(std::function<void(long long)> listener) { m_frameListener = std::move(listener); }
 
     Ending getEnding() const { return m_eEnding; }
     /// Whether the run should save its last frame: not when the game never started.
@@ -84,6 +88,7 @@ private:
     int m_nTurns = 0;
     InputReplay* m_pInput = nullptr;
     Ending m_eEnding = kEndingStillRunning;
+    std::function<void(long long)> m_frameListener;
 
     std::thread m_watchdog;
     std::mutex m_mutex;

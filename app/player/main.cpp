@@ -7,23 +7,23 @@
 #include "app/AppSettings.h"
 #include "app/InputReplay.h"
 #include "app/InputScript.h"
+#include "app/PlayerConsole.h"
 #include "app/PlayerOptions.h"
 #include "app/PlayerRun.h"
-#include "kite/core/platform/ios/EAGLView.h"
+#include "app/PlayerScreenshots.h"
+#include "kite/core/data/KTAssetFailure.h"
 #include "kite/core/platform/ios/KTCommon.h"
-#include "kite/core/platform/ios/KTImageEncoder.h"
 #include "kite/host/AppSandbox.h"
 #include "kite/host/Application.h"
 #include "kite/host/Device.h"
-#include "kite/host/OpenGLES.h"
 #include "kite/host/RunLoop.h"
 #include "kite/host/X11WindowContext.h"
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <vector>
+#include <memory>
+#include <unistd.h>
 
 using namespace kite;
 
@@ -45,32 +45,13 @@ bool chooseWindowed(const PlayerOptions& options)
     return false;
 }
 
-// The current surface, bottom row last, as a PNG.
-bool saveScreenshot(const std::string& path)
+// Assets that did not load, counted in strict runs.
+unsigned s_assetFailures = 0;
+
+void countAssetFailure(const char* file, const char* call)
 {
-    GLint viewport[4] = {};
-    EAGLView* pView = AppController::sharedController() != nullptr
-                          ? AppController::sharedController()->getGLView()
-                          : nullptr;
-    if (pView == nullptr) {
-        KTLog("no frame to save");
-        return false;
-    }
-    viewport[2] = pView->getSurfaceWidth();
-    viewport[3] = pView->getSurfaceHeight();
-    const size_t row = static_cast<size_t>(viewport[2]) * 4;
-    std::vector<unsigned char> pixels(row * static_cast<size_t>(viewport[3]));
-    std::vector<unsigned char> flipped(pixels.size());
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, viewport[2], viewport[3], GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    for (int y = 0; y < viewport[3]; ++y)
-        std::memcpy(&flipped[row * static_cast<size_t>(y)],
-                    &pixels[row * static_cast<size_t>(viewport[3] - 1 - y)], row);
-    if (!KTImageEncoder::writePNG(path.c_str(), flipped.data(), static_cast<unsigned>(viewport[2]),
-                                  static_cast<unsigned>(viewport[3]), 4))
-        return false;
-    KTLog("saved the last frame to %s", path.c_str());
-    return true;
+    ++s_assetFailures;
+    KTLog("[ASSET ERROR] %s could not load %s", call, file);
 }
 
 } // namespace
@@ -122,16 +103,28 @@ int main(int argc, char** argv)
         if (screenshot.empty())
             screenshot = pSandbox->getDocumentsPath() + "/screenshot.png";
     }
+    if (options.strict)
+        KTAssetFailure::setReporter(countAssetFailure);
     PlayerRun run(RunLoop::mainRunLoop(), s_sharedApplication, controller, limits);
     InputReplay replay(input.getEvents());
     run.setInputReplay(&replay);
+    PlayerScreenshots screenshots(screenshot, options.screenshotFrames, options.screenshotFolder);
+    run.setFrameListener([&screenshots](long long frames) { screenshots.frameDrawn(frames); });
+    std::unique_ptr<PlayerConsole> console;
+    if (options.console)
+        console = std::make_unique<PlayerConsole>(RunLoop::mainRunLoop(), STDIN_FILENO);
 
     if (Application::sharedApplication().main(&controller) != 0) {
         KTLog("the application did not launch");
         return 1;
     }
     int status = run.finish();
-    if (run.hasFrameToSave() && !screenshot.empty() && !saveScreenshot(screenshot))
+    // Counted like script errors: a windowed game plays on, a headless check fails.
+    if (limits.headless && s_assetFailures > 0) {
+        KTLog("%u asset%s did not load (strict run)", s_assetFailures, s_assetFailures == 1 ? "" : "s");
+        status = 1;
+    }
+    if (!screenshots.finish(run.hasFrameToSave()))
         status = 1;
     return status;
 }

@@ -87,12 +87,13 @@ TEST_F(SimpleAudioEngineTest, ClampsVolumes)
     }
 }
 
-TEST_F(SimpleAudioEngineTest, AMissingFilePlaysNothingAndReturnsTheMutedId)
+// 0 is no sound's id, muted or not.
+TEST_F(SimpleAudioEngineTest, AMissingFilePlaysNothingAndReturnsZero)
 {
     testing::internal::CaptureStderr();
-    EXPECT_EQ(audio->playEffect(dir.file("missing.wav").c_str(), false), kMuted);
-    EXPECT_EQ(audio->playEffect("missing.ogg", true), kMuted);
-    EXPECT_EQ(audio->playEffect(nullptr, false), kMuted);
+    EXPECT_EQ(audio->playEffect(dir.file("missing.wav").c_str(), false), 0u);
+    EXPECT_EQ(audio->playEffect("missing.ogg", true), 0u);
+    EXPECT_EQ(audio->playEffect(nullptr, false), 0u);
     audio->preloadEffect("missing.wav");
     testing::internal::GetCapturedStderr();
     audio->stopEffect(kMuted);

@@ -48,7 +48,7 @@ std::vector<char*> pointersTo(std::vector<std::string>& strings)
 } // namespace
 
 PlayerProcess startPlayer(const std::vector<std::string>& args, const std::string& outputFile,
-                          const std::vector<std::string>& environment)
+                          const std::vector<std::string>& environment, int inputFd)
 {
     std::vector<std::string> argStrings = {KITE_PLAYER};
     argStrings.insert(argStrings.end(), args.begin(), args.end());
@@ -60,6 +60,8 @@ PlayerProcess startPlayer(const std::vector<std::string>& args, const std::strin
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    if (inputFd != -1)
+        posix_spawn_file_actions_adddup2(&actions, inputFd, 0);
     PlayerProcess process;
     process.outputFile = outputFile;
     if (posix_spawn(&process.pid, KITE_PLAYER, &actions, nullptr, argv.data(), envp.data()) != 0)

@@ -26,9 +26,10 @@ struct PlayerProcess
 };
 
 /// Starts the player with the arguments, and the extra environment entries
-/// ("NAME=value") over this process's environment.
+/// ("NAME=value") over this process's environment; its standard input is
+/// inputFd when not -1 (else this process's).
 PlayerProcess startPlayer(const std::vector<std::string>& args, const std::string& outputFile,
-                          const std::vector<std::string>& environment = {});
+                          const std::vector<std::string>& environment = {}, int inputFd = -1);
 /// Waits up to limitSeconds for the player to exit, then kills it.
 PlayerResult waitForPlayer(const PlayerProcess& process, double limitSeconds);
 /// Starts and waits (120 s at most).

@@ -1,6 +1,7 @@
 #include "kite/audio/SimpleAudioEngine.h"
 
 #include "kite/audio/ios/SimpleAudioEngine.h"
+#include "kite/core/data/KTAssetFailure.h"
 #include "kite/core/data/KTFileUtils.h"
 
 #include <algorithm>
@@ -15,6 +16,17 @@ SimpleAudioEngine* s_sharedEngine = nullptr;
 std::string fullPath(const char* fileName)
 {
     return kite::KTFileUtils::sharedFileUtils()->fullPathForFilename(fileName);
+}
+
+/// Whether the sound at path (fileName as the game named it) exists; a
+/// missing one is reported as a failed asset. A file that exists but does
+/// not decode stays silent, logged by the decoder.
+bool isPresent(const char* fileName, const std::string& path, const char* call)
+{
+    if (!path.empty() && kite::KTFileUtils::sharedFileUtils()->isFileExist(path))
+        return true;
+    kite::KTAssetFailure::report(fileName, call);
+    return false;
 }
 
 kite::SimpleAudioEngine* platform()
@@ -54,12 +66,14 @@ long SimpleAudioEngine::getClassTypeInfo()
 void SimpleAudioEngine::preloadBackgroundMusic(const char* pszFilePath)
 {
     std::string path = fullPath(pszFilePath);
+    isPresent(pszFilePath, path, "SimpleAudioEngine:preloadBackgroundMusic");
     platform()->preloadBackgroundMusic(path);
 }
 
 void SimpleAudioEngine::playBackgroundMusic(const char* pszFilePath, bool bLoop)
 {
     std::string path = fullPath(pszFilePath);
+    isPresent(pszFilePath, path, "SimpleAudioEngine:playBackgroundMusic");
     platform()->playBackgroundMusic(path, bLoop);
 }
 
@@ -116,6 +130,9 @@ void SimpleAudioEngine::setEffectsVolume(float volume)
 unsigned int SimpleAudioEngine::playEffect(const char* pszFilePath, bool bLoop)
 {
     std::string path = fullPath(pszFilePath);
+    // No sound for a missing file: 0, which is no sound's id, muted or not.
+    if (!isPresent(pszFilePath, path, "SimpleAudioEngine:playEffect"))
+        return 0;
     return platform()->playEffect(path, bLoop);
 }
 
@@ -137,6 +154,7 @@ void SimpleAudioEngine::resumeEffect(unsigned int nSoundId)
 void SimpleAudioEngine::preloadEffect(const char* pszFilePath)
 {
     std::string path = fullPath(pszFilePath);
+    isPresent(pszFilePath, path, "SimpleAudioEngine:preloadEffect");
     platform()->preloadEffect(path);
 }
 

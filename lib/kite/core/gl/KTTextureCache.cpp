@@ -1,4 +1,5 @@
 #include "kite/core/gl/KTTextureCache.h"
+#include "kite/core/data/KTAssetFailure.h"
 
 #include "kite/core/data/KTFileUtils.h"
 #include "kite/core/director/KTDirector.h"
@@ -268,6 +269,7 @@ KTTexture2D* KTTextureCache::addImage(const char* path)
     image->release();
     if (texture == nullptr) {
         KTLog("KTTextureCache: cannot load %s", fullPath.c_str());
+        KTAssetFailure::report(path, "KTTextureCache:addImage");
         return nullptr;
     }
     // The cache keeps the only reference; a key it cannot store leaves the

@@ -1,4 +1,5 @@
 #include "kite/core/label_nodes/KTLabelBMFont.h"
+#include "kite/core/data/KTAssetFailure.h"
 
 #include "kite/core/gl/KTTexture2D.h"
 #include "kite/core/gl/KTTextureAtlas.h"
@@ -77,8 +78,10 @@ bool KTLabelBMFont::initWithString(const char* str, const char* fntFile, float w
     KTTexture2D* texture = nullptr;
     if (fntFile != nullptr) {
         KTBMFontConfiguration* pConfig = FNTConfigLoadFile(fntFile);
-        if (pConfig == nullptr)
+        if (pConfig == nullptr) {
+            KTAssetFailure::report(fntFile, "KTLabelBMFont:create");
             return false;
+        }
         texture = pageTexture(pConfig, fntFile);
         if (texture == nullptr)
             return false;
@@ -420,6 +423,7 @@ void KTLabelBMFont::setFntFile(const char* fntFile)
     KTTexture2D* texture = pConfig != nullptr ? pageTexture(pConfig, fntFile) : nullptr;
     if (texture == nullptr) {
         KTLog("KTLabelBMFont: \"%s\" cannot be loaded; the font stays \"%s\"", fntFile, m_sFntFile.c_str());
+        KTAssetFailure::report(fntFile, "KTLabelBMFont:setFntFile");
         return;
     }
     ktAssignRetained(m_pConfiguration, pConfig);

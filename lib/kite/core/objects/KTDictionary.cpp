@@ -1,4 +1,5 @@
 #include "kite/core/objects/KTDictionary.h"
+#include "kite/core/data/KTAssetFailure.h"
 
 #include "kite/core/data/KTFileUtils.h"
 #include "kite/core/objects/KTArray.h"
@@ -42,7 +43,11 @@ KTDictionary* KTDictionary::createWithDictionary(KTDictionary* srcDict)
 KTDictionary* KTDictionary::createWithContentsOfFile(const char* pFileName)
 {
     KTDictionary* pDict = createWithContentsOfFileThreadSafe(pFileName);
-    return pDict != nullptr ? static_cast<KTDictionary*>(pDict->autorelease()) : nullptr;
+    if (pDict == nullptr) {
+        KTAssetFailure::report(pFileName, "KTDictionary:createWithContentsOfFile");
+        return nullptr;
+    }
+    return static_cast<KTDictionary*>(pDict->autorelease());
 }
 
 KTDictionary* KTDictionary::createWithContentsOfFileThreadSafe(const char* pFileName)

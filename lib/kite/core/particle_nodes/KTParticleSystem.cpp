@@ -1,4 +1,5 @@
 #include "kite/core/particle_nodes/KTParticleSystem.h"
+#include "kite/core/data/KTAssetFailure.h"
 
 #include "kite/core/data/KTFileUtils.h"
 #include "kite/core/data/ZipUtils.h"
@@ -167,6 +168,7 @@ bool KTParticleSystem::initWithFile(const char* plistFile)
     KTDictionary* dictionary = KTDictionary::createWithContentsOfFileThreadSafe(path.c_str());
     if (dictionary == nullptr) {
         KTLog("KTParticleSystem: cannot read the particle list %s", plistFile);
+        KTAssetFailure::report(plistFile, "KTParticleSystem:initWithFile");
         return false;
     }
     const std::string name(plistFile);

@@ -1,4 +1,5 @@
 #include "kite/core/sprite_nodes/KTSpriteFrameCache.h"
+#include "kite/core/data/KTAssetFailure.h"
 
 #include "kite/core/data/KTFileUtils.h"
 #include "kite/core/gl/KTTexture2D.h"
@@ -61,8 +62,10 @@ KTDictionary* readSheet(const char* plist)
 {
     const std::string fullPath = KTFileUtils::sharedFileUtils()->fullPathForFilename(plist);
     KTDictionary* dict = KTDictionary::createWithContentsOfFileThreadSafe(fullPath.c_str());
-    if (dict == nullptr)
+    if (dict == nullptr) {
         KTLog("KTSpriteFrameCache: cannot read the sprite sheet %s", plist);
+        KTAssetFailure::report(plist, "KTSpriteFrameCache:addSpriteFramesWithFile");
+    }
     return dict;
 }
 

@@ -1,4 +1,5 @@
 #include "kite/core/tilemap_nodes/KTTMXTiledMap.h"
+#include "kite/core/data/KTAssetFailure.h"
 
 #include "kite/core/objects/KTArray.h"
 #include "kite/core/objects/KTDictionary.h"
@@ -40,8 +41,10 @@ bool KTTMXTiledMap::initWithTMXFile(const char* tmxFile)
 {
     setContentSize(KTSizeZero);
     KTTMXMapInfo* mapInfo = KTTMXMapInfo::formatWithTMXFile(tmxFile);
-    if (mapInfo == nullptr)
+    if (mapInfo == nullptr) {
+        KTAssetFailure::report(tmxFile, "KTTMXTiledMap:create");
         return false;
+    }
     buildWithMapInfo(mapInfo);
     return true;
 }

@@ -1,5 +1,6 @@
 #include "kite/editor-support/skeleton/KTDBFactory.h"
 
+#include "kite/core/data/KTAssetFailure.h"
 #include "kite/core/data/KTFileUtils.h"
 #include "kite/core/platform/ios/KTCommon.h"
 #include "kite/editor-support/skeleton/Armature.h"
@@ -20,20 +21,22 @@
 namespace skeleton {
 namespace {
 
-/// The file parsed; false (logged) when it does not read, does not parse or
-/// has no root element.
-bool readDocument(const std::string& path, tinyxml2::XMLDocument& document)
+/// The file parsed; false (logged, and reported as the call's failed asset)
+/// when it does not read, does not parse or has no root element.
+bool readDocument(const std::string& path, tinyxml2::XMLDocument& document, const char* call)
 {
     unsigned long size = 0;
     unsigned char* bytes = kite::KTFileUtils::sharedFileUtils()->getFileData(path.c_str(), "rb", &size);
     if (bytes == nullptr) {
         kite::KTLog("KTDBFactory: cannot read \"%s\"", path.c_str());
+        kite::KTAssetFailure::report(path.c_str(), call);
         return false;
     }
     const tinyxml2::XMLError error = document.Parse(reinterpret_cast<const char*>(bytes), size);
     free(bytes);
     if (error != tinyxml2::XML_SUCCESS || document.RootElement() == nullptr) {
         kite::KTLog("KTDBFactory: \"%s\" is no XML document (%s)", path.c_str(), document.ErrorStr());
+        kite::KTAssetFailure::report(path.c_str(), call);
         return false;
     }
     return true;
@@ -46,7 +49,7 @@ void KTDBFactory::loadSkeletonFile(const std::string& path, const std::string& n
     if (hasSkeletonData(name))
         return;
     tinyxml2::XMLDocument document;
-    if (!readDocument(path, document))
+    if (!readDocument(path, document, "KTDBFactory:loadSkeletonFile"))
         return;
     std::unique_ptr<SkeletonData> data(SkeletonXmlParser().parseSkeletonData(document.RootElement()));
     addSkeletonData(data.get(), name);
@@ -68,7 +71,7 @@ void KTDBFactory::loadTextureAtlasFile(const std::string& path, const std::strin
 TextureAtlasData* KTDBFactory::parseTextureAtlasFile(const std::string& path)
 {
     tinyxml2::XMLDocument document;
-    if (!readDocument(path, document))
+    if (!readDocument(path, document, "KTDBFactory:parseTextureAtlasFile"))
         return nullptr;
     tinyxml2::XMLElement* root = document.RootElement();
     const size_t slash = path.rfind('/');

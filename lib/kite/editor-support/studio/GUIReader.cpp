@@ -1,5 +1,6 @@
 #include "kite/editor-support/studio/GUIReader.h"
 
+#include "kite/core/data/KTAssetFailure.h"
 #include "kite/core/data/KTFileUtils.h"
 #include "kite/core/objects/KTDictionary.h"
 #include "kite/core/objects/KTString.h"
@@ -177,6 +178,7 @@ kite::ui::Widget* GUIReader::widgetFromJsonFile(const char* fileName)
     if (file.empty() || file.bytes()[0] == 0) {
         std::printf("read json file[%s] error!\n", fileName);
         std::fflush(stdout);
+        kite::KTAssetFailure::report(fileName, "GUIReader:widgetFromJsonFile");
         return nullptr;
     }
     rapidjson::Document document;
@@ -185,6 +187,7 @@ kite::ui::Widget* GUIReader::widgetFromJsonFile(const char* fileName)
     if (document.HasParseError()) {
         kite::KTLog("The UI layout file %s is no JSON document (error %d at byte %zu)", fileName,
                     static_cast<int>(document.GetParseError()), document.GetErrorOffset());
+        kite::KTAssetFailure::report(fileName, "GUIReader:widgetFromJsonFile");
         return nullptr;
     }
     const char* version = DictionaryHelper::shareHelper()->getStringValue_json(document, "version");

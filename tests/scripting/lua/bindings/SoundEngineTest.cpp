@@ -135,8 +135,8 @@ TEST_F(SoundEngineTest, EffectsPlayOnceByDefaultAndEachPlayHasItsOwnId)
 TEST_F(SoundEngineTest, UnknownFilesAndIdsPlayNothing)
 {
     testing::internal::CaptureStderr();
-    EXPECT_EQ(std::to_string(kMuted), eval("audio:playEffect('missing.wav')"));
-    EXPECT_EQ(std::to_string(kMuted), eval("audio:playEffect(nil)"));
+    EXPECT_EQ("0", eval("audio:playEffect('missing.wav')"));
+    EXPECT_EQ("0", eval("audio:playEffect(nil)"));
     run("audio:preloadEffect('missing.wav') audio:unloadEffect('missing.wav')");
     testing::internal::GetCapturedStderr();
     // Ids no play returned, negative ones reaching the facade as 0.

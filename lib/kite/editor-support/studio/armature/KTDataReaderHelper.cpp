@@ -1,5 +1,6 @@
 #include "kite/editor-support/studio/armature/KTDataReaderHelper.h"
 
+#include "kite/core/data/KTAssetFailure.h"
 #include "kite/core/data/KTFileUtils.h"
 #include "kite/core/director/KTDirector.h"
 #include "kite/core/director/KTScheduler.h"
@@ -191,6 +192,8 @@ void KTDataReaderHelper::addDataFromFile(const char* filePath)
 
     const Format format = formatOf(path);
     const EditorFile file(path, format == Format::Binary ? "rb" : "r");
+    if (file.bytes() == nullptr)
+        kite::KTAssetFailure::report(filePath, "KTArmatureDataManager:addArmatureFileInfo");
     const std::string content = file.bytes() != nullptr
                                     ? std::string(reinterpret_cast<const char*>(file.bytes()), file.size())
                                     : std::string();
