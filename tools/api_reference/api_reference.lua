@@ -79,6 +79,24 @@ local function handPage(path)
     return best or "runtime"
 end
 
+-- What hand_written.lua describes must be registered: it cannot drift either.
+do
+    local stale = {}
+    for _, list in ipairs({ hand.signatures, hand.events }) do
+        for path in pairs(list) do
+            if not state[path] then
+                insert(stale, path)
+            end
+        end
+    end
+    if #stale > 0 then
+        sort(stale)
+        io.stderr:write("api reference: hand_written.lua describes names no running state registers: "
+            .. concat(stale, ", ") .. "\n")
+        os.exit(1)
+    end
+end
+
 ------------------------------------------------------------- the models
 
 local declaredClasses = {}  -- path -> { class = model class, page = id }

@@ -112,7 +112,7 @@ E["KTScriptEventDispatcher.addNodeEventListener"] = {
             .. " phase \"capturing\" or \"targeting\"; returning false from \"began\" refuses the touch" },
         { name = "NODE_TOUCH_CAPTURE_EVENT", fields = "the same table as NODE_TOUCH_EVENT with phase"
             .. " \"capturing\"; returning false stops the touch before it reaches the children" },
-        { name = "MENU_ITEM_CLICKED_EVENT", fields = "`{name = \"clicked\", tag}`" },
+        { name = "MENU_ITEM_CLICKED_EVENT", fields = "(tag, menuItem): the item's tag and the item" },
         { name = "ACCELERATE_EVENT", fields = "`{name = \"changed\", x, y, z, timestamp}`" },
         { name = "KEYPAD_EVENT", fields = "`{name = \"clicked\", key}`, key \"back\" or \"menu\"" },
     },
@@ -163,6 +163,56 @@ E["KTScrollView.registerScriptHandler"] = {
     summary = "kind is one of the KTScrollView handler constants:",
     list = { { name = "scroll, zoom", fields = "the handler gets (view)" } },
 }
+
+-- One-handler callbacks (KTLuaEngine.cpp and the classes that call them).
+local function calls(summary, list)
+    return { summary = summary, list = list or {} }
+end
+E["KTScheduler.scheduleScriptFunc"] = calls("the function gets the elapsed time in seconds since its last call.")
+E["KTCallFunc.create"] = calls("the function gets the node that runs the action (nothing when none).")
+E["KTCallFuncN.create"] = calls("the function gets the node that runs the action (nothing when none).")
+E["LuaCallFuncInterval.create"] = calls("the function gets (\"start\", node) when the action starts, then"
+    .. " (progress, node) on each step, progress from 0 to 1.")
+E["KTNotificationCenter.registerScriptObserver"] = calls("the function gets (name, object): the notification's"
+    .. " name and the object posted with it.")
+E["KTTextureCache.addImageAsync"] = calls("the function gets (\"addImageAsync\", texture) once the image is"
+    .. " loaded (texture nil when it did not load).")
+E["KTControl.addHandleOfControlEvent"] = calls("the function gets (\"\", control) for each event of the mask"
+    .. " (controlEvents, the KTControlEvent constants).")
+E["KTPhysicsWorld.addCollisionScriptListener"] = calls("the function gets (phase, event), event a"
+    .. " KTPhysicsCollisionEvent; a result of false (or 0, or none) from \"begin\" or \"preSolve\" ignores the"
+    .. " contact:", { { name = "begin" }, { name = "preSolve" }, { name = "postSolve" }, { name = "separate" } })
+local httpEvents = calls("the listener gets one table `{name, request}` (progress adds the byte counts):", {
+    { name = "inprogress", fields = "`{name, dltotal, dlnow, ultotal, ulnow, request}`" },
+    { name = "completed", fields = "`{name, request}`" }, { name = "cancelled", fields = "`{name, request}`" },
+    { name = "failed", fields = "`{name, request}`" } })
+E["KTHTTPRequest.createWithUrl"] = httpEvents
+E["KTNetwork.createHTTPRequest"] = httpEvents
+local editBoxEvents = calls("the handler gets (eventName, editBox):", {
+    { name = "began" }, { name = "changed" }, { name = "return, returnSend, returnDone, returnGo",
+        fields = "by the keyboard's return type" }, { name = "ended" }, { name = "keyboardshow" },
+    { name = "keyboardhide" } })
+E["KTEditBox.registerScriptEditBoxHandler"] = editBoxEvents
+E["KTEditBox.addEditBoxEventListener"] = editBoxEvents
+E["KTSkeleton.registerScriptHandler"] = calls("the handler of an event type gets the skeleton event (an Event"
+    .. " with its type); the types:", { { name = "start" }, { name = "complete" }, { name = "loopComplete" },
+    { name = "fadeIn" }, { name = "fadeOut" }, { name = "fadeInComplete" }, { name = "fadeOutComplete" },
+    { name = "animationFrameEvent" }, { name = "boneFrameEvent" } })
+E["AssetsManager.registerScriptHandler"] = calls("the handler gets one text: \"success\", a progress percent"
+    .. " (\"0\" to \"100\"), or an error:", { { name = "errorCreateFile" }, { name = "errorNetwork" },
+    { name = "errorNoNewVersion" }, { name = "errorUncompress" } })
+E["RVUpdater.registerScriptHandler"] = calls("the handler gets (kind, value):", {
+    { name = "success", fields = "KTString \"success\"" },
+    { name = "state", fields = "KTString: downloadStart, downloadDone, uncompressStart, uncompressDone" },
+    { name = "progress", fields = "KTInteger: the percent" },
+    { name = "error", fields = "KTString: errorCreateFile, errorNetwork, errorUncompress, errorUnknown" } })
+E["DownLoad.create"] = calls("the handler gets one text: a progress percent, then \"ok:<file path>\","
+    .. " \"error:CreateFile\", \"error:Network\", \"error:Uncompress:<reason>\" or \"error:Unknown\".")
+E["KTArmatureAnimation.setMovementEventCallFunc"] = calls("the callback gets (armature, movementType,"
+    .. " movementID): movementType 0 start, 1 complete, 2 loop complete.")
+E["KTArmatureAnimation.setFrameEventCallFunc"] = calls("the callback gets (bone, frameEventName,"
+    .. " originFrameIndex, currentFrameIndex).")
+E["ActionTimeline.setFrameEventCallFunc"] = calls("the callback gets the Frame that was reached.")
 
 ------------------------------------------------------------------ pages
 

@@ -453,6 +453,7 @@ function KTBool:new_local(v) end
 ---@class KTCallFunc : KTActionInstant
 KTCallFunc = {}
 
+---Listener events: the function gets the node that runs the action (nothing when none).
 ---@param handler function
 ---@return KTCallFunc
 function KTCallFunc:create(handler) end
@@ -461,6 +462,7 @@ function KTCallFunc:create(handler) end
 ---@class KTCallFuncN : KTCallFunc
 KTCallFuncN = {}
 
+---Listener events: the function gets the node that runs the action (nothing when none).
 ---@param handler function
 ---@return KTCallFuncN
 function KTCallFuncN:create(handler) end
@@ -2653,6 +2655,7 @@ function KTNotificationCenter:postNotification(name) end
 
 function KTNotificationCenter:purgeNotificationCenter() end
 
+---Listener events: the function gets (name, object): the notification's name and the object posted with it.
 ---@param target KTObject
 ---@param funcID function
 ---@param name string
@@ -3740,6 +3743,7 @@ function KTScheduler:pauseTarget(target) end
 ---@param target KTObject
 function KTScheduler:resumeTarget(target) end
 
+---Listener events: the function gets the elapsed time in seconds since its last call.
 ---@param handler function
 ---@param interval number
 ---@param paused boolean
@@ -4697,6 +4701,7 @@ function KTTextureCache:addETCImage(path) end
 ---@return KTTexture2D
 function KTTextureCache:addImage(path) end
 
+---Listener events: the function gets ("addImageAsync", texture) once the image is loaded (texture nil when it did not load).
 ---@param path string
 ---@param handler function
 function KTTextureCache:addImageAsync(path, handler) end

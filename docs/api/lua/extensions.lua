@@ -15,6 +15,7 @@ function HSV:delete() end
 ---@class KTControl : KTNode
 KTControl = {}
 
+---Listener events: the function gets ("", control) for each event of the mask (controlEvents, the KTControlEvent constants).
 ---@param funID function
 ---@param controlEvents number
 function KTControl:addHandleOfControlEvent(funID, controlEvents) end
@@ -363,6 +364,7 @@ function KTControlUtils:RGBfromHSV(value) end
 ---@class KTEditBox : KTControlButton
 KTEditBox = {}
 
+---Listener events: the handler gets (eventName, editBox):
 ---@param handler function
 function KTEditBox:addEditBoxEventListener(handler) end
 
@@ -392,6 +394,7 @@ function KTEditBox:getText() end
 
 function KTEditBox:openKeyboard() end
 
+---Listener events: the handler gets (eventName, editBox):
 ---@param handler function
 function KTEditBox:registerScriptEditBoxHandler(handler) end
 

@@ -527,6 +527,7 @@ KTPhysicsWorld = {}
 ---@param body KTPhysicsBody
 function KTPhysicsWorld:addBody(body) end
 
+---Listener events: the function gets (phase, event), event a KTPhysicsCollisionEvent; a result of false (or 0, or none) from "begin" or "preSolve" ignores the contact:
 ---@param handler function
 ---@param collisionTypeA number
 ---@param collisionTypeB number

@@ -65,6 +65,7 @@ function KTCameraEyeAction:setStart(x, y, z) end
 ---@class LuaCallFuncInterval : KTActionInterval
 LuaCallFuncInterval = {}
 
+---Listener events: the function gets ("start", node) when the action starts, then (progress, node) on each step, progress from 0 to 1.
 ---@param duration number
 ---@param listener function
 ---@return LuaCallFuncInterval

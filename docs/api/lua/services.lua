@@ -40,6 +40,7 @@ function AssetsManager:new(packageUrl, versionFileUrl, storagePath) end
 ---@return AssetsManager
 function AssetsManager:new_local(packageUrl, versionFileUrl, storagePath) end
 
+---Listener events: the handler gets one text: "success", a progress percent ("0" to "100"), or an error:
 ---@param handler function
 function AssetsManager:registerScriptHandler(handler) end
 
@@ -74,6 +75,7 @@ DownLoad = {}
 ---@param path string
 function DownLoad:addLuaSearchPath(path) end
 
+---Listener events: the handler gets one text: a progress percent, then "ok:<file path>", "error:CreateFile", "error:Network", "error:Uncompress:<reason>" or "error:Unknown".
 ---@param url string
 ---@param storagePath string
 ---@param unzip boolean
@@ -161,6 +163,7 @@ function KTHTTPRequest:addRequestHeader(header) end
 
 function KTHTTPRequest:cancel() end
 
+---Listener events: the listener gets one table `{name, request}` (progress adds the byte counts):
 ---@param listener function
 ---@param url string
 ---@param method? number
@@ -272,6 +275,7 @@ function KTNative:vibrate() end
 ---@class KTNetwork
 KTNetwork = {}
 
+---Listener events: the listener gets one table `{name, request}` (progress adds the byte counts):
 ---@param listener function
 ---@param url string
 ---@param method? number
@@ -361,6 +365,7 @@ function RVUpdater:getResponseHeadersString() end
 ---@return number
 function RVUpdater:getResponseStatusCode() end
 
+---Listener events: the handler gets (kind, value):
 ---@param handler function
 function RVUpdater:registerScriptHandler(handler) end
 

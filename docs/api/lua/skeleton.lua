@@ -601,6 +601,7 @@ function KTSkeleton:gotoAndPlay(animationName, fadeInTime, duration, loop, layer
 ---@return boolean
 function KTSkeleton:hasScriptHandler(eventType) end
 
+---Listener events: the handler of an event type gets the skeleton event (an Event with its type); the types:
 ---@param handler function
 ---@param eventType string
 function KTSkeleton:registerScriptHandler(handler, eventType) end

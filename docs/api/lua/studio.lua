@@ -164,6 +164,7 @@ function ActionTimeline:setCurrentFrame(frameIndex) end
 ---@param duration number
 function ActionTimeline:setDuration(duration) end
 
+---Listener events: the callback gets the Frame that was reached.
 ---@param callback function
 function ActionTimeline:setFrameEventCallFunc(callback) end
 
@@ -656,9 +657,11 @@ function KTArmatureAnimation:resume() end
 ---@param animationData KTAnimationData
 function KTArmatureAnimation:setAnimationData(animationData) end
 
+---Listener events: the callback gets (bone, frameEventName, originFrameIndex, currentFrameIndex).
 ---@param callback function
 function KTArmatureAnimation:setFrameEventCallFunc(callback) end
 
+---Listener events: the callback gets (armature, movementType, movementID): movementType 0 start, 1 complete, 2 loop complete.
 ---@param callback function
 function KTArmatureAnimation:setMovementEventCallFunc(callback) end
 
