@@ -34,6 +34,16 @@ foreach(entry ${binding_modules})
   list(APPEND models "${model}")
 endforeach()
 
+# The native bridge keeps scripts from listing its class methods: a module
+# of the tests' hostile walker lists them (for the walk and for the
+# reference), loaded with package.loadlib. The player exports the Lua API
+# and the engine's symbols to it, so it links nothing.
+add_library(hostile_walker_bridge MODULE "${PROJECT_SOURCE_DIR}/tests/lua/hostile_walker/hostile_walker_bridge.cpp")
+set_target_properties(hostile_walker_bridge PROPERTIES PREFIX "")
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(WALKER_LUA REQUIRED lua5.1)
+target_include_directories(hostile_walker_bridge PRIVATE "${PROJECT_SOURCE_DIR}/lib" ${WALKER_LUA_INCLUDE_DIRS})
+
 # A one-frame game whose main script writes the running state's names.
 set(state_game "${work_dir}/state_game")
 add_custom_command(
@@ -42,11 +52,12 @@ add_custom_command(
   COMMAND "${CMAKE_COMMAND}" -E copy "${tool_dir}/dump_state.lua" "${state_game}/scripts/main.lua"
   COMMAND "${CMAKE_COMMAND}" -E copy "${tool_dir}/registered_state.lua" "${state_game}/scripts/registered_state.lua"
   COMMAND "${CMAKE_COMMAND}" -E env "KITE_API_STATE=${work_dir}/state.lua"
+          "KITE_API_BRIDGE_MODULE=$<TARGET_FILE:hostile_walker_bridge>"
           "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lua/lsan.supp" LP_NUM_THREADS=0
           MESA_SHADER_CACHE_DISABLE=true
           $<TARGET_FILE:kite> --root "${state_game}" --writable "${state_game}/writable" --headless --frames 1
           --screenshot "${state_game}/writable/screenshot.png"
-  DEPENDS kite "${tool_dir}/dump_state.lua" "${tool_dir}/registered_state.lua"
+  DEPENDS kite hostile_walker_bridge "${tool_dir}/dump_state.lua" "${tool_dir}/registered_state.lua"
   COMMENT "Reading what a running state registers for the API reference"
   VERBATIM)
 

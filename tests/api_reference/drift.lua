@@ -1,5 +1,6 @@
 -- The API reference cannot drift: every name a running state registers
--- (walked from _G as the reference's generation walks it) is in the
+-- (walked from _G as the reference's generation walks it, and the native
+-- bridge's class methods) is in the
 -- reference's index, and the index names nothing the state lacks. The
 -- index is the committed one (docs/api/README.md, named by
 -- KITE_API_REFERENCE), so a binding added or removed without refreshing
@@ -21,7 +22,9 @@ end
 file:close()
 testing.check(count > 1000, "the index at " .. index .. " lists " .. count .. " names")
 
-local state = require("registered_state")()
+local bridgeModule = assert(os.getenv("KITE_API_BRIDGE_MODULE"), "KITE_API_BRIDGE_MODULE is not set")
+local listBridgeMethods = assert(package.loadlib(bridgeModule, "luaopen_hostile_walker_bridge"))
+local state = require("registered_state")(listBridgeMethods())
 
 local function report(list, what)
     table.sort(list)

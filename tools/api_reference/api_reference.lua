@@ -18,7 +18,7 @@ local state = dofile(stateFile)
 local hand = dofile(toolDir .. "/hand_written.lua")
 
 local format, concat, insert, sort = string.format, table.concat, table.insert, table.sort
-local parseSignature
+local parseSignature, bridgeLines
 
 ------------------------------------------------------------------- pages
 
@@ -206,7 +206,7 @@ for _, class in pairs(classes) do
     class.byConstant = byName(class.model and class.model.constants)
 end
 
-local roots = { functions = {}, constants = {}, variables = {} }
+local bridgeMethods = {} -- the native bridge's class methods, in path order
 
 for _, path in ipairs(sortedPaths()) do
     local entry = state[path]
@@ -237,6 +237,8 @@ for _, path in ipairs(sortedPaths()) do
             item.page = (declaredRoots[name] and declaredRoots[name].page) or handPage(path)
             insert(pageOf[item.page].constants, item)
         end
+    elseif entry.kind == "bridge" then
+        insert(bridgeMethods, entry)
     elseif entry.kind == "field" or entry.kind == "variable" or entry.kind == "object" then
         counts.fields = counts.fields + 1
         local declared = owner and owner.byVariable and owner.byVariable[name]
@@ -508,6 +510,35 @@ local function writeFile(path, lines)
     f:close()
 end
 
+-- The argument a bridge method takes, by its selector's colons.
+local function bridgeArgument(selector)
+    local _, colons = string.gsub(selector, ":", "")
+    if colons == 0 then
+        return "nil"
+    elseif colons == 1 then
+        return "a table with string keys"
+    end
+    return format("a sequence of %d values", colons)
+end
+
+local BRIDGE_PAGE = "bridge"
+local BRIDGE_ANCHOR = "class-methods-reached-through-the-bridge"
+
+bridgeLines = function(out)
+    insert(out, "")
+    insert(out, "## Class methods reached through the bridge")
+    insert(out, "")
+    insert(out, "Every class method native code registers with the bridge (the game client layer, the native"
+        .. " services' kits, the edit boxes), as the running engine holds them: call"
+        .. " `KTLuaObjcBridge.callStaticMethod(className, selector, argument)` with the argument shown.")
+    insert(out, "")
+    insert(out, "| class | selector | argument |")
+    insert(out, "|---|---|---|")
+    for _, m in ipairs(bridgeMethods) do
+        insert(out, "| `" .. m.class .. "` | `" .. m.selector .. "` | " .. bridgeArgument(m.selector) .. " |")
+    end
+end
+
 local function pageLines(page)
     local out = { HEADER, "", "# " .. page.title, "" }
     insert(out, hand.introductions[page.id] or "")
@@ -555,6 +586,9 @@ local function pageLines(page)
         else
             moduleLines(out, e.module)
         end
+    end
+    if page.id == BRIDGE_PAGE then
+        bridgeLines(out)
     end
     return out
 end
@@ -743,8 +777,10 @@ local function indexLines()
     local out = { HEADER, "", "# Script API reference", "" }
     insert(out, hand.introductions.index)
     insert(out, "")
-    insert(out, format("%d modules, %d classes, %d functions, %d fields and values, %d constants.",
-        #PAGES, counts.classes + counts.modules, counts.functions, counts.fields, counts.constants))
+    insert(out, format("%d pages; %d classes and %d tables of functions; %d functions, %d fields and values,"
+        .. " %d constants; %d class methods reached through the native bridge. Names starting with"
+        .. " `bridge:` are those bridge methods (class/selector).", #PAGES, counts.classes, counts.modules,
+        counts.functions, counts.fields, counts.constants, #bridgeMethods))
     insert(out, "")
     insert(out, "## Pages")
     insert(out, "")
@@ -764,8 +800,11 @@ local function indexLines()
             local root = declaredRoots[path]
             page = root and root.page or handPage(path)
         end
-        local target = owner and (owner.path or path) or "root-names"
-        insert(names, "- `" .. path .. "` ([" .. page .. "](" .. pageLink(page, target) .. "))")
+        local link = pageLink(page, owner and (owner.path or path) or "root-names")
+        if state[path].kind == "bridge" then
+            page, link = BRIDGE_PAGE, BRIDGE_PAGE .. ".md#" .. BRIDGE_ANCHOR
+        end
+        insert(names, "- `" .. path .. "` ([" .. page .. "](" .. link .. "))")
     end
     for _, l in ipairs(names) do
         insert(out, l)
@@ -797,6 +836,6 @@ for _, page in ipairs(PAGES) do
 end
 writeFile(outDir .. "/README.md", indexLines())
 io.stderr:write(format("api reference: %d pages, %d classes, %d modules, %d functions (%d without declared arguments),"
-    .. " %d fields and values, %d constants; %d declared names not registered in a running state\n",
+    .. " %d fields and values, %d constants, %d bridge methods; %d declared names not registered in a running state\n",
     #PAGES, counts.classes, counts.modules, counts.functions, counts.undeclared, counts.fields, counts.constants,
-    counts.dropped))
+    #bridgeMethods, counts.dropped))

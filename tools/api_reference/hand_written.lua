@@ -264,6 +264,14 @@ local introductions = {
         .. " string.unpack are the engine's own; cjson, zlib, socket (with ltn12, mime, mbox) and lfs are the"
         .. " Debian Lua modules, preloaded: `require(\"cjson\")` and so on, documented by their authors.",
     runtime = "The binding runtime's helpers and the root names no module page holds.",
+    game_client = "The game client layer's labels. Its connection to the game server (GSClient), voice"
+        .. " messages (AMRClient), device utilities (Utils) and the native kits are reached through the native"
+        .. " bridge: [bridge.md](bridge.md#class-methods-reached-through-the-bridge) lists every class method.",
+    bridge = "The native class-method bridge. A selector without a colon takes no argument (pass nil), one"
+        .. " ending in a single colon takes one table with string keys, one with several colons a sequence of"
+        .. " that many values. Lua functions in the argument reach native code as ids it calls back; the"
+        .. " result is (true, value) or (false, code), code -1 invalid parameters, -2 class not found, -3 method"
+        .. " not found, -4 an exception in the method, -5 a bad method signature.",
 }
 
 return { signatures = S, events = E, pages = pages, summaries = summaries, introductions = introductions }

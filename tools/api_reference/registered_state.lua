@@ -9,7 +9,7 @@
 -- to the packages' declarations) and by its drift test (which compares the
 -- reference's names with it).
 --
--- local state = dofile("registered_state.lua")() returns
+-- local state = require("registered_state")(bridgeMethods) returns
 --   { names = { [path] = entry }, order = { path... } }
 -- where a path is "Name", "Class.member", "module.member" or
 -- "module.Class.member" and an entry is
@@ -20,6 +20,10 @@
 --   { kind = "variable" }                    (a root variable)
 --   { kind = "module" }                      (a plain table of functions)
 --   { kind = "object" }                      (a userdata value)
+--   { kind = "bridge", class = c, selector = s }
+-- bridgeMethods, when given, is the native bridge's registry as a sequence
+-- of {class name, selector} pairs (the bridge keeps scripts from listing
+-- it; tests load a module that does): each is the path "bridge:c/s".
 
 local STANDARD = {
     _G = "", _VERSION = "", assert = "", collectgarbage = "", dofile = "", error = "", gcinfo = "",
@@ -86,7 +90,7 @@ local function sortedKeys(t)
     return keys
 end
 
-return function()
+return function(bridgeMethods)
     local names, order = {}, {}
     local typePaths = {} -- registered type name -> class path
     local seen = {}
@@ -203,6 +207,9 @@ return function()
         if type(module) == "table" and not seen[module] and not HARNESS[name] then
             walkTable(name, module, {})
         end
+    end
+    for _, method in ipairs(bridgeMethods or {}) do
+        add("bridge:" .. method[1] .. "/" .. method[2], { kind = "bridge", class = method[1], selector = method[2] })
     end
     for _, entry in pairs(names) do
         if entry.kind == "class" and entry.baseType then
