@@ -311,7 +311,7 @@ end
 local function resultText(variant)
     local parts = {}
     for _, r in ipairs(variant.results) do
-        insert(parts, r.lua .. (r.name and (" " .. r.name) or ""))
+        insert(parts, r.lua .. (r.name and (" " .. identifier(r.name, 1)) or ""))
     end
     return #parts > 0 and (" → " .. concat(parts, ", ")) or ""
 end

@@ -77,13 +77,11 @@ local function cTypeText(decl)
 	return trim(text)
 end
 
--- A parameter whose value also comes back as a result (tolua++ returns
--- basic values passed by pointer or reference that are not const).
+-- A parameter whose value also comes back as a result: the parser marks
+-- basic values passed by pointer or reference that are not const (ret).
 local function isOutParameter(decl)
 	local basic = isbasic(plainType(decl.type))
-	return (decl.ptr == "*" or decl.ptr == "&") and basic ~= nil and basic ~= "state"
-		and basic ~= "userdata" and not string.find(decl.type, "^%s*const%s")
-		and plainType(decl.type) ~= "char"
+	return (decl.ret == "*" or decl.ret == "&") and basic ~= nil and basic ~= "state" and basic ~= "userdata"
 end
 
 local function parameters(f)

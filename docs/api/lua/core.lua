@@ -476,16 +476,25 @@ function KTCamera:delete() end
 ---@param centerX number
 ---@param centerY number
 ---@param centerZ number
+---@return number centerX
+---@return number centerY
+---@return number centerZ
 function KTCamera:getCenterXYZ(centerX, centerY, centerZ) end
 
 ---@param eyeX number
 ---@param eyeY number
 ---@param eyeZ number
+---@return number eyeX
+---@return number eyeY
+---@return number eyeZ
 function KTCamera:getEyeXYZ(eyeX, eyeY, eyeZ) end
 
 ---@param upX number
 ---@param upY number
 ---@param upZ number
+---@return number upX
+---@return number upY
+---@return number upZ
 function KTCamera:getUpXYZ(upX, upY, upZ) end
 
 ---@return number
@@ -2388,6 +2397,8 @@ function KTNode:getParent() end
 
 ---@param x? number
 ---@param y? number
+---@return number x
+---@return number y
 function KTNode:getPosition(x, y) end
 
 ---@return KTPoint
@@ -2716,6 +2727,9 @@ function KTOrbitCamera:create(t, radius, deltaRadius, angleZ, deltaAngleZ, angle
 ---@param newRadius number
 ---@param zenith number
 ---@param azimuth number
+---@return number newRadius
+---@return number zenith
+---@return number azimuth
 function KTOrbitCamera:sphericalRadius(newRadius, zenith, azimuth) end
 
 ---Curls the target like a page turned from its bottom-right corner: the grid is wrapped round a cone whose apex slides down as time goes on.
@@ -5652,6 +5666,8 @@ function ktpLerp(a, b, alpha) end
 ---@param s number
 ---@param t number
 ---@return boolean
+---@return number s
+---@return number t
 function ktpLineIntersect(p1, p2, p3, p4, s, t) end
 
 ---@param v1 KTPoint

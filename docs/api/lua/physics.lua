@@ -169,6 +169,8 @@ function KTPhysicsBody:getElasticity() end
 
 ---@param x? number
 ---@param y? number
+---@return number x
+---@return number y
 function KTPhysicsBody:getForce(x, y) end
 
 ---@return number
@@ -192,6 +194,8 @@ function KTPhysicsBody:getNode() end
 
 ---@param x? number
 ---@param y? number
+---@return number x
+---@return number y
 function KTPhysicsBody:getPosition(x, y) end
 
 ---@return number
@@ -211,6 +215,8 @@ function KTPhysicsBody:getTorque() end
 
 ---@param x? number
 ---@param y? number
+---@return number x
+---@return number y
 function KTPhysicsBody:getVelocity(x, y) end
 
 ---@return number
@@ -356,17 +362,23 @@ function KTPhysicsCollisionEvent:getFriction() end
 ---@param index number
 ---@param x number
 ---@param y number
+---@return number x
+---@return number y
 ---@overload fun(self: KTPhysicsCollisionEvent, index: number): KTPoint
 function KTPhysicsCollisionEvent:getNormal(index, x, y) end
 
 ---@param index number
 ---@param x number
 ---@param y number
+---@return number x
+---@return number y
 ---@overload fun(self: KTPhysicsCollisionEvent, index: number): KTPoint
 function KTPhysicsCollisionEvent:getPoint(index, x, y) end
 
 ---@param x number
 ---@param y number
+---@return number x
+---@return number y
 ---@overload fun(self: KTPhysicsCollisionEvent): KTPoint
 function KTPhysicsCollisionEvent:getSurfaceVelocities(x, y) end
 
@@ -487,6 +499,8 @@ function KTPhysicsVector:equal(other) end
 
 ---@param x? number
 ---@param y? number
+---@return number x
+---@return number y
 function KTPhysicsVector:getValue(x, y) end
 
 ---@return number
@@ -573,6 +587,8 @@ function KTPhysicsWorld:getDamping() end
 
 ---@param x? number
 ---@param y? number
+---@return number x
+---@return number y
 function KTPhysicsWorld:getGravity(x, y) end
 
 ---@return number

@@ -25,6 +25,7 @@ function Animation:dispose() end
 
 ---@param animationName string
 ---@return AnimationData
+---@return string animationName
 function Animation:getAnimationData(animationName) end
 
 ---@return boolean
@@ -103,6 +104,7 @@ AnimationData = {}
 
 ---@param timeline TransformTimeline
 ---@param timelineName string
+---@return string timelineName
 function AnimationData:addTimeline(timeline, timelineName) end
 
 function AnimationData:delete() end
@@ -111,6 +113,7 @@ function AnimationData:dispose() end
 
 ---@param timelineName string
 ---@return TransformTimeline
+---@return string timelineName
 function AnimationData:getTimeline(timelineName) end
 
 ---@return AnimationData
@@ -144,9 +147,11 @@ AnimationState = {}
 ---@param timelineName string
 ---@param type? number
 ---@param recursive? boolean
+---@return string timelineName
 function AnimationState:addMixingTransform(timelineName, type, recursive) end
 
 ---@param timelineName string
+---@return string timelineName
 function AnimationState:addTimelineState(timelineName) end
 
 ---@param passedTime number
@@ -200,6 +205,7 @@ function AnimationState:getLoopCount() end
 
 ---@param timelineName string
 ---@return number
+---@return string timelineName
 function AnimationState:getMixingTransform(timelineName) end
 
 ---@return number
@@ -212,10 +218,12 @@ function AnimationState:play() end
 
 ---@param timelineName string
 ---@param recursive? boolean
+---@return string timelineName
 ---@overload fun(self: AnimationState)
 function AnimationState:removeMixingTransform(timelineName, recursive) end
 
 ---@param timelineName string
+---@return string timelineName
 function AnimationState:removeTimelineState(timelineName) end
 
 ---@param animationState AnimationState
@@ -450,10 +458,12 @@ FrameEvent = {}
 
 ---@param type string
 ---@return FrameEvent
+---@return string type
 function FrameEvent:new(type) end
 
 ---@param type string
 ---@return FrameEvent
+---@return string type
 function FrameEvent:new_local(type) end
 
 ---An image display of a skeleton: a node that draws one quad of a shared texture atlas (one quad per region, see skeleton::KTDBTextureAtlas), coloured by the "u_color" uniform.
@@ -496,6 +506,10 @@ function KTDBManager:getInstance() end
 ---@param textureFile string
 ---@param skeletonName string
 ---@param textureAtlasName string
+---@return string skeletonFile
+---@return string textureFile
+---@return string skeletonName
+---@return string textureAtlasName
 function KTDBManager:loadData(skeletonFile, textureFile, skeletonName, textureAtlasName) end
 
 ---@param skeletonFile string
@@ -503,22 +517,34 @@ function KTDBManager:loadData(skeletonFile, textureFile, skeletonName, textureAt
 ---@param skeletonName string
 ---@param textureAtlasName string
 ---@param handler function
+---@return string skeletonFile
+---@return string textureFile
+---@return string skeletonName
+---@return string textureAtlasName
 function KTDBManager:loadDataAsync(skeletonFile, textureFile, skeletonName, textureAtlasName, handler) end
 
 ---@param dir string
 ---@param skeletonName string
 ---@param textureAtlasName string
+---@return string dir
+---@return string skeletonName
+---@return string textureAtlasName
 function KTDBManager:loadDataByDir(dir, skeletonName, textureAtlasName) end
 
 ---@param dir string
 ---@param skeletonName string
 ---@param textureAtlasName string
 ---@param handler function
+---@return string dir
+---@return string skeletonName
+---@return string textureAtlasName
 function KTDBManager:loadDataByDirAsync(dir, skeletonName, textureAtlasName, handler) end
 
 ---@param skeletonName string
 ---@param textureAtlasName string
----@overload fun(self: KTDBManager, skeletonName: string)
+---@return string skeletonName
+---@return string textureAtlasName
+---@overload fun(self: KTDBManager, skeletonName: string): string
 function KTDBManager:unloadData(skeletonName, textureAtlasName) end
 
 ---The scene-graph node through which scripts play a skeleton: owns one armature, shows its display node as its only child, advances it every frame and forwards its events to Lua handlers (one per event type).
@@ -536,10 +562,16 @@ function KTSkeleton:create(armature) end
 ---@param textureAtlasName string
 ---@param skinName string
 ---@return KTSkeleton
----@overload fun(self: KTSkeleton, dir: string, armatureName: string, animationName: string, skeletonName: string, textureAtlasName: string): KTSkeleton
----@overload fun(self: KTSkeleton, dir: string, armatureName: string, animationName: string, skeletonName: string): KTSkeleton
----@overload fun(self: KTSkeleton, dir: string, armatureName: string, animationName: string): KTSkeleton
----@overload fun(self: KTSkeleton, dir: string, armatureName: string): KTSkeleton
+---@return string dir
+---@return string armatureName
+---@return string animationName
+---@return string skeletonName
+---@return string textureAtlasName
+---@return string skinName
+---@overload fun(self: KTSkeleton, dir: string, armatureName: string, animationName: string, skeletonName: string, textureAtlasName: string): KTSkeleton, string, string, string, string, string
+---@overload fun(self: KTSkeleton, dir: string, armatureName: string, animationName: string, skeletonName: string): KTSkeleton, string, string, string, string
+---@overload fun(self: KTSkeleton, dir: string, armatureName: string, animationName: string): KTSkeleton, string, string, string
+---@overload fun(self: KTSkeleton, dir: string, armatureName: string): KTSkeleton, string, string
 function KTSkeleton:createByDir(dir, armatureName, animationName, skeletonName, textureAtlasName, skinName) end
 
 ---@param skeletonFile string
@@ -550,10 +582,17 @@ function KTSkeleton:createByDir(dir, armatureName, animationName, skeletonName, 
 ---@param textureAtlasName string
 ---@param skinName string
 ---@return KTSkeleton
----@overload fun(self: KTSkeleton, skeletonFile: string, textureFile: string, armatureName: string, animationName: string, skeletonName: string, textureAtlasName: string): KTSkeleton
----@overload fun(self: KTSkeleton, skeletonFile: string, textureFile: string, armatureName: string, animationName: string, skeletonName: string): KTSkeleton
----@overload fun(self: KTSkeleton, skeletonFile: string, textureFile: string, armatureName: string, animationName: string): KTSkeleton
----@overload fun(self: KTSkeleton, skeletonFile: string, textureFile: string, armatureName: string): KTSkeleton
+---@return string skeletonFile
+---@return string textureFile
+---@return string armatureName
+---@return string animationName
+---@return string skeletonName
+---@return string textureAtlasName
+---@return string skinName
+---@overload fun(self: KTSkeleton, skeletonFile: string, textureFile: string, armatureName: string, animationName: string, skeletonName: string, textureAtlasName: string): KTSkeleton, string, string, string, string, string, string
+---@overload fun(self: KTSkeleton, skeletonFile: string, textureFile: string, armatureName: string, animationName: string, skeletonName: string): KTSkeleton, string, string, string, string, string
+---@overload fun(self: KTSkeleton, skeletonFile: string, textureFile: string, armatureName: string, animationName: string): KTSkeleton, string, string, string, string
+---@overload fun(self: KTSkeleton, skeletonFile: string, textureFile: string, armatureName: string): KTSkeleton, string, string, string
 function KTSkeleton:createByFiles(skeletonFile, textureFile, armatureName, animationName, skeletonName, textureAtlasName, skinName) end
 
 ---@param armatureName string
@@ -562,10 +601,15 @@ function KTSkeleton:createByFiles(skeletonFile, textureFile, armatureName, anima
 ---@param textureAtlasName string
 ---@param skinName string
 ---@return KTSkeleton
----@overload fun(self: KTSkeleton, armatureName: string, animationName: string, skeletonName: string, textureAtlasName: string): KTSkeleton
----@overload fun(self: KTSkeleton, armatureName: string, animationName: string, skeletonName: string): KTSkeleton
----@overload fun(self: KTSkeleton, armatureName: string, animationName: string): KTSkeleton
----@overload fun(self: KTSkeleton, armatureName: string): KTSkeleton
+---@return string armatureName
+---@return string animationName
+---@return string skeletonName
+---@return string textureAtlasName
+---@return string skinName
+---@overload fun(self: KTSkeleton, armatureName: string, animationName: string, skeletonName: string, textureAtlasName: string): KTSkeleton, string, string, string, string
+---@overload fun(self: KTSkeleton, armatureName: string, animationName: string, skeletonName: string): KTSkeleton, string, string, string
+---@overload fun(self: KTSkeleton, armatureName: string, animationName: string): KTSkeleton, string, string
+---@overload fun(self: KTSkeleton, armatureName: string): KTSkeleton, string
 function KTSkeleton:createByName(armatureName, animationName, skeletonName, textureAtlasName, skinName) end
 
 ---@return Animation
@@ -599,6 +643,7 @@ function KTSkeleton:gotoAndPlay(animationName, fadeInTime, duration, loop, layer
 
 ---@param eventType string
 ---@return boolean
+---@return string eventType
 function KTSkeleton:hasScriptHandler(eventType) end
 
 ---Listener events: the handler of an event type gets the skeleton event (an Event with its type); the types:
@@ -663,6 +708,7 @@ function Slot:new_local(displayBridge) end
 function Slot:setArmature(armature) end
 
 ---@param blendMode string
+---@return string blendMode
 function Slot:setBlendMode(blendMode) end
 
 ---@param childArmature Armature

@@ -183,6 +183,7 @@ ActionTimelineCache = {}
 
 ---@param fileName string
 ---@return ActionTimeline
+---@return string fileName
 function ActionTimelineCache:createAction(fileName) end
 
 function ActionTimelineCache:delete() end
@@ -197,15 +198,19 @@ function ActionTimelineCache:init() end
 ---@param fileName string
 ---@param content string
 ---@return ActionTimeline
+---@return string fileName
+---@return string content
 function ActionTimelineCache:loadAnimationActionWithContent(fileName, content) end
 
 ---@param fileName string
 ---@return ActionTimeline
+---@return string fileName
 function ActionTimelineCache:loadAnimationActionWithFile(fileName) end
 
 function ActionTimelineCache:purge() end
 
 ---@param fileName string
+---@return string fileName
 function ActionTimelineCache:removeAction(fileName) end
 
 ---The push button: one of three images (normal, pressed, disabled) with a system-font title centred on it.
@@ -308,6 +313,7 @@ function Button:setTitleFontName(fontName) end
 function Button:setTitleFontSize(size) end
 
 ---@param text string
+---@return string text
 function Button:setTitleText(text) end
 
 ---The two-state toggle: a background box with a cross on top, which a completed tap switches; one listener hears whether the box became selected or unselected (after the touch listener's TOUCH_EVENT_ENDED).
@@ -1280,12 +1286,14 @@ function Label:new_local() end
 function Label:setAnchorPoint(anchor) end
 
 ---@param name string
+---@return string name
 function Label:setFontName(name) end
 
 ---@param size number
 function Label:setFontSize(size) end
 
 ---@param text string
+---@return string text
 function Label:setText(text) end
 
 ---@param size KTSize
@@ -1335,9 +1343,13 @@ function LabelAtlas:setAnchorPoint(anchor) end
 ---@param itemWidth number
 ---@param itemHeight number
 ---@param startCharMap string
+---@return string stringValue
+---@return string charMapFile
+---@return string startCharMap
 function LabelAtlas:setProperty(stringValue, charMapFile, itemWidth, itemHeight, startCharMap) end
 
 ---@param value string
+---@return string value
 function LabelAtlas:setStringValue(value) end
 
 ---Text in a bitmap font.
@@ -1681,6 +1693,7 @@ NodeReader = {}
 
 ---@param fileName string
 ---@return KTNode
+---@return string fileName
 function NodeReader:createNode(fileName) end
 
 function NodeReader:delete() end
@@ -1700,10 +1713,12 @@ function NodeReader:isRecordJsonPath() end
 
 ---@param content string
 ---@return KTNode
+---@return string content
 function NodeReader:loadNodeWithContent(content) end
 
 ---@param fileName string
 ---@return KTNode
+---@return string fileName
 function NodeReader:loadNodeWithFile(fileName) end
 
 ---@return NodeReader
@@ -2351,6 +2366,7 @@ function TextField:setDeleteBackward(deleteBackward) end
 function TextField:setDetachWithIME(detach) end
 
 ---@param name string
+---@return string name
 function TextField:setFontName(name) end
 
 ---@param size number
@@ -2372,9 +2388,11 @@ function TextField:setPasswordEnabled(enable) end
 function TextField:setPasswordStyleText(styleText) end
 
 ---@param value string
+---@return string value
 function TextField:setPlaceHolder(value) end
 
 ---@param text string
+---@return string text
 function TextField:setText(text) end
 
 ---@param size KTSize
