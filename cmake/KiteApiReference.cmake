@@ -26,9 +26,11 @@ foreach(entry ${binding_modules})
     OUTPUT "${model}"
     COMMAND "${CMAKE_COMMAND}" -E make_directory "${work_dir}/models"
     COMMAND "${KITE_TOLUA_GENERATOR}" -L "${tool_dir}/model_hook.lua" -E "conventions=${KITE_BINDING_HOOK}"
-            -E "source_root=${PROJECT_SOURCE_DIR}/lib" -n "${module}" -o "${model}" "${package}"
+            -E "source_root=${PROJECT_SOURCE_DIR}/lib" -E "depfile=${model}.d" -E "target=${model}"
+            -n "${module}" -o "${model}" "${package}"
     WORKING_DIRECTORY "${package_dir}"
     DEPENDS ${packages} "${tool_dir}/model_hook.lua" "${KITE_BINDING_HOOK}"
+    DEPFILE "${model}.d"
     COMMENT "Reading binding module ${module} for the API reference"
     VERBATIM)
   list(APPEND models "${model}")

@@ -7,7 +7,9 @@
 -- fields and constants, its root functions, variables and constants.
 --
 -- usage: tolua++5.1 -L model_hook.lua -E conventions=<conventions hook>
---        -E source_root=<lib folder> -n <module> -o <model file> <module .pkg>
+--        -E source_root=<lib folder> [-E depfile=<file> -E target=<model file>]
+--        -n <module> -o <model file> <module .pkg>
+-- The dependency file names the engine headers whose summaries were read.
 
 dofile(_extra_parameters.conventions)
 
@@ -179,8 +181,15 @@ local function commentBefore(text, at)
 	return block
 end
 
+-- The headers read, for the build's dependency file.
+local headersRead = {}
+
 local function headerSummary(className, headerPath)
-	local text = readFile(_extra_parameters.source_root .. "/" .. headerPath)
+	local path = _extra_parameters.source_root .. "/" .. headerPath
+	local text = readFile(path)
+	if text then
+		headersRead[path] = true
+	end
 	if not text then
 		return nil
 	end
@@ -324,4 +333,15 @@ function classPackage:register()
 	local out = { "-- The registrations of binding module " .. self.name .. ", read by tolua++ (generated).\nreturn " }
 	serialise(model, "", out)
 	write(table.concat(out) .. "\n")
+	-- A header's comment changes the summary: the build reruns this then.
+	if _extra_parameters.depfile then
+		local headers = {}
+		for path in pairs(headersRead) do
+			table.insert(headers, path)
+		end
+		table.sort(headers)
+		local f = assert(io.open(_extra_parameters.depfile, "w"))
+		f:write(_extra_parameters.target, ": ", table.concat(headers, " \\\n "), "\n")
+		f:close()
+	end
 end
