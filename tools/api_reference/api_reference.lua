@@ -341,8 +341,9 @@ local function isMethod(item, owner)
     return owner ~= nil and item.name ~= "new" and item.name ~= "new_local" and item.name ~= "create"
 end
 
+-- The anchor a Markdown renderer gives a heading.
 local function anchor(text)
-    return (string.gsub(string.lower(text), "[^%w_%-]", ""))
+    return (string.gsub(string.gsub(string.lower(text), " ", "-"), "[^%w_%-]", ""))
 end
 
 local function pageLink(page, path)
