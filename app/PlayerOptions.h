@@ -59,7 +59,11 @@ struct PlayerOptions
         "     frame chosen with --screenshot-at could not be saved (or the run\n"
         "     ended before drawing it)\n"
         "  2  bad arguments, no game folder at GAME_DIR, or an input file that\n"
-        "     cannot be read or has a malformed line (named in the message)\n";
+        "     cannot be read or has a malformed line (named in the message)\n"
+        "\n"
+        "The guide to writing a game is docs/scripting.md in the Kite repository\n"
+        "(the other chapters beside it); the script API reference is docs/api/,\n"
+        "and the example games are in examples/.\n";
 
     /// The game folder (the bundle); the repository's demo folder by default.
     std::string root = KITE_DEFAULT_ROOT;

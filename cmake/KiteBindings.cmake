@@ -38,4 +38,6 @@ function(kite_generated_bindings)
     COMMENT "Generating Lua bindings ${K_NAME}"
     VERBATIM)
   target_sources(${K_TARGET} PRIVATE ${outputs})
+  # The API reference reads every module's packages the same way.
+  set_property(GLOBAL APPEND PROPERTY KITE_BINDING_MODULES "${K_NAME}|${K_PACKAGE}")
 endfunction()

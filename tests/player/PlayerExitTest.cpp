@@ -197,7 +197,7 @@ TEST(PlayerExit, HelpExplainsTheDefaultsAndTheExitStatus)
     const PlayerResult result = runPlayer({"--help"}, scratch.file("output.txt"));
     EXPECT_EQ(0, result.status);
     for (const char* text : {"--timeout SECONDS", "default: 300 headless", "screenshot.png in", "fixed step",
-                             "Exit status:", "  2  bad arguments"})
+                             "Exit status:", "  2  bad arguments", "docs/scripting.md", "docs/api/"})
         EXPECT_NE(std::string::npos, result.output.find(text)) << text;
     EXPECT_EQ(2, runPlayer({"--frames", "many"}, scratch.file("output.txt")).status);
 }

@@ -1,7 +1,8 @@
-// A Lua C module for the hostile walker alone: the native bridge's class
-// methods, as a sequence of {class name, selector} pairs, so that the walk
-// calls each through KTLuaObjcBridge.callStaticMethod. Games get no such
-// list; the walker loads this module with package.loadlib. It links nothing:
+// A Lua C module for the hostile walker and the API reference alone: the
+// native bridge's class methods, as a sequence of {class name, selector}
+// pairs, so that the walk calls each through KTLuaObjcBridge.callStaticMethod
+// and the reference lists each. Games get no such list; the walker and the
+// reference's build step load this module with package.loadlib. It links nothing:
 // the player exports the Lua API and the engine's symbols to the modules it
 // loads.
 
