@@ -53,4 +53,4 @@ function KTLuaLoadChunksFromZIP(path) end
 ---@return table
 function KTLuaStackSnapshot() end
 
-__LUA_STARTUP_FILE__ = "/work/wt/h55api/build/test/api_reference/state_game/scripts/main.lua"
+__LUA_STARTUP_FILE__ = "/path/to/game/scripts/main.lua"
