@@ -21,8 +21,10 @@ seconds=$1 game=$(realpath "$2") out=$(realpath -m "$3") bridge=$(realpath "$4")
 shift 5
 seeds=("$@")
 
-# Time for the last frame, the clean-up and the leak check after the walk.
-grace=25
+# Time for the last frames, the clean-up and the leak check after the walk:
+# on a loaded machine (the suite runs in parallel) a frame of calls alone
+# can take seconds.
+grace=45
 deadline=$(($(date +%s) + seconds))
 calls=${KITE_WALK_CALLS:-1000000000}
 sanitizer='ERROR: [A-Za-z]*Sanitizer|runtime error:|terminate called|Assertion'

@@ -11,6 +11,7 @@
 #include "kite/core/platform/ios/KTCommon.h"
 #include "kite/scripting/lua/KTLuaAllocator.h"
 #include "kite/scripting/lua/KTLuaBridge.h"
+#include "kite/scripting/lua/KTLuaCheckedLibrary.h"
 #include "kite/scripting/lua/KTLuaObjcBridge.h"
 #include "kite/scripting/lua/LuaWebSocket.h"
 #include "kite/scripting/lua/bindings/LuaKite.h"
@@ -214,6 +215,7 @@ bool KTLuaStack::init()
     }
     stateMap()[m_luaState] = this;
     luaL_openlibs(m_luaState);
+    KTLuaCheckedLibrary::open(m_luaState);
     // Both stay in the registry for the state's life: the name is never
     // collected (so never hashed again) and the handler is made once.
     lua_pushstring(m_luaState, kTracebackGlobal);

@@ -152,7 +152,7 @@ int pushNewSocket(lua_State* L, const std::string& url, const std::vector<std::s
 {
     auto* socket = new LuaWebSocket();
     socket->init(*socket, url, protocols);
-    tolua_pushusertype(L, socket, "WebSocket");
+    toluafix_pushusertype(L, socket, "WebSocket");
     tolua_register_gc(L, lua_gettop(L));
     return 1;
 }

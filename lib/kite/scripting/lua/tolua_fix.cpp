@@ -215,7 +215,8 @@ int tolua_isnull(lua_State* L)
 }
 
 // ---- Checked tolua functions: the stock ones trust their arguments.
-// Each calls the stock function (upvalue 1) once its arguments are right.
+// Each calls the stock function (upvalue 1) once its arguments are right,
+// or does its work itself.
 
 int callStock(lua_State* L, int results)
 {
@@ -274,7 +275,9 @@ int checkedCast(lua_State* L)
         lua_pushnil(L);
         return 1;
     }
-    return callStock(L, 1);
+    // The stock cast pushes with the stock push, which trusts the class's box.
+    toluafix_pushusertype(L, address, type);
+    return 1;
 }
 
 // ---- Collection. The stock __gc of a class trusts its argument and calls
@@ -635,30 +638,31 @@ int toluafix_remove_ccobject_by_refid(lua_State* L, int refid)
     return 0;
 }
 
-void tolua_pushusertype_and_addtoroot(lua_State* L, void* value, const char* type)
+void toluafix_pushusertype(lua_State* L, void* value, const char* type)
 {
-    if (value == nullptr) {
-        lua_pushnil(L);
-        return;
-    }
     luaL_getmetatable(L, type); // mt
-    if (lua_isnil(L, -1)) {
+    if (value == nullptr || !lua_istable(L, -1)) {
         lua_pop(L, 1);
+        lua_pushnil(L);
         return;
     }
     const int mt = lua_gettop(L);
     pushUbox(L, mt); // mt ubox
-    lua_pushlightuserdata(L, value);
-    lua_rawget(L, -2); // mt ubox ud|nil
-
-    if (!lua_isnil(L, -1)) {
-        if (userdataIsA(L, -1, type)) {
-            lua_replace(L, mt);
-            lua_settop(L, mt);
-            return;
+    // Only the debug library reaches the shared box: without it, the value
+    // goes unboxed (a later push makes another userdata for it).
+    const bool boxed = lua_istable(L, -1);
+    if (boxed) {
+        lua_pushlightuserdata(L, value);
+        lua_rawget(L, -2); // mt ubox ud|nil
+    } else {
+        lua_pushnil(L);
+    }
+    if (lua_type(L, -1) == LUA_TUSERDATA) {
+        // A userdata of a base class takes the more derived class.
+        if (!userdataIsA(L, -1, type)) {
+            lua_pushvalue(L, mt);
+            lua_setmetatable(L, -2);
         }
-        lua_pushvalue(L, mt);
-        lua_setmetatable(L, -2);
     } else {
         lua_pop(L, 1);
         void** block = static_cast<void**>(lua_newuserdata(L, sizeof(void*)));
@@ -667,18 +671,27 @@ void tolua_pushusertype_and_addtoroot(lua_State* L, void* value, const char* typ
         lua_setmetatable(L, -2);
         lua_pushvalue(L, LUA_REGISTRYINDEX);
         lua_setfenv(L, -2);
-        lua_pushlightuserdata(L, value);
-        lua_pushvalue(L, -2);
-        lua_rawset(L, -4); // ubox[value] = ud
+        if (boxed) {
+            lua_pushlightuserdata(L, value);
+            lua_pushvalue(L, -2);
+            lua_rawset(L, -4); // ubox[value] = ud
+        }
     }
-    // mt ubox ud: the value root keeps the userdata alive.
+    lua_replace(L, mt);
+    lua_settop(L, mt);
+}
+
+void tolua_pushusertype_and_addtoroot(lua_State* L, void* value, const char* type)
+{
+    toluafix_pushusertype(L, value, type);
+    if (lua_type(L, -1) != LUA_TUSERDATA)
+        return;
+    // The value root keeps the userdata alive.
     pushFastTable(L, kRootSlot);
     lua_pushlightuserdata(L, value);
     lua_pushvalue(L, -3);
     lua_rawset(L, -3);
     lua_pop(L, 1);
-    lua_replace(L, mt);
-    lua_settop(L, mt);
 }
 
 void tolua_remove_value_from_root(lua_State* L, void* ptr)

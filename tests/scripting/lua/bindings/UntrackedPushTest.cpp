@@ -1,8 +1,10 @@
 // Engine objects reach scripts only through the tracked push, which cuts an
 // object's userdata loose when the object dies (tolua.isnull then says so).
 // A plain tolua_pushusertype of one leaves the script a pointer that outlives
-// the object. The generator refuses bases and pointer results it does not
-// know; this scan covers the generated modules and the hand-written glue.
+// the object, and a plain push of anything trusts the class's box, which a
+// script can overwrite (Class.tolua_ubox = 1). The generator refuses bases
+// and pointer results it does not know; this scan covers the generated
+// modules and the hand-written glue.
 
 #include "BindingTest.h"
 
@@ -50,40 +52,35 @@ std::vector<RawPush> rawPushesIn(const fs::path& folder)
 
 using UntrackedPushTest = BindingTest;
 
-// Whether the registered type derives from KTObject, by tolua's table of
-// ancestors (registry.tolua_super[metatable]).
-static bool isEngineObjectType(lua_State* L, const std::string& type)
-{
-    lua_getfield(L, LUA_REGISTRYINDEX, "tolua_super");
-    luaL_getmetatable(L, type.c_str());
-    lua_rawget(L, -2);
-    bool derived = false;
-    if (lua_istable(L, -1)) {
-        lua_getfield(L, -1, "KTObject");
-        derived = lua_toboolean(L, -1) != 0;
-        lua_pop(L, 1);
-    }
-    lua_pop(L, 2);
-    return derived || type == "KTObject";
-}
-
-TEST_F(UntrackedPushTest, NoEngineObjectIsPushedRaw)
+// Every push of a userdata goes through toluafix_pushusertype (engine
+// objects through the tracked push on top of it): the stock push trusts the
+// class's box, a field that any script can overwrite.
+TEST_F(UntrackedPushTest, NothingIsPushedRaw)
 {
     std::vector<RawPush> pushes = rawPushesIn(KITE_LIBRARY_SOURCES);
     const std::vector<RawPush> generated = rawPushesIn(KITE_GENERATED_BINDINGS);
-    ASSERT_FALSE(generated.empty()) << "no generated binding found in " << KITE_GENERATED_BINDINGS;
     pushes.insert(pushes.end(), generated.begin(), generated.end());
-    for (const RawPush& push : pushes) {
-        if (push.type.empty()) {
-            // Only the binding runtime pushes types it is handed: values,
-            // views and the tracked push itself.
-            EXPECT_TRUE(push.file == "tolua_kite_support.h" || push.file == "tolua_kite_support.cpp")
-                << push.file << " pushes a type that is no literal";
+    for (const RawPush& push : pushes)
+        ADD_FAILURE() << push.file << " pushes " << (push.type.empty() ? "a value" : push.type)
+                      << " with the stock tolua_pushusertype";
+}
+
+// The scan sees the generated modules: a value push there is written the
+// checked way.
+TEST_F(UntrackedPushTest, TheScanReadsTheGeneratedModules)
+{
+    static const std::regex checked(R"(\btoluafix_pushusertype\s*\()");
+    bool found = false;
+    for (const auto& entry : fs::recursive_directory_iterator(KITE_GENERATED_BINDINGS)) {
+        if (found || !entry.is_regular_file() || entry.path().extension() != ".cpp")
             continue;
-        }
-        EXPECT_FALSE(isEngineObjectType(L, push.type)) << push.file << " pushes the engine object " << push.type
-                                                        << " raw";
+        std::ifstream in(entry.path());
+        std::stringstream text;
+        text << in.rdbuf();
+        const std::string source = text.str();
+        found = std::regex_search(source, checked);
     }
+    EXPECT_TRUE(found) << "no checked push found in " << KITE_GENERATED_BINDINGS;
 }
 
 } // namespace kite::test

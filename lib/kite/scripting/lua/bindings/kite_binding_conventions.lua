@@ -458,7 +458,7 @@ local function outputCallAndResult(f, call, hasSelf, localConstructor)
 		if isObjectType(plain) then
 			line('  kite::bindings::pushObject(tolua_S,tolua_ret,"' .. plain .. '");')
 		else
-			line('  tolua_pushusertype(tolua_S,(void*)tolua_ret,"' .. plain .. '");')
+			line('  toluafix_pushusertype(tolua_S,(void*)tolua_ret,"' .. plain .. '");')
 			if scriptOwnedValues then
 				line('  kite::bindings::markScriptMade(tolua_ret,"' .. plain .. '");')
 			end
@@ -492,7 +492,7 @@ local function outputCallAndResult(f, call, hasSelf, localConstructor)
 		if isObjectType(plain) then
 			line("  kite::bindings::pushObject(tolua_S,const_cast<" .. plain .. '*>(tolua_ret),"' .. plain .. '");')
 		else
-			line('  tolua_pushusertype(tolua_S,(void*)tolua_ret,"' .. f.type .. '");')
+			line('  toluafix_pushusertype(tolua_S,(void*)tolua_ret,"' .. f.type .. '");')
 			if string.find(f.mod, "tolua_owned") then
 				line("  tolua_register_gc(tolua_S,lua_gettop(tolua_S));")
 			end
@@ -745,7 +745,7 @@ function classVariable:supcode()
 		line(" kite::bindings::pushObject(tolua_S," .. field .. ',"' .. plain .. '");')
 	elseif self.ptr == "*" then
 		requireKnownType(plain, self.name)
-		line(" tolua_pushusertype(tolua_S,(void*)" .. field .. ',"' .. self.type .. '");')
+		line(" toluafix_pushusertype(tolua_S,(void*)" .. field .. ',"' .. self.type .. '");')
 	else
 		line(" kite::bindings::pushView(tolua_S,(void*)&" .. field .. ',"' .. self.type .. '",1);')
 	end

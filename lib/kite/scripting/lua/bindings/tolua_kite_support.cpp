@@ -1193,7 +1193,7 @@ void returnFromRuntime(lua_State* L, const void* address)
     // The userdata standing for it (a new one when Lua collected it: nothing
     // else would ever free the object) is collected again.
     const int top = lua_gettop(L);
-    tolua_pushusertype(L, const_cast<void*>(address), found->second.type);
+    toluafix_pushusertype(L, const_cast<void*>(address), found->second.type);
     if (lua_type(L, -1) == LUA_TUSERDATA)
         tolua_register_gc(L, lua_gettop(L));
     lua_settop(L, top);

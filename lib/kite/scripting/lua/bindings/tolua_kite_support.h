@@ -23,6 +23,7 @@
 // Everything here runs on the thread that runs the scripts.
 
 #include "kite/scripting/lua/bindings/LuaFrame.h"
+#include "kite/scripting/lua/tolua_fix.h"
 
 #include <tolua++.h>
 
@@ -315,7 +316,7 @@ bool isValue(lua_State* L, int index, const char* type, int def, tolua_Error* er
 /// Pushes a new copy owned by Lua (collected by the type's collector).
 template <typename T> void pushValue(lua_State* L, const T& value, const char* type)
 {
-    tolua_pushusertype(L, new T(value), type);
+    toluafix_pushusertype(L, new T(value), type);
     tolua_register_gc(L, lua_gettop(L));
 }
 

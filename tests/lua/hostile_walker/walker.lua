@@ -181,6 +181,7 @@ local classOfMetatable = {} -- class metatable -> record
 local classOfType = {}      -- registered type name -> record
 local typeNames = {}
 local units = {}            -- every table with functions: { name, functions, class }
+local walkedTables = {}     -- every table the walk went through (classes by their table too)
 local functionsSkipped = {} -- fn -> reason
 local reasons = {}          -- "path" -> reason, for the report
 
@@ -257,14 +258,19 @@ do
         local item = queue[head]
         head = head + 1
         local t, name, owner = item.value, item.name, item.owner
+        walkedTables[t] = true
         local mt = getmetatable(t)
         if isClassTable(t) then
-            owner = { name = name, table = t, mt = mt, typeName = registry[mt] }
+            -- new and delete as bound: a call may store other values under
+            -- their names (class tables take new fields).
+            owner = { name = name, table = t, mt = mt, typeName = registry[mt], new = rawget(mt, "new"),
+                delete = rawget(mt, "delete") }
             classes[name] = owner
             classOfMetatable[mt] = owner
             classOfType[owner.typeName] = owner
             insert(typeNames, owner.typeName)
             seen[mt] = true
+            walkedTables[mt] = true
             t = mt
             mt = getmetatable(mt)
         end
@@ -627,14 +633,16 @@ end
 -- collected value, or of anything but a live engine object, which
 -- something else may hold (delete is for objects the script alone made).
 local function walkDelete(class)
-    local cls = class.table
-    local delete = rawget(class.mt, "delete")
-    if not cls or not delete or AUTORELEASED_RESULTS[rawget(class.mt, "new") or false] then
+    local cls, new, delete = class.table, class.new, class.delete
+    if not delete or AUTORELEASED_RESULTS[new or false] then
         return
     end
-    local ok, fresh = pcall(cls.new, cls)
+    local ok, fresh = false, nil
+    if new then
+        ok, fresh = pcall(new, cls)
+    end
     if ok and random(4) == 1 then
-        disown("new", fresh, cls.new)
+        disown("new", fresh, new)
         ok = false
     end
     if not ok then
@@ -772,7 +780,7 @@ local function enumerateReachable()
     for name in pairs(HARNESS) do
         seen[rawget(_G, name) or loaded[name] or false] = true
     end
-    local reachable = { tables = 0, functions = {} }
+    local reachable = { tables = {}, functions = {} }
     local stack = { { value = _G, path = "_G" } }
     seen[_G] = true
     local function push(v, path)
@@ -785,7 +793,7 @@ local function enumerateReachable()
         local item = remove(stack)
         local t = item.value
         if type(t) == "table" then
-            reachable.tables = reachable.tables + 1
+            insert(reachable.tables, item)
             for key, value in pairs(t) do
                 local path = item.path .. "." .. tostring(key)
                 push(key, path .. "(key)")
@@ -802,7 +810,13 @@ local function enumerateReachable()
 end
 
 local function checkCoverage(reachable)
-    local skippedCount, missed = 0, {}
+    local skippedCount, missed, unwalked = 0, {}, {}
+    for _, t in ipairs(reachable.tables) do
+        if not walkedTables[t.value] then
+            insert(unwalked, t.path)
+        end
+    end
+    sort(unwalked)
     for _, f in ipairs(reachable.functions) do
         if functionsSkipped[f.fn] then
             skippedCount = skippedCount + 1
@@ -813,8 +827,10 @@ local function checkCoverage(reachable)
     sort(missed)
     local functions = #reachable.functions
     print(format("walker: %d tables and %d functions reachable from _G: %d functions called, "
-        .. "%d skipped; %d bridge class methods called", reachable.tables, functions,
+        .. "%d skipped; %d bridge class methods called", #reachable.tables, functions,
         functions - skippedCount - #missed, skippedCount, #bridgeMethods))
+    testing.check(#unwalked == 0, "tables reachable from _G that the walk never went through: "
+        .. concat(unwalked, ", "))
     testing.check(#missed == 0, "functions reachable from _G that the walk never called: "
         .. concat(missed, ", "))
 end
