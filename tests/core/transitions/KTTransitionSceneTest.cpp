@@ -170,6 +170,35 @@ TEST_F(TransitionTest, APushedTransitionKeepsTheOutSceneOnTheStack)
     EXPECT_EQ(inScene->count("cleanup"), 1);
 }
 
+TEST_F(TransitionTest, SceneChangesAskedForDuringATransitionAreDropped)
+{
+    // Another scene taking the transition's place would never be entered:
+    // it would show without running its actions or timers.
+    runRedThenBlue();
+    test::ProbeScene* other = keep(test::ProbeScene::create("other", &log, kRed));
+    // Pushed, so that the pops have a scene below to go back to.
+    director->pushScene(KTTransitionFade::create(0.25f, inScene));
+    frame();
+    ASSERT_NE(dynamic_cast<KTTransitionScene*>(director->getRunningScene()), nullptr);
+    director->replaceScene(other);
+    director->pushScene(other);
+    director->popScene();
+    director->popToRootScene();
+    frame();
+    EXPECT_NE(dynamic_cast<KTTransitionScene*>(director->getRunningScene()), nullptr) << "still fading";
+    ASSERT_TRUE(framesUntil([&] { return director->getRunningScene() == inScene; }, 60));
+    EXPECT_EQ(inScene->count("enter"), 1);
+    EXPECT_EQ(inScene->count("enterFinish"), 1);
+    EXPECT_EQ(other->count("enter"), 0);
+    EXPECT_TRUE(inScene->isRunning());
+
+    // Once the transition has handed over, scene changes work again.
+    director->replaceScene(other);
+    frame();
+    EXPECT_EQ(director->getRunningScene(), other);
+    EXPECT_TRUE(other->isRunning());
+}
+
 TEST_F(TransitionTest, WithoutARunningSceneTheOutSceneIsAnEmptyOne)
 {
     inScene = keep(test::ProbeScene::create("in", &log, kBlue));

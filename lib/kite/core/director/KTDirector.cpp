@@ -280,12 +280,27 @@ void KTDirector::runWithScene(KTScene* pScene)
     startAnimation();
 }
 
+bool KTDirector::transitionDrops(KTScene* pScene, const char* operation) const
+{
+    // The scene that replaced a running transition would never get its
+    // enter calls (the transition sends those to its own incoming scene
+    // only), and would sit there without running its actions or timers.
+    auto* transition = dynamic_cast<KTTransitionScene*>(m_pRunningScene);
+    if (transition == nullptr || (pScene != nullptr && pScene == transition->getInScene()))
+        return false;
+    KTLog("KTDirector: %s dropped: a transition is running", operation);
+    return true;
+}
+
 void KTDirector::pushScene(KTScene* pScene)
 {
     if (pScene == nullptr) {
         KTLog("KTDirector: pushScene needs a scene");
         return;
     }
+    // A transition hands over by replacing itself, never by a push.
+    if (transitionDrops(nullptr, "pushScene"))
+        return;
     m_bSendCleanupToScene = false;
     m_pobScenesStack->addObject(pScene);
     m_pNextScene = pScene;
@@ -297,6 +312,8 @@ void KTDirector::replaceScene(KTScene* pScene)
         KTLog("KTDirector: replaceScene needs a scene");
         return;
     }
+    if (transitionDrops(pScene, "replaceScene"))
+        return;
     unsigned int count = m_pobScenesStack->count();
     if (count == 0) {
         runWithScene(pScene);
@@ -313,6 +330,8 @@ void KTDirector::popScene()
         KTLog("KTDirector: popScene with no scene on the stack");
         return;
     }
+    if (m_pobScenesStack->count() > 1 && transitionDrops(nullptr, "popScene"))
+        return;
     m_pobScenesStack->removeLastObject();
 
     unsigned int count = m_pobScenesStack->count();
@@ -342,7 +361,7 @@ void KTDirector::popToSceneStackLevel(int level)
         end();
         return;
     }
-    if (static_cast<unsigned int>(level) >= count)
+    if (static_cast<unsigned int>(level) >= count || transitionDrops(nullptr, "popToSceneStackLevel"))
         return;
 
     while (count > static_cast<unsigned int>(level)) {

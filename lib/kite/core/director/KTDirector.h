@@ -141,7 +141,10 @@ public:
     void setNotificationNode(KTNode* node);
 
     // Scenes. The stack retains its scenes; the switch happens at the start
-    // of the next frame.
+    // of the next frame. While a transition is the running scene, the scene
+    // changes below that would end the game or hand over to the
+    // transition's own incoming scene are carried out; any other is dropped
+    // with a log line.
     /// Pushes the scene and starts the animation.
     void runWithScene(KTScene* pScene);
     void pushScene(KTScene* pScene);
@@ -204,6 +207,10 @@ public:
 protected:
     void calculateDeltaTime();
     void setNextScene();
+    /// Whether a running transition drops the change to `pScene` (null: a
+    /// change that is not its hand-over), logging it under the operation's
+    /// name.
+    bool transitionDrops(KTScene* pScene, const char* operation) const;
     void showStats();
     /// Run by the main loop after end(): unschedules everything, exits the
     /// running scene, purges every cache, ends the view and releases the
