@@ -6,10 +6,12 @@ sounds are synthesised into 16-bit mono WAV files.
 
     python3 examples/make_assets.py
 
-Text files (the tile map, the armature, the UI layout) are written by hand
-and are not touched here, except the sprite sheet list of the armature
-character, which follows the sheet drawn here.
+The platformer's tile map (maps/level.tmx) is written here too, from the
+level drawn as text in LEVEL below; the armature and the UI layout are
+written by hand, except the sprite sheet list of the armature character,
+which follows the sheet drawn here.
 """
+import base64
 import math
 import os
 import struct
@@ -158,6 +160,63 @@ def arcade(folder):
 
 # --------------------------------------------------------------- platformer
 
+# The platformer's level, one character a 32 x 32 tile, top row first:
+# '#' grass on earth, '=' earth, 'B' brick, '^' spikes, 'o' a coin, 'S' where
+# the hero starts, 'F' the goal.
+LEVEL = [
+    "                                                            ",
+    "                                                            ",
+    "                                                            ",
+    "                                                            ",
+    "                                                            ",
+    "                                                            ",
+    "                                                            ",
+    "                                                            ",
+    "                                                            ",
+    "                             o o                            ",
+    "                            BBBBB                        F  ",
+    "                     o o                o             ##### ",
+    "                    BBBB               BBB           #======",
+    "                                             o o    #=======",
+    "   S      o                                        #========",
+    "                     o         o          o        =========",
+    "#################  #######  ########   ######^^^############",
+    "=================  =======  ========   =====================",
+    "=================  =======  ========   =====================",
+    "=================  =======  ========   =====================",
+]
+TILE_GIDS = {"#": 1, "=": 2, "B": 3, "^": 4}
+
+
+def write_level(path):
+    """An orthogonal TMX map: one tile layer "ground" (base64 GIDs, little
+    endian) and an object group "things" with the start, the goal and the
+    coins (x, y in map pixels from the top left, as the TMX format has them)."""
+    width, height, tile = len(LEVEL[0]), len(LEVEL), 32
+    gids = bytearray()
+    objects = []
+    for row, line in enumerate(LEVEL):
+        assert len(line) == width, "level row %d is %d tiles wide" % (row, len(line))
+        for col, cell in enumerate(line):
+            gids += struct.pack("<I", TILE_GIDS.get(cell, 0))
+            kind = {"o": "coin", "S": "start", "F": "goal"}.get(cell)
+            if kind:
+                objects.append('  <object name="%s" type="%s" x="%d" y="%d" width="%d" height="%d"/>'
+                               % (kind, kind, col * tile, row * tile, tile, tile))
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w") as out:
+        out.write("""<?xml version="1.0" encoding="UTF-8"?>
+<!-- Written by examples/make_assets.py from its LEVEL text. -->
+<map version="1.0" orientation="orthogonal" width="%d" height="%d" tilewidth="%d" tileheight="%d">
+ <tileset firstgid="1" name="tiles" tilewidth="%d" tileheight="%d"><image source="tiles.png" width="128" height="32"/></tileset>
+ <layer name="ground" width="%d" height="%d"><data encoding="base64">%s</data></layer>
+ <objectgroup name="things">
+%s
+ </objectgroup>
+</map>
+""" % (width, height, tile, tile, tile, tile, width, height, base64.b64encode(bytes(gids)).decode(), "\n".join(objects)))
+
+
 def platformer(folder):
     tiles = Canvas(128, 32)
     # 1: grass on earth, 2: earth, 3: brick, 4: spikes.
@@ -175,7 +234,8 @@ def platformer(folder):
             tiles.paint(lambda x, y: True, (120, 45, 35), (x, y, x + 1, y + 7))
     for i in range(4):
         tiles.paint(polygon([(96 + i * 8, 32), (100 + i * 8, 14), (104 + i * 8, 32)]), (200, 200, 210))
-    tiles.save(os.path.join(folder, "images/tiles.png"))
+    tiles.save(os.path.join(folder, "maps/tiles.png"))
+    write_level(os.path.join(folder, "maps/level.tmx"))
 
     hero = Canvas(24, 32)
     hero.paint(rounded_rect(3, 10, 21, 28, 4), (60, 110, 230))
