@@ -7,11 +7,12 @@ sounds are synthesised into 16-bit mono WAV files.
     python3 examples/make_assets.py
 
 The platformer's tile map (maps/level.tmx) is written here too, from the
-level drawn as text in LEVEL below; the armature and the UI layout are
-written by hand, except the sprite sheet list of the armature character,
-which follows the sheet drawn here.
+level drawn as text in LEVEL below, and so is the armature character's
+export file (anims/hero.json) from the poses in MOVEMENTS; the UI layout of
+the layout example is written by hand.
 """
 import base64
+import json
 import math
 import os
 import struct
@@ -336,8 +337,75 @@ PARTS = {  # name: (width, height, drawing)
     "arm": (14, 40, lambda c: (c.paint(rounded_rect(0, 0, 14, 34, 6), (230, 90, 60)),
                                c.paint(ellipse(7, 34, 6, 6), (250, 210, 170)))),
     "leg": (16, 48, lambda c: (c.paint(rounded_rect(0, 0, 16, 42, 6), (60, 60, 80)),
-                               c.paint(rounded_rect(0, 38, 22, 48, 4), (40, 30, 30)))),
+                               c.paint(rounded_rect(0, 38, 16, 48, 4), (40, 30, 30)))),
 }
+
+
+# The hero's bones: name, parent, position relative to the parent (points,
+# y up), z order, the part it shows and that part's pivot (0-1 of its size
+# from its bottom left).
+BONES = [
+    ("body", "", (0, 70), 0, "torso", (0.5, 0.5)),
+    ("legL", "body", (-9, -24), -2, "leg", (0.5, 0.92)),
+    ("legR", "body", (9, -24), -1, "leg", (0.5, 0.92)),
+    ("armL", "body", (-16, 22), -3, "arm", (0.5, 0.9)),
+    ("head", "body", (0, 28), 1, "head", (0.45, 0.1)),
+    ("armR", "body", (16, 22), 2, "arm", (0.5, 0.9)),
+]
+
+# Movements: name, duration in frames, and per bone the key frames as
+# (frame, x, y, rotation in radians) relative to the bind pose. A bone a
+# movement leaves out keeps its bind pose (the file gets a still track for
+# it: without a track, a bone would sit at its parent's origin).
+MOVEMENTS = {
+    "idle": (60, {
+        "body": [(0, 0, 0, 0), (30, 0, -3, 0), (60, 0, 0, 0)],
+        "head": [(0, 0, 0, 0), (30, 0, 1, 0.05), (60, 0, 0, 0)],
+        "armL": [(0, 0, 0, 0.08), (30, 0, 0, 0.14), (60, 0, 0, 0.08)],
+        "armR": [(0, 0, 0, -0.08), (30, 0, 0, -0.14), (60, 0, 0, -0.08)],
+    }),
+    "walk": (40, {
+        "body": [(0, 0, 0, 0), (10, 0, 4, 0), (20, 0, 0, 0), (30, 0, 4, 0), (40, 0, 0, 0)],
+        "legL": [(0, 0, 0, 0.55), (20, 0, 0, -0.55), (40, 0, 0, 0.55)],
+        "legR": [(0, 0, 0, -0.55), (20, 0, 0, 0.55), (40, 0, 0, -0.55)],
+        "armL": [(0, 0, 0, -0.6), (20, 0, 0, 0.6), (40, 0, 0, -0.6)],
+        "armR": [(0, 0, 0, 0.6), (20, 0, 0, -0.6), (40, 0, 0, 0.6)],
+        "head": [(0, 0, 0, 0.08), (40, 0, 0, 0.08)],
+    }),
+    "wave": (30, {
+        "armR": [(0, 0, 0, -2.4), (15, 0, 0, -2.9), (30, 0, 0, -2.4)],
+        "armL": [(0, 0, 0, 0.1), (30, 0, 0, 0.1)],
+        "head": [(0, 0, 0, -0.1), (15, 0, 0, -0.15), (30, 0, 0, -0.1)],
+    }),
+}
+
+
+def write_armature(path):
+    """The armature export file (version 0.5: frames by index, poses relative
+    to the bind pose); its sprite frames come from images/hero.plist."""
+    bones = [{"name": name, "parent": parent, "x": x, "y": y, "z": z,
+              "display_data": [{"name": part + ".png", "displayType": 0}]}
+             for name, parent, (x, y), z, part, _ in BONES]
+    textures = {part: pivot for _, _, _, _, part, pivot in BONES}
+    movements = []
+    for name, (duration, tracks) in MOVEMENTS.items():
+        movements.append({"name": name, "dr": duration, "to": 6, "drTW": duration, "lp": True, "twE": 0,
+                          "mov_bone_data": [{"name": bone, "dl": 0, "frame_data": [
+                              {"fi": fi, "dI": 0, "x": x, "y": y, "kX": r, "kY": r, "twE": 0}
+                              for fi, x, y, r in tracks.get(bone, [(0, 0, 0, 0)])]}
+                              for bone, _, _, _, _, _ in BONES]})
+    document = {
+        "content_scale": 1,
+        "armature_data": [{"name": "hero", "version": 0.5, "bone_data": bones}],
+        "animation_data": [{"name": "hero", "mov_data": movements}],
+        # Texture data is looked up by the display's name without extension.
+        "texture_data": [{"name": part, "width": PARTS[part][0], "height": PARTS[part][1],
+                          "pX": pivot[0], "pY": pivot[1]} for part, pivot in textures.items()],
+    }
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w") as out:
+        json.dump(document, out, indent=1)
+        out.write("\n")
 
 
 def armature(folder):
@@ -381,6 +449,7 @@ def armature(folder):
 </dict>
 </plist>
 """ % (entries, sheet.width, sheet.height))
+    write_armature(os.path.join(folder, "anims/hero.json"))
     ground = Canvas(64, 16)
     ground.paint(lambda x, y: True, vertical((90, 160, 80), (60, 110, 55), 0, 16))
     ground.paint(lambda x, y: y < 3, (120, 200, 100))
