@@ -9,7 +9,7 @@ set -eu
 player=$1 compare=$2 example=$3 work=$4 frames=$5 shots=$6
 rm -rf "$work"
 mkdir -p "$work"
-set -- --root "$example" --writable "$work/writable" --headless --strict --timeout 120 \
+set -- --root "$example" --writable "$work/writable" --headless --strict \
     --frames "$frames" --screenshot-at "$shots" --screenshot-dir "$work/shots" \
     --screenshot "$work/last.png"
 # Touches and keys a game plays with in CI come from its input file.

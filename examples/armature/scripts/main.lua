@@ -12,7 +12,7 @@ local director = KTDirector:sharedDirector()
 local scheduler = director:getScheduler()
 local size = director:getWinSize()
 
--- Frames of the armature's own time line (60 a second).
+-- Frames of the armature's own time line.
 local BLEND_FRAMES = 24
 local ORDER = { "idle", "walk", "wave" }
 -- When the script switches by itself, in seconds from the start.

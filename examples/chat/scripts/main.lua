@@ -48,7 +48,7 @@ local function addPlayer(name, x, colour)
     local panel = KTLayerColor:create(colour, width - 16, size.height - 16)
     panel:setPosition(x + 8, 8)
     scene:addChild(panel)
-    local player = { name = name, panel = panel, lines = {}, labels = {} }
+    local player = { name = name, panel = panel, lines = {}, labels = {}, waiting = {} }
     label(panel, name, 34, 20, size.height - 56)
     player.status = label(panel, "connecting...", 20, 20, size.height - 92, ktc3(220, 220, 230))
     for i = 1, LINES_SHOWN do
@@ -59,9 +59,24 @@ local function addPlayer(name, x, colour)
     panel:addChild(box)
     player.typing = label(box, "", 22, 12, 24, ktc3(40, 40, 60))
 
+    players[name] = player
+    return player
+end
+
+addPlayer("Ada", 0, ktc4(70, 90, 160, 255))
+addPlayer("Bob", size.width / 2, ktc4(60, 130, 110, 255))
+
+-- Each player connects once the scene runs (on the first frame): a
+-- connection asked for while main.lua still runs may never open when the
+-- first frame takes long (seen with a software GL driver under load).
+local function connect(player)
     player.ws = WebSocket:create(server.url)
     player.ws:registerScriptHandler(function()
         player.status:setString("online")
+        for _, message in ipairs(player.waiting) do
+            player.ws:sendTextMsg(message)
+        end
+        player.waiting = {}
     end, kWebSocketScriptHandlerOpen)
     player.ws:registerScriptHandler(function(message)
         -- Messages arrive as "name: text".
@@ -72,7 +87,7 @@ local function addPlayer(name, x, colour)
         for i, l in ipairs(player.labels) do
             local line = player.lines[i] or ""
             l:setString(line)
-            local own = line:sub(1, #name + 1) == name .. ":"
+            local own = line:sub(1, #player.name + 1) == player.name .. ":"
             l:setColor(own and ktc3(255, 245, 180) or ktc3(255, 255, 255))
         end
     end, kWebSocketScriptHandlerMessage)
@@ -82,16 +97,15 @@ local function addPlayer(name, x, colour)
     player.ws:registerScriptHandler(function()
         player.status:setString("connection error")
     end, kWebSocketScriptHandlerError)
-    players[name] = player
-    return player
 end
 
-addPlayer("Ada", 0, ktc4(70, 90, 160, 255))
-addPlayer("Bob", size.width / 2, ktc4(60, 130, 110, 255))
-
+-- Lines said before the connection is open wait for it.
 local function say(player, text)
-    if player.ws:getReadyState() == kStateOpen then
-        player.ws:sendTextMsg(player.name .. ": " .. text)
+    local message = player.name .. ": " .. text
+    if player.ws and player.ws:getReadyState() == kStateOpen then
+        player.ws:sendTextMsg(message)
+    else
+        table.insert(player.waiting, message)
     end
 end
 
@@ -110,6 +124,10 @@ local frame = 0
 local nextLine = 1
 scheduler:scheduleScriptFunc(function()
     frame = frame + 1
+    if frame == 1 then
+        connect(players.Ada)
+        connect(players.Bob)
+    end
     server:pump()
     local line = SCRIPT[nextLine]
     if line then
@@ -133,7 +151,9 @@ end, 0, false)
 scene:addNodeEventListener(NODE_EVENT, function(event)
     if event.name == "exit" then
         for _, player in pairs(players) do
-            player.ws:close()
+            if player.ws then
+                player.ws:close()
+            end
         end
         server:stop()
     end

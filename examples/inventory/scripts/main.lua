@@ -277,8 +277,7 @@ end)
 choose(1)
 showWeight()
 
--- Widgets receive touches only inside a TouchGroup. An empty part of a
--- TouchGroup still takes every touch: nodes under it get none.
+-- Widgets get their touches through a TouchGroup.
 local scene = KTScene:create()
 local group = TouchGroup:create()
 group:addWidget(root)

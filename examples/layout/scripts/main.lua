@@ -71,7 +71,7 @@ local function levelScene(level)
     return scene
 end
 
-local function load(level)
+local function startLevel(level)
     status:setText("Loading level " .. level .. "...")
     for _, button in ipairs(buttons) do
         button:setTouchEnabled(false)
@@ -102,7 +102,7 @@ for level, button in ipairs(buttons) do
 end
 play:addTouchEventListener(function(sender, event)
     if event == TOUCH_EVENT_ENDED and selected then
-        load(selected)
+        startLevel(selected)
     end
 end)
 
@@ -111,7 +111,7 @@ play:setBright(false)
 play:setTouchEnabled(false)
 showStars(0)
 
--- Widgets get touches only inside a TouchGroup.
+-- Widgets get their touches through a TouchGroup.
 local scene = KTScene:create()
 local group = TouchGroup:create()
 group:addWidget(root)

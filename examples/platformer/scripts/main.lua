@@ -23,9 +23,8 @@ local SPIKE_GID = 4
 local scene = KTScene:create()
 scene:addChild(KTLayerGradient:create(ktc4(120, 190, 250, 255), ktc4(230, 245, 255, 255)))
 
--- Everything that scrolls sits in the world node, which the camera moves.
--- The world must be in the running scene: bodies bound to nodes follow
--- them only in a world that is part of the scene.
+-- The physics world is a node of the scene: everything that scrolls (the
+-- map, the coins, the hero) is its child, and the camera moves it.
 local world = KTPhysicsWorld:create(0, GRAVITY)
 scene:addChild(world)
 
