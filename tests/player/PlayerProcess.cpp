@@ -19,8 +19,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// This process's environment with the entries overridden or added.
-std::vector<std::string> mergedEnvironment(const std::vector<std::string>& extra)
+} // namespace
+
+std::vector<std::string> environmentWith(const std::vector<std::string>& extra)
 {
     std::vector<std::string> merged;
     for (char** entry = environ; *entry != nullptr; ++entry) {
@@ -45,14 +46,12 @@ std::vector<char*> pointersTo(std::vector<std::string>& strings)
     return pointers;
 }
 
-} // namespace
-
 PlayerProcess startPlayer(const std::vector<std::string>& args, const std::string& outputFile,
                           const std::vector<std::string>& environment, int inputFd)
 {
     std::vector<std::string> argStrings = {KITE_PLAYER};
     argStrings.insert(argStrings.end(), args.begin(), args.end());
-    std::vector<std::string> envStrings = mergedEnvironment(environment);
+    std::vector<std::string> envStrings = environmentWith(environment);
     std::vector<char*> argv = pointersTo(argStrings);
     std::vector<char*> envp = pointersTo(envStrings);
 
