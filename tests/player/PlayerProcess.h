@@ -36,11 +36,6 @@ PlayerResult waitForPlayer(const PlayerProcess& process, double limitSeconds);
 PlayerResult runPlayer(const std::vector<std::string>& args, const std::string& outputFile,
                        const std::vector<std::string>& environment = {});
 
-/// This process's environment with the entries ("NAME=value") overridden or added.
-std::vector<std::string> environmentWith(const std::vector<std::string>& extra);
-/// The strings' characters, with a null pointer after the last (for exec).
-std::vector<char*> pointersTo(std::vector<std::string>& strings);
-
 /// The first line of text that holds needle, or empty.
 std::string lineWith(const std::string& text, const std::string& needle);
 /// The line after the first line that holds needle, or empty.

@@ -8,11 +8,11 @@
 // tools/setup.
 
 #include "player/PlayerProcess.h"
-#include "player/ToolProcess.h"
 #include "player/WindowTestSupport.h"
-#include "player/XvfbServer.h"
 #include "support/ImageWriters.h"
 #include "support/ScratchFolder.h"
+#include "support/ToolProcess.h"
+#include "support/XvfbServer.h"
 
 // GoogleTest first: Xlib's macros (None, Bool...) would break its templates.
 #include <gtest/gtest.h>
@@ -264,6 +264,32 @@ TEST_F(PlayerTextInputTest, PastesArriveWholeAndCopiesTakeAFieldsTextButNotAPass
     ToolProcess after({"xclip", "-o", "-selection", "clipboard"}, onDisplay());
     EXPECT_EQ(0, after.wait(20));
     EXPECT_EQ(after.output(), "other") << "a password is not copied";
+}
+
+TEST_F(PlayerTextInputTest, ALongPasteArrivesInPiecesAndATooLongOneIsDropped)
+{
+    startGame({});
+    run("field:attachWithIME()");
+    // Over xclip's piece size (about 1 MB here): the owner sends it in pieces.
+    std::string longText;
+    for (int i = 0; i < 400000; ++i)
+        longText += "\xE4\xB8\xAD";
+    longText += "\xF0\x9F\x98\x80";
+    ToolProcess clipboard({"xclip", "-quiet", "-selection", "clipboard"}, onDisplay(), longText);
+    ASSERT_TRUE(owned("CLIPBOARD"));
+    xdotool({"key", "ctrl+v"});
+    const std::string length = std::to_string(longText.size());
+    EXPECT_TRUE(becomes("#field:getStringValue()", length));
+    EXPECT_EQ(ask("field:getStringValue():sub(-7)"), "\xE4\xB8\xAD\xF0\x9F\x98\x80");
+
+    // Past 4 MiB the paste is dropped whole, not cut.
+    const Window first = XGetSelectionOwner(m_display, XInternAtom(m_display, "CLIPBOARD", False));
+    ToolProcess tooLong({"xclip", "-quiet", "-selection", "clipboard"}, onDisplay(), std::string(5 << 20, 'x'));
+    ASSERT_TRUE(owned("CLIPBOARD", first));
+    xdotool({"key", "ctrl+v"});
+    EXPECT_TRUE(waitFor([&] { return outputOf(m_player).find("larger than 4194304 bytes") != std::string::npos; }, 20))
+        << outputOf(m_player);
+    EXPECT_EQ(ask("#field:getStringValue()"), length);
 }
 
 } // namespace

@@ -5,9 +5,9 @@
 
 #include "player/PlayerProcess.h"
 #include "player/WindowTestSupport.h"
-#include "player/XvfbServer.h"
 #include "support/ImageWriters.h"
 #include "support/ScratchFolder.h"
+#include "support/XvfbServer.h"
 
 // GoogleTest first: Xlib's macros (None, Bool...) would break its templates.
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #pragma once
 // An X server of the test's own (Xvfb on a display number it picks itself),
-// stopped when the object goes; the window and text-input tests run the
-// player and the X clients they drive on it.
+// stopped when the object goes; the window and text-input tests run their
+// windows (or the player) and the X clients they drive on it.
 
 #include <string>
 #include <sys/types.h>

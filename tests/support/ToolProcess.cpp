@@ -1,6 +1,5 @@
-#include "player/ToolProcess.h"
+#include "support/ToolProcess.h"
 
-#include "player/PlayerProcess.h"
 #include "support/ImageWriters.h"
 
 #include <fcntl.h>
@@ -14,7 +13,34 @@
 #include <sstream>
 #include <thread>
 
+extern char** environ;
+
 namespace kite::test {
+
+std::vector<std::string> ToolProcess::environmentWith(const std::vector<std::string>& extra)
+{
+    std::vector<std::string> merged;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string text = *entry;
+        const std::string name = text.substr(0, text.find('='));
+        bool overridden = false;
+        for (const std::string& e : extra)
+            overridden = overridden || e.substr(0, e.find('=')) == name;
+        if (!overridden)
+            merged.push_back(text);
+    }
+    merged.insert(merged.end(), extra.begin(), extra.end());
+    return merged;
+}
+
+std::vector<char*> ToolProcess::pointersTo(std::vector<std::string>& strings)
+{
+    std::vector<char*> pointers;
+    for (std::string& s : strings)
+        pointers.push_back(s.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
 
 ToolProcess::ToolProcess(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
                          const std::string& input)

@@ -1,4 +1,4 @@
-#include "player/XvfbServer.h"
+#include "support/XvfbServer.h"
 
 #include <poll.h>
 #include <spawn.h>

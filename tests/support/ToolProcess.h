@@ -26,6 +26,11 @@ public:
                    const std::string& input = std::string());
     /// Whether the program is on PATH.
     static bool isInstalled(const std::string& name);
+    /// This process's environment with the entries ("NAME=value")
+    /// overridden or added.
+    static std::vector<std::string> environmentWith(const std::vector<std::string>& extra);
+    /// The strings' characters, with a null pointer after the last (exec's form).
+    static std::vector<char*> pointersTo(std::vector<std::string>& strings);
 
     /// Waits up to `seconds` for the exit: the status, -1 when it did not
     /// end normally in time (it is killed then).
