@@ -50,10 +50,6 @@ public:
     /// The window or the connection is gone: the method is forgotten
     /// without another call to X.
     void abandon();
-    /// Whether the window shows the composition itself.
-    bool isOnTheSpot() const { return m_bOnTheSpot; }
-    /// Whether the session's input method answered (not Xlib's own).
-    bool isSessionMethod() const { return m_bSessionMethod; }
 
 private:
     X11InputMethod(void* xDisplay, unsigned long window, Listener& listener);
@@ -82,7 +78,9 @@ private:
     /// The composition as characters, so that the method's edits by
     /// character position apply.
     std::wstring m_sPreedit;
+    /// The window shows the composition itself.
     bool m_bOnTheSpot = false;
+    /// The session's input method answered (not Xlib's own).
     bool m_bSessionMethod = false;
     bool m_bFocused = true;
     int m_nSpotX = 0;

@@ -71,8 +71,6 @@ public:
     void setCompositionSpot(int x, int y);
     /// Drops a composition in progress (its text field let go).
     void cancelComposition();
-    /// Null when not even Xlib's own input method opened.
-    X11InputMethod* getInputMethod() const { return m_pInputMethod.get(); }
 
 protected:
     void* createSurface(int width, int height) override;
