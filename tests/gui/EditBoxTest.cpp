@@ -9,6 +9,7 @@
 #include "kite/gui/EditBoxImplIOS.h"
 #include "kite/gui/KTEditBox.h"
 #include "kite/gui/KTEditBoxImplIOS.h"
+#include "kite/host/HostClock.h"
 #include "kite/host/Keyboard.h"
 #include "kite/host/RunLoop.h"
 
@@ -205,11 +206,19 @@ protected:
         EditBoxTest::SetUp();
         // The keyboard's top 61 points above the bottom of the 64-point view.
         Keyboard::sharedKeyboard().setFrame(Rect{0, 3, 64, 61});
+        HostClock::shared().useManualTime();
     }
     void TearDown() override
     {
         EditBoxTest::TearDown();
         view.reset();
+        HostClock::shared().useRealTime();
+    }
+    /// Lets the view's move with the keyboard run to its end.
+    void settle()
+    {
+        HostClock::shared().advance(Keyboard::kAnimationDuration + 0.1);
+        RunLoop::mainRunLoop().runOnce(false);
     }
     std::unique_ptr<EAGLView> view;
 };
@@ -221,13 +230,43 @@ TEST_F(EditBoxKeyboardTest, TheViewMovesUpByTheOverlapWhileEditingAndBack)
     b->openKeyboard();
     EXPECT_EQ(field(b)->getSuperview(), view.get());
     EXPECT_FLOAT_EQ(b->getKeyBoardHeight(), 30);
+    EXPECT_FLOAT_EQ(view->getFrame().y, 0) << "the move is animated";
+    EXPECT_TRUE(view->isAnimating());
+    settle();
     EXPECT_FLOAT_EQ(view->getFrame().y, -30);
     EXPECT_TRUE(view->isKeyboardShown());
     EXPECT_EQ(EditBoxImplIOS::getKeboardHeight(), 61);
     b->closeKeyboard();
+    settle();
     EXPECT_FLOAT_EQ(view->getFrame().y, 0);
     EXPECT_FALSE(view->isKeyboardShown());
     EXPECT_EQ(field(b)->getSuperview(), nullptr);
+}
+
+TEST_F(EditBoxKeyboardTest, WhileEditingTheLabelShowsTheFieldsTextWithTheComposition)
+{
+    KTEditBox* b = box();
+    KTLabelTTF* text = impl(b)->getTextLabel();
+    KTLabelTTF* placeholder = impl(b)->getPlaceholderLabel();
+    b->setPlaceHolder("name");
+    b->openKeyboard();
+    EXPECT_TRUE(placeholder->isVisible());
+    EXPECT_FALSE(text->isVisible());
+    // An input method composes "zhong" and commits its choice.
+    view->compositionChanged("zh");
+    EXPECT_TRUE(text->isVisible());
+    EXPECT_FALSE(placeholder->isVisible());
+    EXPECT_STREQ(text->getString(), "zh");
+    view->compositionChanged("\xE4\xB8\xAD");
+    EXPECT_STREQ(text->getString(), "\xE4\xB8\xAD");
+    view->textTyped("\xE4\xB8\xAD");
+    EXPECT_STREQ(text->getString(), "\xE4\xB8\xAD");
+    EXPECT_STREQ(b->getText(), "\xE4\xB8\xAD");
+    EXPECT_FALSE(field(b)->hasMarkedText());
+    b->closeKeyboard();
+    settle();
+    EXPECT_TRUE(text->isVisible());
+    EXPECT_STREQ(text->getString(), "\xE4\xB8\xAD");
 }
 
 TEST_F(EditBoxKeyboardTest, WithoutAutoScreenUpTheScriptHearsTheKeyboard)
@@ -258,6 +297,7 @@ TEST_F(EditBoxKeyboardTest, ASecondBoxTakingTheKeyboardGetsItsOwnShift)
     KTEditBox* first = box();
     KTEditBox* second = box(20);
     first->openKeyboard();
+    settle();
     EXPECT_FLOAT_EQ(view->getFrame().y, -30);
     second->openKeyboard();
     EXPECT_TRUE(Keyboard::sharedKeyboard().isVisible()) << "the keyboard stays up";
@@ -265,8 +305,10 @@ TEST_F(EditBoxKeyboardTest, ASecondBoxTakingTheKeyboardGetsItsOwnShift)
     RunLoop::mainRunLoop().runOnce(false);
     // The second box spans 15..25, lowered to 11: overlap 50.
     EXPECT_FLOAT_EQ(second->getKeyBoardHeight(), 50);
+    settle();
     EXPECT_FLOAT_EQ(view->getFrame().y, -50);
     second->closeKeyboard();
+    settle();
     EXPECT_FLOAT_EQ(view->getFrame().y, 0);
 }
 

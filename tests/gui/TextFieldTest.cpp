@@ -72,6 +72,27 @@ TEST_F(TextFieldTest, ThePasswordMaskHidesTheTextButNotTheValue)
     EXPECT_EQ(shown(f), "####");
 }
 
+TEST_F(TextFieldTest, ACompositionShowsAfterTheTextButNeverInPasswordMode)
+{
+    TextField* f = field();
+    f->attachWithIME();
+    type("ab");
+    const auto mark = [](const char* text) {
+        KTIMEDispatcher::sharedDispatcher()->dispatchMarkedText(text, int(strlen(text)));
+    };
+    mark("zh");
+    EXPECT_EQ(shown(f), "abzh");
+    EXPECT_STREQ(f->getStringValue(), "ab");
+    EXPECT_TRUE(renderer(f)->canCopyContentText());
+    mark("");
+    f->setPasswordEnabled(true);
+    f->setText("ab");
+    mark("zh");
+    EXPECT_EQ(shown(f), "**") << "a password's composition is not shown";
+    EXPECT_FALSE(renderer(f)->canCopyContentText()) << "nor is a password copied";
+    f->didNotSelectSelf();
+}
+
 TEST_F(TextFieldTest, ATypedNewlineClosesTheKeyboardAndReportsDetachOnTheNextFrame)
 {
     field();

@@ -1,6 +1,7 @@
 #include "player/PlayerProcess.h"
 
 #include "support/ImageWriters.h"
+#include "support/ToolProcess.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -11,39 +12,11 @@
 #include <fcntl.h>
 #include <thread>
 
-extern char** environ;
-
 namespace kite::test {
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// This process's environment with the entries overridden or added.
-std::vector<std::string> mergedEnvironment(const std::vector<std::string>& extra)
-{
-    std::vector<std::string> merged;
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-        const std::string text = *entry;
-        const std::string name = text.substr(0, text.find('='));
-        bool overridden = false;
-        for (const std::string& e : extra)
-            overridden = overridden || e.substr(0, e.find('=')) == name;
-        if (!overridden)
-            merged.push_back(text);
-    }
-    merged.insert(merged.end(), extra.begin(), extra.end());
-    return merged;
-}
-
-std::vector<char*> pointersTo(std::vector<std::string>& strings)
-{
-    std::vector<char*> pointers;
-    for (std::string& s : strings)
-        pointers.push_back(s.data());
-    pointers.push_back(nullptr);
-    return pointers;
-}
 
 } // namespace
 
@@ -52,9 +25,9 @@ PlayerProcess startPlayer(const std::vector<std::string>& args, const std::strin
 {
     std::vector<std::string> argStrings = {KITE_PLAYER};
     argStrings.insert(argStrings.end(), args.begin(), args.end());
-    std::vector<std::string> envStrings = mergedEnvironment(environment);
-    std::vector<char*> argv = pointersTo(argStrings);
-    std::vector<char*> envp = pointersTo(envStrings);
+    std::vector<std::string> envStrings = ToolProcess::environmentWith(environment);
+    std::vector<char*> argv = ToolProcess::pointersTo(argStrings);
+    std::vector<char*> envp = ToolProcess::pointersTo(envStrings);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);

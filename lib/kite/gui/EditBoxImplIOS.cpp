@@ -199,13 +199,14 @@ void EditBoxImplIOS::textChanged()
 {
     m_pEditBox->getEditBox()->sendScriptEvent("changed");
     int max = m_pEditBox->getMaxLength();
-    if (max < 1)
-        return;
     const std::string& text = m_pTextField->getText();
     if (hasIdeograph(text))
         max /= 2;
-    if (TextField::lengthOf(text) > static_cast<size_t>(max) && !m_pTextField->hasMarkedText())
+    if (m_pEditBox->getMaxLength() >= 1 && TextField::lengthOf(text) > static_cast<size_t>(max)
+        && !m_pTextField->hasMarkedText())
         m_pTextField->setText(TextField::prefixOf(text, static_cast<size_t>(max)));
+    if (m_bEditState)
+        m_pEditBox->showFieldText();
 }
 
 } // namespace kite::extension

@@ -204,10 +204,16 @@ void KTEditBoxImplIOS::doAnimationWhenKeyboardMove(float duration, float distanc
 
 void KTEditBoxImplIOS::openKeyboard()
 {
-    m_pLabel->setVisible(false);
-    m_pLabelPlaceHolder->setVisible(false);
     m_systemControl->textField()->setHidden(false);
     m_systemControl->openKeyboard();
+    showFieldText();
+}
+
+void KTEditBoxImplIOS::showFieldText()
+{
+    const std::string text = m_systemControl->textField()->getText();
+    setInactiveText(text.c_str());
+    showInactiveLabels(!text.empty());
 }
 
 void KTEditBoxImplIOS::closeKeyboard()

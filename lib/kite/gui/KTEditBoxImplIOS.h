@@ -52,6 +52,11 @@ public:
     void onEnter() override;
     void onEndEditing() override;
 
+    /// The platform's text field draws nothing in the player's window: while
+    /// it edits, the box's labels show what it holds, the composition of an
+    /// input method included.
+    void showFieldText();
+
     EditBoxImplIOS* getSystemControl() { return m_systemControl.get(); }
     KTLabelTTF* getTextLabel() { return m_pLabel; }
     KTLabelTTF* getPlaceholderLabel() { return m_pLabelPlaceHolder; }

@@ -94,6 +94,11 @@ void UIKTTextField::deleteBackward()
         setPasswordText(getString());
 }
 
+void UIKTTextField::setMarkedText(const char* text, int len)
+{
+    KTTextFieldTTF::setMarkedText(m_passwordEnabled ? nullptr : text, m_passwordEnabled ? 0 : len);
+}
+
 void UIKTTextField::setPasswordStyleText(const char* styleText)
 {
     if (styleText == nullptr || styleText[0] == '\0' || styleText[1] != '\0')

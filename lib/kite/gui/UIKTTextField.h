@@ -25,6 +25,9 @@ public:
     /// Cut to the character limit (in password mode the mask follows).
     void insertText(const char* text, int len) override;
     void deleteBackward() override;
+    /// In password mode the composition is not shown, nor copied.
+    void setMarkedText(const char* text, int len) override;
+    bool canCopyContentText() override { return !m_passwordEnabled && KTTextFieldTTF::canCopyContentText(); }
 
     bool onTextFieldAttachWithIME(kite::KTTextFieldTTF* sender) override;
     bool onTextFieldDetachWithIME(kite::KTTextFieldTTF* sender) override;

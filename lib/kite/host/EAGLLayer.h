@@ -42,6 +42,8 @@ public:
     /// Null before createDrawable.
     EGLSurfaceContext* getContext() const { return m_pContext.get(); }
     bool isWindow() const { return m_pWindow != nullptr; }
+    /// The desktop window, or null off-screen.
+    X11WindowContext* getWindow() const { return m_pWindow; }
     /// Shows the back buffer.
     bool present();
 

@@ -1,5 +1,8 @@
 #include "kite/host/View.h"
 
+#include "kite/host/HostClock.h"
+#include "kite/host/RunLoop.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -12,8 +15,47 @@ Rect integralRect(const Rect& r)
     return Rect{x, y, std::ceil(r.x + r.width) - x, std::ceil(r.y + r.height) - y};
 }
 
+namespace {
+
+/// Seconds between two steps of an animation: the display's refresh.
+constexpr double kAnimationStep = 1.0 / 60;
+
+float between(float from, float to, float t)
+{
+    return from + (to - from) * t;
+}
+
+} // namespace
+
+void View::animateFrame(const Rect& frame, double duration)
+{
+    RunLoop& runLoop = RunLoop::mainRunLoop();
+    runLoop.removeTimer(m_nAnimationTimer);
+    m_nAnimationTimer = 0;
+    if (!(duration > 0)) {
+        setFrame(frame);
+        return;
+    }
+    const Rect from = m_tFrame;
+    const double start = HostClock::shared().now();
+    m_nAnimationTimer = runLoop.addTimer(kAnimationStep, [this, from, frame, start, duration] {
+        const double elapsed = (HostClock::shared().now() - start) / duration;
+        if (elapsed >= 1) {
+            RunLoop::mainRunLoop().removeTimer(m_nAnimationTimer);
+            m_nAnimationTimer = 0;
+            setFrame(frame);
+            return;
+        }
+        const auto t = static_cast<float>(elapsed);
+        const float eased = t * t * (3 - 2 * t);
+        setFrame(Rect{between(from.x, frame.x, eased), between(from.y, frame.y, eased),
+                      between(from.width, frame.width, eased), between(from.height, frame.height, eased)});
+    });
+}
+
 View::~View()
 {
+    RunLoop::mainRunLoop().removeTimer(m_nAnimationTimer);
     removeFromSuperview();
     for (View* pView : std::vector<View*>(m_subviews))
         removeSubview(pView);

@@ -46,6 +46,13 @@ public:
 
     const Rect& getFrame() const { return m_tFrame; }
     virtual void setFrame(const Rect& frame) { m_tFrame = frame; }
+    /// Moves the frame to `frame` over `duration` seconds of the host clock
+    /// (ease in and out), from where it stands now, one step per turn of the
+    /// main run loop; a new animation replaces one under way, and a
+    /// duration of 0 or less sets the frame at once.
+    void animateFrame(const Rect& frame, double duration);
+    /// Whether an animation of the frame is under way.
+    bool isAnimating() const { return m_nAnimationTimer != 0; }
     /// The frame at the origin.
     Rect getBounds() const { return Rect{0, 0, m_tFrame.width, m_tFrame.height}; }
 
@@ -99,6 +106,8 @@ private:
     Window* m_pWindow = nullptr;
     bool m_bUserInteractionEnabled = true;
     bool m_bFirstResponder = false;
+    /// The run-loop timer that steps the frame's animation, 0 when none.
+    int m_nAnimationTimer = 0;
 };
 
 } // namespace kite

@@ -1,8 +1,11 @@
 #include "kite/host/X11WindowContext.h"
 
+#include "kite/host/X11Clipboard.h"
+
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <X11/Xlib.h>
+#include <X11/XKBlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
@@ -93,6 +96,8 @@ X11WindowContext::~X11WindowContext()
         XUnmapWindow(asDisplay(m_pXDisplay), m_uWindow);
         XFlush(asDisplay(m_pXDisplay));
     }
+    if (m_pInputMethod != nullptr && (m_bGone || m_bConnectionLost))
+        m_pInputMethod->abandon();
 }
 
 void* X11WindowContext::createSurface(int width, int height)
@@ -104,9 +109,7 @@ void* X11WindowContext::createSurface(int width, int height)
                                     BlackPixel(display, screen), BlackPixel(display, screen));
     XStoreName(display, m_uWindow, m_sTitle.c_str());
     holdSize(width, height);
-    XSelectInput(display, m_uWindow,
-                 ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask
-                     | StructureNotifyMask | ExposureMask);
+    setUpInput();
     Atom deleteAtom = XInternAtom(display, "WM_DELETE_WINDOW", False);
     XSetWMProtocols(display, m_uWindow, &deleteAtom, 1);
     m_uDeleteAtom = deleteAtom;
@@ -118,6 +121,58 @@ void* X11WindowContext::createSurface(int width, int height)
     if (surface == EGL_NO_SURFACE)
         fprintf(stderr, "Kite: EGL: eglCreateWindowSurface failed (error 0x%04X)\n", eglGetError());
     return surface;
+}
+
+void X11WindowContext::setUpInput()
+{
+    Display* display = asDisplay(m_pXDisplay);
+    m_pInputMethod = X11InputMethod::open(m_pXDisplay, m_uWindow, *this);
+    m_pClipboard = std::make_unique<X11Clipboard>(m_pXDisplay, m_uWindow);
+    const long methodEvents = m_pInputMethod != nullptr ? m_pInputMethod->getFilterEvents() : 0;
+    XSelectInput(display, m_uWindow,
+                 ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask | StructureNotifyMask
+                     | ExposureMask | FocusChangeMask | PropertyChangeMask | methodEvents);
+}
+
+void X11WindowContext::setCompositionSpot(int x, int y)
+{
+    if (m_pInputMethod != nullptr && !m_bGone)
+        m_pInputMethod->setSpot(x, y);
+}
+
+void X11WindowContext::cancelComposition()
+{
+    if (m_pInputMethod != nullptr && !m_bGone)
+        m_pInputMethod->reset();
+}
+
+void X11WindowContext::preeditChanged(const std::string& text)
+{
+    if (m_pSink != nullptr)
+        m_pSink->compositionChanged(text);
+}
+
+void X11WindowContext::keyPressed(void* xKeyEvent, EventSink& sink)
+{
+    auto* event = static_cast<XKeyEvent*>(xKeyEvent);
+    unsigned long keySym = 0;
+    const std::string text = m_pInputMethod != nullptr ? m_pInputMethod->lookup(event, keySym) : std::string();
+    if ((event->state & ControlMask) != 0) {
+        // The shortcuts go by the key's place in the first layout, so that
+        // they work the same under a Greek or Russian one.
+        const KeySym key = XkbKeycodeToKeysym(asDisplay(m_pXDisplay), static_cast<KeyCode>(event->keycode), 0, 0);
+        if (key == XK_v) {
+            m_pClipboard->requestPaste(X11Clipboard::Selection::kClipboard, event->time);
+        } else if (key == XK_c) {
+            if (std::optional<std::string> copied = sink.textToCopy())
+                m_pClipboard->copy(*copied, event->time);
+        }
+        return; // other control keys type nothing
+    }
+    if (keySym == XK_BackSpace)
+        sink.backspacePressed();
+    else if (!text.empty())
+        sink.textTyped(text);
 }
 
 void X11WindowContext::holdSize(int width, int height)
@@ -162,14 +217,19 @@ void X11WindowContext::pollEvents(EventSink& sink)
         return;
     Display* display = asDisplay(m_pXDisplay);
     // XPending reads the connection: a lost one sets the flag and reads nothing.
+    m_pSink = &sink;
     while (!m_bConnectionLost && XPending(display) > 0) {
         XEvent event;
         XNextEvent(display, &event);
+        if (m_pInputMethod != nullptr && m_pInputMethod->filter(&event))
+            continue;
         switch (event.type) {
         case ButtonPress:
             if (event.xbutton.button == Button1) {
                 m_bPointerDown = true;
                 sink.pointerPressed(event.xbutton.x, event.xbutton.y);
+            } else if (event.xbutton.button == Button2) {
+                m_pClipboard->requestPaste(X11Clipboard::Selection::kPrimary, event.xbutton.time);
             }
             break;
         case MotionNotify:
@@ -182,16 +242,23 @@ void X11WindowContext::pollEvents(EventSink& sink)
                 sink.pointerReleased(event.xbutton.x, event.xbutton.y);
             }
             break;
-        case KeyPress: {
-            char text[32] = {};
-            KeySym keySym = 0;
-            const int length = XLookupString(&event.xkey, text, sizeof(text) - 1, &keySym, nullptr);
-            if (keySym == XK_BackSpace)
-                sink.backspacePressed();
-            else if (length > 0)
-                sink.textTyped(std::string(text, static_cast<size_t>(length)));
+        case KeyPress:
+            keyPressed(&event.xkey, sink);
             break;
-        }
+        case FocusIn:
+        case FocusOut:
+            // Focus that only follows the pointer over the root says nothing
+            // about this window.
+            if (m_pInputMethod != nullptr && event.xfocus.detail != NotifyPointer)
+                m_pInputMethod->setFocus(event.type == FocusIn);
+            break;
+        case SelectionRequest:
+        case SelectionClear:
+        case SelectionNotify:
+        case PropertyNotify:
+            if (std::optional<std::string> pasted = m_pClipboard->handleEvent(&event))
+                sink.textPasted(*pasted);
+            break;
         case ConfigureNotify:
             // Without a window manager to hold the size hints, a resize by
             // another client reaches the window: it is undone.
@@ -202,8 +269,10 @@ void X11WindowContext::pollEvents(EventSink& sink)
             }
             break;
         case DestroyNotify:
-            if (event.xdestroywindow.window == m_uWindow)
+            if (event.xdestroywindow.window == m_uWindow) {
+                m_pSink = nullptr;
                 return markGone(sink);
+            }
             break;
         case ClientMessage:
             if (static_cast<unsigned long>(event.xclient.data.l[0]) == m_uDeleteAtom)
@@ -213,6 +282,7 @@ void X11WindowContext::pollEvents(EventSink& sink)
             break;
         }
     }
+    m_pSink = nullptr;
     if (m_bConnectionLost) {
         fprintf(stderr, "Kite: X11: the display connection was lost\n");
         markGone(sink);

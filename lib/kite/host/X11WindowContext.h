@@ -2,20 +2,28 @@
 // Stands in for a UIWindow with its CAEAGLLayer on a desktop: an X11 window
 // whose EGL window surface the game draws into (same configuration as the
 // headless context), and the window's input turned into what the platform
-// view would receive: the left button as one finger, typed keys as text.
-// Like a device's screen the window has one size, which only the engine
-// changes: the window manager is asked to keep it, and a resize by anyone
-// else is undone. When the window is destroyed or the display connection is
-// lost, the sink is told the window closed; no X call is made after that.
+// view would receive: the left button as one finger; keys through the
+// session's input method (or the keyboard layout) as UTF-8 text, with the
+// composition in progress; Ctrl+V and the middle button paste the
+// clipboard's or the primary selection's text, Ctrl+C copies what the sink
+// gives. Like a device's screen the window has one size, which only the
+// engine changes: the window manager is asked to keep it, and a resize by
+// anyone else is undone. When the window is destroyed or the display
+// connection is lost, the sink is told the window closed; no X call is made
+// after that.
 
 #include "kite/host/EGLSurfaceContext.h"
+#include "kite/host/X11InputMethod.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace kite {
 
-class X11WindowContext : public EGLSurfaceContext
+class X11Clipboard;
+
+class X11WindowContext : public EGLSurfaceContext, private X11InputMethod::Listener
 {
 public:
     /// Receives the window's input; coordinates in pixels, origin top left.
@@ -25,9 +33,17 @@ public:
         virtual void pointerPressed(float x, float y) = 0;
         virtual void pointerMoved(float x, float y) = 0;
         virtual void pointerReleased(float x, float y) = 0;
-        /// UTF-8 text of one key press; ignored unless a receiver wants text.
+        /// UTF-8 text of one key press, or text an input method committed
+        /// (Return is "\r"); ignored unless a receiver wants text.
         virtual void textTyped(const std::string& /*text*/) {}
         virtual void backspacePressed() {}
+        /// The input method's composition in progress (UTF-8), shown in the
+        /// window; empty when it ended: committed text follows as typed.
+        virtual void compositionChanged(const std::string& /*text*/) {}
+        /// UTF-8 text pasted from the clipboard or the primary selection.
+        virtual void textPasted(const std::string& /*text*/) {}
+        /// The text Ctrl+C copies; none when nothing may be copied.
+        virtual std::optional<std::string> textToCopy() { return std::nullopt; }
         /// The user closed the window, another client destroyed it, or the
         /// display went away.
         virtual void closeRequested() = 0;
@@ -50,6 +66,11 @@ public:
     void pollEvents(EventSink& sink);
     /// The X window (a Window id), for input sent by tests.
     unsigned long getWindowId() const { return m_uWindow; }
+    /// Where the input method draws a composition it shows itself: window
+    /// pixels, the text's baseline at its left end.
+    void setCompositionSpot(int x, int y);
+    /// Drops a composition in progress (its text field let go).
+    void cancelComposition();
 
 protected:
     void* createSurface(int width, int height) override;
@@ -60,11 +81,20 @@ private:
     void holdSize(int width, int height);
     /// Tells the sink once that the window closed.
     void markGone(EventSink& sink);
+    /// Opens the input method and the selections once the window exists.
+    void setUpInput();
+    void keyPressed(void* xKeyEvent, EventSink& sink);
+    void preeditChanged(const std::string& text) override;
 
     void* m_pXDisplay;
     unsigned long m_uWindow = 0;
     unsigned long m_uDeleteAtom = 0;
     std::string m_sTitle;
+    std::unique_ptr<X11InputMethod> m_pInputMethod;
+    std::unique_ptr<X11Clipboard> m_pClipboard;
+    /// The sink of the poll under way: the input method's callbacks run
+    /// inside it.
+    EventSink* m_pSink = nullptr;
     bool m_bPointerDown = false;
     bool m_bGone = false;
     /// Set by Xlib's handler when the connection breaks.

@@ -147,6 +147,43 @@ TEST_F(KTTextFieldTTFTest, SecureEntryShowsABulletPerByte)
     EXPECT_FALSE(f->getContentSize().equals(bullets->getContentSize()));
 }
 
+TEST_F(KTTextFieldTTFTest, AMarkedCompositionIsShownButNotPartOfTheText)
+{
+    KTTextFieldTTF* f = field();
+    const KTSize placeholder = f->getContentSize();
+    const KTSize composed = KTLabelTTF::create("ab\xE4\xB8\xAD", "Helvetica", 12)->getContentSize();
+    const auto mark = [](const std::string& text) {
+        KTIMEDispatcher::sharedDispatcher()->dispatchMarkedText(text.data(), static_cast<int>(text.size()));
+    };
+    mark("zh");
+    EXPECT_EQ(f->getMarkedText(), "") << "not attached";
+    ASSERT_TRUE(f->attachWithIME());
+    type("ab");
+    mark("\xE4\xB8\xAD");
+    EXPECT_EQ(f->getMarkedText(), "\xE4\xB8\xAD");
+    EXPECT_STREQ(f->getString(), "ab") << "the composition is not text yet";
+    EXPECT_TRUE(f->canCopyContentText());
+    EXPECT_TRUE(f->getContentSize().equals(composed)) << "shown after the text";
+    mark("");
+    type("\xE4\xB8\xAD");
+    EXPECT_STREQ(f->getString(), "ab\xE4\xB8\xAD");
+    EXPECT_TRUE(f->getContentSize().equals(composed));
+
+    f->setString("");
+    mark("zh");
+    EXPECT_FALSE(f->getContentSize().equals(placeholder)) << "a composition in an empty field hides the placeholder";
+    f->detachWithIME();
+    EXPECT_EQ(f->getMarkedText(), "") << "a field that lets go drops its composition";
+    EXPECT_TRUE(f->getContentSize().equals(placeholder));
+
+    f->setSecureTextEntry(true);
+    EXPECT_FALSE(f->canCopyContentText());
+    ASSERT_TRUE(f->attachWithIME());
+    mark("secret");
+    EXPECT_EQ(f->getMarkedText(), "") << "a secure field shows no composition";
+    f->detachWithIME();
+}
+
 TEST_F(KTTextFieldTTFTest, TheDispatcherForgetsADestroyedAttachedDelegate)
 {
     KTTextFieldTTF* f = new KTTextFieldTTF();

@@ -34,6 +34,12 @@ public:
     /// len bytes of UTF-8 text (not 0-terminated).
     virtual void insertText(const char* /*text*/, int /*len*/) {}
     virtual void deleteBackward() {}
+    /// The input method's composition in progress: len bytes of UTF-8 (0
+    /// when it ended), shown with the text until inserted text replaces it;
+    /// not part of the text.
+    virtual void setMarkedText(const char* /*text*/, int /*len*/) {}
+    /// Whether the platform may copy getContentText (not a password's).
+    virtual bool canCopyContentText() { return false; }
     /// The delegate's text, or null.
     virtual const char* getContentText() { return nullptr; }
     virtual void keyboardWillShow(KTIMEKeyboardNotificationInfo& /*info*/) {}

@@ -70,6 +70,13 @@ void KTIMEDispatcher::dispatchInsertText(const char* pText, int nLen)
     m_pAttached->insertText(pText, nLen);
 }
 
+void KTIMEDispatcher::dispatchMarkedText(const char* pText, int nLen)
+{
+    if (pText == nullptr || nLen < 0 || m_pAttached == nullptr)
+        return;
+    m_pAttached->setMarkedText(pText, nLen);
+}
+
 void KTIMEDispatcher::dispatchDeleteBackward()
 {
     if (m_pAttached != nullptr)

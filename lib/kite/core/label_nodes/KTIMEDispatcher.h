@@ -32,6 +32,9 @@ public:
     /// len bytes of UTF-8 text to the attached delegate; nothing for null or len <= 0.
     void dispatchInsertText(const char* pText, int nLen);
     void dispatchDeleteBackward();
+    /// The input method's composition in progress (len bytes of UTF-8; 0
+    /// when it ended) to the attached delegate; nothing for null text.
+    void dispatchMarkedText(const char* pText, int nLen);
 
     /// To every registered delegate, front to back.
     void dispatchKeyboardWillShow(KTIMEKeyboardNotificationInfo& info);

@@ -65,8 +65,11 @@ bool KTTextFieldTTF::attachWithIME()
 bool KTTextFieldTTF::detachWithIME()
 {
     const bool ok = KTIMEDelegate::detachWithIME();
-    if (ok)
+    if (ok) {
+        // A composition the field let go of is not typed.
+        setMarkedText(nullptr, 0);
         setKeyboardOpen(false);
+    }
     return ok;
 }
 
@@ -127,20 +130,41 @@ void KTTextFieldTTF::setInputText(const char* text)
 void KTTextFieldTTF::setString(const char* text)
 {
     setInputText(text);
+    showText();
+}
+
+void KTTextFieldTTF::showText()
+{
+    if (m_sInputText.empty() && m_sMarkedText.empty()) {
+        KTLabelTTF::setString(m_sPlaceHolder.c_str());
+        return;
+    }
     std::string display;
     if (m_bSecureTextEntry) {
         display.reserve(m_sInputText.size() * 3);
         for (size_t i = 0; i < m_sInputText.size(); ++i)
             display += kBullet;
+    } else {
+        display = m_sInputText + m_sMarkedText;
     }
-    const std::string& shown = m_sInputText.empty() ? m_sPlaceHolder : m_bSecureTextEntry ? display : m_sInputText;
-    KTLabelTTF::setString(shown.c_str());
+    KTLabelTTF::setString(display.c_str());
+}
+
+void KTTextFieldTTF::setMarkedText(const char* text, int len)
+{
+    const std::string marked = text != nullptr && len > 0 && !m_bSecureTextEntry
+                                   ? std::string(text, static_cast<size_t>(len))
+                                   : std::string();
+    if (marked == m_sMarkedText)
+        return;
+    m_sMarkedText = marked;
+    showText();
 }
 
 void KTTextFieldTTF::setPlaceHolder(const char* text)
 {
     m_sPlaceHolder = text != nullptr ? text : "";
-    if (m_sInputText.empty())
+    if (m_sInputText.empty() && m_sMarkedText.empty())
         KTLabelTTF::setString(m_sPlaceHolder.c_str());
 }
 
@@ -158,7 +182,7 @@ void KTTextFieldTTF::draw()
 {
     if (m_pDelegate != nullptr && m_pDelegate->onDraw(this))
         return;
-    if (!m_sInputText.empty()) {
+    if (!m_sInputText.empty() || !m_sMarkedText.empty()) {
         KTLabelTTF::draw();
         return;
     }

@@ -60,6 +60,13 @@ public:
     /// Deletes the last UTF-8 character.
     void deleteBackward() override;
     const char* getContentText() override { return m_sInputText.c_str(); }
+    /// Shown after the input text while an input method composes; a secure
+    /// field shows none of it.
+    void setMarkedText(const char* text, int len) override;
+    /// The composition in progress, empty when none.
+    const std::string& getMarkedText() const { return m_sMarkedText; }
+    /// Not with secure entry.
+    bool canCopyContentText() override { return !m_bSecureTextEntry; }
 
     /// The delegate may draw instead; an empty field draws the placeholder
     /// in the placeholder colour.
@@ -71,9 +78,14 @@ protected:
     void setInputText(const char* text);
 
 private:
+    /// Shows the input text (bullets with secure entry) with the
+    /// composition after it, or the placeholder when both are empty.
+    void showText();
+
     KTTextFieldDelegate* m_pDelegate = nullptr;
     int m_nCharCount = 0;
     std::string m_sInputText;
+    std::string m_sMarkedText;
     std::string m_sPlaceHolder;
     ktColor3B m_ColorSpaceHolder = {127, 127, 127};
     bool m_bSecureTextEntry = false;

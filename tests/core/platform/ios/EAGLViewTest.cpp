@@ -8,6 +8,7 @@
 #include "kite/core/platform/ios/KTES2Renderer.h"
 #include "kite/host/Application.h"
 #include "kite/host/Device.h"
+#include "kite/host/HostClock.h"
 #include "kite/host/Keyboard.h"
 #include "kite/host/RunLoop.h"
 #include "kite/host/TextField.h"
@@ -177,7 +178,14 @@ public:
     bool canDetachWithIME() override { return true; }
     void insertText(const char* text, int len) override { typed.append(text, static_cast<size_t>(len)); }
     void deleteBackward() override { typed += "<BS>"; }
+    void setMarkedText(const char* text, int len) override
+    {
+        typed += "<" + std::string(text, static_cast<size_t>(len)) + ">";
+    }
+    const char* getContentText() override { return "content"; }
+    bool canCopyContentText() override { return copyable; }
     std::string typed;
+    bool copyable = true;
 };
 
 TEST_F(EAGLViewTest, KeysReachTheAttachedDelegateWhileTheViewHasTheKeyboard)
@@ -189,20 +197,95 @@ TEST_F(EAGLViewTest, KeysReachTheAttachedDelegateWhileTheViewHasTheKeyboard)
     ASSERT_TRUE(sink.attachWithIME());
     KTEGLView::sharedOpenGLView()->setIMEKeyboardState(true);
     EXPECT_TRUE(view->isFirstResponder());
-    view->textTyped("b\xE9\x1B");
+    view->textTyped("b\xCE\xB1\x1B");
     view->backspacePressed();
     view->textTyped("\r");
-    EXPECT_EQ(sink.typed, "b\xC3\xA9<BS>\n"); // Latin-1 made UTF-8, Escape dropped, Return "\n"
+    view->textTyped("\xE4\xB8\xAD\xF0\x9F\x98\x80");
+    EXPECT_EQ(sink.typed, "b\xCE\xB1<BS>\n\xE4\xB8\xAD\xF0\x9F\x98\x80")
+        << "UTF-8 as it comes, Escape dropped, Return \"\\n\"";
+    sink.typed.clear();
 
     // The platform's own text input entry points.
     view->insertText("xy");
     view->deleteBackward();
-    EXPECT_EQ(sink.typed, "b\xC3\xA9<BS>\nxy<BS>");
+    EXPECT_EQ(sink.typed, "xy<BS>");
 
     KTEGLView::sharedOpenGLView()->setIMEKeyboardState(false);
     view->textTyped("z");
-    EXPECT_EQ(sink.typed, "b\xC3\xA9<BS>\nxy<BS>");
+    EXPECT_EQ(sink.typed, "xy<BS>");
     sink.detachWithIME();
+}
+
+TEST_F(EAGLViewTest, AnInputMethodsCompositionIsShownUntilCommittedTextReplacesIt)
+{
+    TextSink sink;
+    view->compositionChanged("z");
+    ASSERT_TRUE(sink.attachWithIME());
+    KTEGLView::sharedOpenGLView()->setIMEKeyboardState(true);
+    EXPECT_EQ(sink.typed, "") << "nothing composed before the keyboard opened";
+    // What an input method does while "zhongwen" is typed and chosen.
+    for (const char* step : {"z", "zh", "\xE4\xB8\xAD"})
+        view->compositionChanged(step);
+    EXPECT_EQ(view->getMarkedText(), "\xE4\xB8\xAD");
+    view->textTyped("\xE4\xB8\xAD");
+    EXPECT_EQ(sink.typed, "<z><zh><\xE4\xB8\xAD><>\xE4\xB8\xAD") << "the composition ends, then the text";
+    EXPECT_EQ(view->getMarkedText(), "");
+
+    sink.typed.clear();
+    view->setMarkedText("w");
+    view->unmarkText();
+    view->unmarkText();
+    EXPECT_EQ(sink.typed, "<w><>w") << "unmarking types the composition once";
+    sink.typed.clear();
+    view->setMarkedText("x");
+    view->deleteBackward();
+    EXPECT_EQ(sink.typed, "<x><><BS>");
+    sink.typed.clear();
+    view->setMarkedText("y");
+    KTEGLView::sharedOpenGLView()->setIMEKeyboardState(false);
+    EXPECT_EQ(sink.typed, "<y><>") << "closing the keyboard drops the composition untyped";
+    sink.detachWithIME();
+}
+
+TEST_F(EAGLViewTest, PastesGoInOneEditAndCopiesTakeTheDelegatesTextUnlessSecret)
+{
+    TextSink sink;
+    EXPECT_FALSE(view->textToCopy()) << "nobody has the keys";
+    ASSERT_TRUE(sink.attachWithIME());
+    KTEGLView::sharedOpenGLView()->setIMEKeyboardState(true);
+    const struct
+    {
+        const char* pasted;
+        const char* typed;
+    } rows[] = {
+        {"\xE7\xB2\x98 \xF0\x9F\x98\x80", "\xE7\xB2\x98 \xF0\x9F\x98\x80"}, // outside the BMP, whole
+        {"a\r\nb\nc\n", "a b c"},  // line breaks are blanks, the last one goes
+        {"\n", ""},
+    };
+    for (const auto& row : rows) {
+        sink.typed.clear();
+        view->textPasted(row.pasted);
+        EXPECT_EQ(sink.typed, row.typed) << row.pasted;
+    }
+    EXPECT_EQ(view->textToCopy().value_or("none"), "content");
+    sink.copyable = false;
+    EXPECT_FALSE(view->textToCopy()) << "a password is not copied";
+    KTEGLView::sharedOpenGLView()->setIMEKeyboardState(false);
+    sink.detachWithIME();
+}
+
+TEST_F(EAGLViewTest, ViewPointsConvertToSurfacePixels)
+{
+    view->setContentScaleFactor(2);
+    float x = 10;
+    float y = 5;
+    view->convertPointFromViewToSurface(x, y);
+    EXPECT_FLOAT_EQ(x, 20);
+    EXPECT_FLOAT_EQ(y, 10);
+    const Rect r = view->convertRectFromViewToSurface(Rect{1, 2, 3, 4});
+    EXPECT_FLOAT_EQ(r.x, 2);
+    EXPECT_FLOAT_EQ(r.height, 8);
+    view->setContentScaleFactor(1);
 }
 
 } // namespace
@@ -265,18 +348,46 @@ TEST_F(EAGLViewKeyboardTest, BeforeSystemVersion8TheRectsFollowTheInterfacesOrie
     EXPECT_TRUE(listener.heard[0].end.equals(KTRect(0, 10, 64, 20))) << "x and y, width and height swap";
 }
 
-TEST_F(EAGLViewKeyboardTest, TheShiftMovesTheFrameFromWhereItWasMade)
+TEST_F(EAGLViewKeyboardTest, TheShiftAnimatesTheFrameFromWhereItWasMade)
 {
+    HostClock& clock = HostClock::shared();
+    clock.useManualTime();
+    // Moves the host clock on and lets the run loop step the animation.
+    const auto after = [&clock](double seconds) {
+        clock.advance(seconds);
+        RunLoop::mainRunLoop().runOnce(false);
+    };
     view->doAnimationWhenKeyboardMoveWithDuration(0.25f, 30);
+    EXPECT_FLOAT_EQ(view->getFrame().y, 0) << "the move starts where the view stands";
+    EXPECT_TRUE(view->isAnimating());
+    after(0.125);
+    EXPECT_FLOAT_EQ(view->getFrame().y, -15) << "half way at half the duration (ease in and out)";
+    after(0.05);
+    EXPECT_LT(view->getFrame().y, -15);
+    EXPECT_GT(view->getFrame().y, -30);
+    after(0.1);
     EXPECT_FLOAT_EQ(view->getFrame().y, -30);
+    EXPECT_FALSE(view->isAnimating());
+
     view->doAnimationWhenKeyboardMoveWithDuration(0.25f, 10);
-    EXPECT_FLOAT_EQ(view->getFrame().y, -10) << "not added to the earlier shift";
-    view->doAnimationWhenKeyboardMoveWithDuration(0.25f, -10);
-    EXPECT_FLOAT_EQ(view->getFrame().y, 0);
+    after(0.125);
+    EXPECT_FLOAT_EQ(view->getFrame().y, -20);
+    // A new move in the middle of one starts from where the view is.
+    view->doAnimationWhenKeyboardMoveWithDuration(0.5f, -10);
+    after(0.25);
+    EXPECT_FLOAT_EQ(view->getFrame().y, -10);
+    after(0.25);
+    EXPECT_FLOAT_EQ(view->getFrame().y, 0) << "back where it was made";
+
+    view->doAnimationWhenKeyboardMoveWithDuration(0, 10);
+    EXPECT_FLOAT_EQ(view->getFrame().y, -10) << "no duration: at once";
+    view->doAnimationWhenKeyboardMoveWithDuration(0, -10);
     Application::sharedApplication().setStatusBarOrientation(kInterfaceOrientationLandscapeLeft);
     Device::currentDevice().setSystemVersion("7.0");
     view->doAnimationWhenKeyboardMoveWithDuration(0.25f, 5);
+    after(0.3);
     EXPECT_FLOAT_EQ(view->getFrame().x, -5);
+    clock.useRealTime();
 }
 
 TEST_F(EAGLViewKeyboardTest, AnotherEditBoxReplaysTheKeptShowNotification)
@@ -327,10 +438,26 @@ TEST_F(EAGLViewKeyboardTest, AWindowsKeysReachAFocusedTextField)
     field.setDelegate(&field);
     view->addSubview(&field);
     ASSERT_TRUE(field.becomeFirstResponder());
-    view->textTyped("ab\r\xE9");
+    view->textTyped("ab\r\xC3\xA9");
     view->backspacePressed();
     view->textTyped("c");
     EXPECT_EQ(field.getText(), "abc");
     EXPECT_EQ(field.returns, 1);
+
+    // A composition shows in the field and committed text takes its place.
+    view->compositionChanged("zh");
+    EXPECT_EQ(field.getText(), "abczh");
+    EXPECT_EQ(field.getMarkedText(), "zh");
+    EXPECT_EQ(view->textToCopy().value_or("none"), "abc") << "the composition is not copied";
+    view->compositionChanged("\xE4\xB8\xAD");
+    view->textTyped("\xE4\xB8\xAD");
+    EXPECT_EQ(field.getText(), "abc\xE4\xB8\xAD");
+    EXPECT_FALSE(field.hasMarkedText());
+    view->compositionChanged("");
+    EXPECT_EQ(field.getText(), "abc\xE4\xB8\xAD") << "an empty composition changes nothing";
+    view->textPasted("\xF0\x9F\x98\x80!\n");
+    EXPECT_EQ(field.getText(), "abc\xE4\xB8\xAD\xF0\x9F\x98\x80!");
+    field.setSecureTextEntry(true);
+    EXPECT_FALSE(view->textToCopy()) << "a password field's text is not copied";
     field.setDelegate(nullptr);
 }

@@ -6,6 +6,7 @@
 #include "kite/core/platform/ios/KTEGLView.h"
 #include "kite/core/platform/ios/KTES2Renderer.h"
 #include "kite/core/label_nodes/KTIMEDelegate.h"
+#include "kite/core/nodes/KTNode.h"
 #include "kite/host/Application.h"
 #include "kite/host/Device.h"
 #include "kite/host/TextField.h"
@@ -185,8 +186,26 @@ void EAGLView::forward(const std::vector<Touch>& touches, Handler handler)
     (KTEGLView::sharedOpenGLView()->*handler)(static_cast<int>(count), ids, xs, ys);
 }
 
+void EAGLView::convertPointFromViewToSurface(float& x, float& y) const
+{
+    const Rect bounds = getBounds();
+    if (bounds.width > 0)
+        x = x * static_cast<float>(m_nSurfaceWidth) / bounds.width;
+    if (bounds.height > 0)
+        y = y * static_cast<float>(m_nSurfaceHeight) / bounds.height;
+}
+
+Rect EAGLView::convertRectFromViewToSurface(const Rect& rect) const
+{
+    Rect surface = rect;
+    convertPointFromViewToSurface(surface.x, surface.y);
+    convertPointFromViewToSurface(surface.width, surface.height);
+    return surface;
+}
+
 bool EAGLView::canBecomeFirstResponder()
 {
+    m_sMarkedText.clear();
     return !m_bIsUseUITextField;
 }
 
@@ -199,6 +218,7 @@ bool EAGLView::becomeFirstResponder()
 bool EAGLView::resignFirstResponder()
 {
     m_bIsUseUITextField = true;
+    dropComposition();
     return View::resignFirstResponder();
 }
 
@@ -226,41 +246,63 @@ void EAGLView::pointerReleased(float x, float y)
 
 void EAGLView::insertText(const std::string& text)
 {
+    setMarkedText(std::string());
     KTIMEDispatcher::sharedDispatcher()->dispatchInsertText(text.data(), static_cast<int>(text.size()));
 }
 
 void EAGLView::deleteBackward()
 {
+    setMarkedText(std::string());
     KTIMEDispatcher::sharedDispatcher()->dispatchDeleteBackward();
+}
+
+void EAGLView::setMarkedText(const std::string& text)
+{
+    if (text == m_sMarkedText)
+        return;
+    m_sMarkedText = text;
+    KTIMEDispatcher::sharedDispatcher()->dispatchMarkedText(text.data(), static_cast<int>(text.size()));
+}
+
+void EAGLView::unmarkText()
+{
+    if (m_sMarkedText.empty())
+        return;
+    const std::string text = m_sMarkedText;
+    insertText(text);
 }
 
 void EAGLView::textTyped(const std::string& text)
 {
-    // The window's key text is Latin-1: made UTF-8, control keys (Escape,
-    // Tab...) dropped, Return made "\n".
+    // Control keys (Escape, Tab...) type nothing; Return is "\n".
     std::string typed;
-    for (unsigned char c : text) {
-        if (c == '\r' || c == '\n') {
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte == '\r' || byte == '\n')
             typed += '\n';
-        } else if (c >= 0x80) {
-            typed += static_cast<char>(0xC0 | (c >> 6));
-            typed += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c >= 0x20 && c != 0x7F) {
-            typed += static_cast<char>(c);
-        }
+        else if (byte >= 0x20 && byte != 0x7F)
+            typed += c;
     }
     typeText(typed);
 }
 
+TextField* EAGLView::focusedTextField() const
+{
+    return dynamic_cast<TextField*>(firstResponderTextField());
+}
+
 void EAGLView::typeText(const std::string& typed)
 {
-    auto* field = dynamic_cast<TextField*>(firstResponderTextField());
+    TextField* field = focusedTextField();
     if ((!isFirstResponder() && field == nullptr) || typed.empty())
         return;
     if (field == nullptr) {
         insertText(typed);
         return;
     }
+    // Committed text takes the composition's place.
+    if (field->hasMarkedText())
+        field->setMarkedText(std::string());
     // An edit box's text field has the keys: Return is its return key.
     size_t start = 0;
     for (size_t end = typed.find('\n'); start <= typed.size(); end = typed.find('\n', start)) {
@@ -274,10 +316,90 @@ void EAGLView::typeText(const std::string& typed)
 
 void EAGLView::backspacePressed()
 {
-    if (auto* field = dynamic_cast<TextField*>(firstResponderTextField()))
+    if (TextField* field = focusedTextField())
         field->deleteBackward();
     else if (isFirstResponder())
         deleteBackward();
+}
+
+void EAGLView::compositionChanged(const std::string& text)
+{
+    if (TextField* field = focusedTextField()) {
+        if (!text.empty() || field->hasMarkedText())
+            field->setMarkedText(text);
+    } else if (isFirstResponder()) {
+        setMarkedText(text);
+    } else {
+        return;
+    }
+    placeComposition();
+}
+
+void EAGLView::placeComposition()
+{
+    X11WindowContext* window = m_layer.getWindow();
+    if (window == nullptr)
+        return;
+    // The left end of the text's baseline, view points.
+    float x = 0;
+    float y = 0;
+    if (TextField* field = focusedTextField()) {
+        x = field->getFrame().x;
+        y = field->getFrame().y + field->getFrame().height;
+    } else if (auto* node = dynamic_cast<KTNode*>(KTIMEDispatcher::sharedDispatcher()->getAttachedDelegate())) {
+        // Design points (origin bottom left) to the view's points.
+        const KTPoint corner = node->convertToWorldSpace(KTPoint(0, 0));
+        KTEGLView* glView = KTEGLView::sharedOpenGLView();
+        const float scale = getContentScaleFactor() != 0 ? getContentScaleFactor() : 1.0f;
+        x = (corner.x * glView->getScaleX() + glView->getViewPortRect().origin.x) / scale;
+        y = (static_cast<float>(getHeight()) - (corner.y * glView->getScaleY() + glView->getViewPortRect().origin.y))
+            / scale;
+    }
+    convertPointFromViewToSurface(x, y);
+    window->setCompositionSpot(static_cast<int>(x), static_cast<int>(y));
+}
+
+void EAGLView::dropComposition()
+{
+    setMarkedText(std::string());
+    if (X11WindowContext* window = m_layer.getWindow())
+        window->cancelComposition();
+}
+
+void EAGLView::textPasted(const std::string& text)
+{
+    // A copied line usually ends in its line break: that one is dropped.
+    size_t end = text.size();
+    while (end > 0 && (text[end - 1] == '\n' || text[end - 1] == '\r'))
+        --end;
+    std::string line;
+    for (size_t i = 0; i < end; ++i) {
+        if (text[i] == '\r' && i + 1 < end && text[i + 1] == '\n')
+            continue; // one blank for a CR LF pair
+        line += text[i] == '\r' || text[i] == '\n' ? ' ' : text[i];
+    }
+    if (line.empty())
+        return;
+    if (TextField* field = focusedTextField())
+        field->paste(line);
+    else if (isFirstResponder())
+        insertText(line);
+}
+
+std::optional<std::string> EAGLView::textToCopy()
+{
+    if (TextField* field = focusedTextField()) {
+        if (field->isSecureTextEntry())
+            return std::nullopt;
+        // Without the composition, which is not part of the text yet.
+        const std::string& text = field->getText();
+        return TextField::prefixOf(text, TextField::lengthOf(text) - TextField::lengthOf(field->getMarkedText()));
+    }
+    KTIMEDelegate* delegate = KTIMEDispatcher::sharedDispatcher()->getAttachedDelegate();
+    if (!isFirstResponder() || delegate == nullptr || !delegate->canCopyContentText()
+        || delegate->getContentText() == nullptr)
+        return std::nullopt;
+    return std::string(delegate->getContentText());
 }
 
 int EAGLView::keyboardOrientation() const
@@ -371,6 +493,9 @@ void EAGLView::onUIKeyboardNotification(const KeyboardNotification& notification
         m_tCaretRect.height = 0;
         m_bKeyboardShown = true;
     } else if (notification.name == Keyboard::kWillHideNotification) {
+        // The input method must not carry a composition into the next field.
+        if (X11WindowContext* window = m_layer.getWindow())
+            window->cancelComposition();
         dispatcher->dispatchKeyboardWillHide(info);
     } else if (notification.name == Keyboard::kDidHideNotification) {
         m_tCaretRect = Rect{};
@@ -379,7 +504,7 @@ void EAGLView::onUIKeyboardNotification(const KeyboardNotification& notification
     }
 }
 
-void EAGLView::doAnimationWhenKeyboardMoveWithDuration(float /*duration*/, float distance)
+void EAGLView::doAnimationWhenKeyboardMoveWithDuration(float duration, float distance)
 {
     float d = std::max(distance, 0.0f) * KTEGLView::sharedOpenGLView()->getScaleY();
     if (getContentScaleFactor() != 0)
@@ -401,7 +526,7 @@ void EAGLView::doAnimationWhenKeyboardMoveWithDuration(float /*duration*/, float
     default:
         return;
     }
-    setFrame(frame);
+    animateFrame(frame, duration);
 }
 
 void EAGLView::doAnimationWhenAnotherEditBeClicked()

@@ -22,6 +22,7 @@ namespace kite {
 
 class KTEGLViewProtocol;
 class KTES2Renderer;
+class TextField;
 
 class EAGLView : public View, public X11WindowContext::EventSink
 {
@@ -53,6 +54,9 @@ public:
 
     /// "EAGLColorFormat565" -> GL_RGB565, anything else -> GL_RGBA8_OES.
     static GLenum convertPixelFormat(const std::string& pixelFormat);
+    /// View points (from the bounds' origin) to surface pixels.
+    void convertPointFromViewToSurface(float& x, float& y) const;
+    Rect convertRectFromViewToSurface(const Rect& rect) const;
 
     /// Resizes the drawable to the view, then draws one frame at once so a
     /// resized surface never shows an empty frame.
@@ -77,9 +81,15 @@ public:
 
     // Keyboard text, as the platform's text input hands it: to the
     // input-method dispatcher's attached delegate.
-    /// UTF-8 text; Return arrives as "\n".
+    /// UTF-8 text; Return arrives as "\n". Ends a composition.
     void insertText(const std::string& text);
     void deleteBackward();
+    /// An input method's composition in progress (UTF-8; empty when it
+    /// was dropped): kept, and shown by the field that takes the keys.
+    void setMarkedText(const std::string& text);
+    /// Ends the composition, typing what it holds.
+    void unmarkText();
+    const std::string& getMarkedText() const { return m_sMarkedText; }
 
     // A window's input: the pointer is one finger (id 1); keys reach the
     // text input while the view has the keyboard focus, or an edit box's
@@ -87,14 +97,22 @@ public:
     void pointerPressed(float x, float y) override;
     void pointerMoved(float x, float y) override;
     void pointerReleased(float x, float y) override;
-    /// Latin-1 key text made UTF-8; Return ("\r") becomes "\n", other
-    /// control keys are dropped.
+    /// UTF-8 key text; Return ("\r") becomes "\n", other control keys
+    /// are dropped. Committed text replaces a composition.
     void textTyped(const std::string& text) override;
     /// UTF-8 key text ("\n" for Return) to whoever has the keys: an edit
     /// box's text field, where Return is its return key, or the text input
     /// while the view has the focus; nobody otherwise.
     void typeText(const std::string& text);
     void backspacePressed() override;
+    /// The composition to whoever has the keys (marked text), and the input
+    /// method told where it is.
+    void compositionChanged(const std::string& text) override;
+    /// UTF-8 text in one edit to whoever has the keys; line breaks become
+    /// blanks, as the fields hold one line.
+    void textPasted(const std::string& text) override;
+    /// The text of whoever has the keys, unless that is a password.
+    std::optional<std::string> textToCopy() override;
     /// Closing the window ends the application.
     void closeRequested() override;
 
@@ -109,8 +127,8 @@ public:
     const Rect& getOriginalRect() const { return m_tOriginalRect; }
     /// Moves the view by `distance` design points (negative: back to where
     /// it was) in the direction of the interface's top, so the keyboard
-    /// leaves an edit box uncovered. The platform animates over duration
-    /// seconds; here the frame takes its end value at once.
+    /// leaves an edit box uncovered: an animation over `duration` seconds
+    /// from where the view stands now.
     void doAnimationWhenKeyboardMoveWithDuration(float duration, float distance);
     /// Posts the kept keyboard-will-show notification again, so that the
     /// shift is worked out anew for the edit box that now edits.
@@ -140,6 +158,13 @@ private:
     /// The status-bar orientation the keyboard's rectangles follow (always
     /// portrait from system version 8.0 on).
     int keyboardOrientation() const;
+    /// The focused text field (an edit box's), or null.
+    TextField* focusedTextField() const;
+    /// Tells the window's input method where the text that takes the keys
+    /// sits, for a composition it draws itself.
+    void placeComposition();
+    /// Drops the composition here and in the window's input method.
+    void dropComposition();
 
     std::string m_sPixelFormat;
     GLenum m_eDepthFormat;
@@ -155,6 +180,7 @@ private:
     Rect m_tOriginalRect;
     Rect m_tCaretRect;
     bool m_bKeyboardShown = false;
+    std::string m_sMarkedText;
     std::optional<KeyboardNotification> m_keyboardShowNotification;
 };
 

@@ -1,0 +1,21 @@
+#pragma once
+// Helpers of the tests that drive the player's window on an X server: waits
+// with a limit, the player's output so far, and its window found by title.
+
+#include "player/PlayerProcess.h"
+
+#include <functional>
+#include <string>
+
+typedef struct _XDisplay Display;
+
+namespace kite::test {
+
+/// Polls the condition every 20 ms; false when `seconds` passed first.
+bool waitFor(const std::function<bool()>& condition, double seconds);
+/// Everything the player printed so far.
+std::string outputOf(const PlayerProcess& player);
+/// The top-level window of that title (an X Window id), or 0.
+unsigned long findWindow(Display* display, const char* title);
+
+} // namespace kite::test
