@@ -6,10 +6,12 @@
 #include "kite/core/director/KTDirector.h"
 #include "kite/core/platform/ios/EAGLView.h"
 #include "kite/core/platform/ios/KTCommon.h"
+#include "kite/core/platform/ios/KTDirectorCaller.h"
 #include "kite/host/Application.h"
 #include "kite/host/RunLoop.h"
 #include "kite/scripting/lua/KTLuaStack.h"
 
+#include <csignal>
 #include <cstdlib>
 
 namespace kite {
@@ -20,7 +22,8 @@ namespace {
 // the run itself.
 constexpr auto kWatchdogGrace = std::chrono::seconds(3);
 
-// The run's own clock in headless runs: seconds, advanced once per turn.
+// The run's own clock in headless runs and stepped windows: seconds,
+// advanced once per frame.
 double s_virtualSeconds = 0;
 
 int readSteppedClock(kt_timeval* tp)
@@ -29,6 +32,27 @@ int readSteppedClock(kt_timeval* tp)
     tp->tv_sec = static_cast<decltype(tp->tv_sec)>(micros / 1000000);
     tp->tv_usec = static_cast<decltype(tp->tv_usec)>(micros % 1000000);
     return 0;
+}
+
+// Set by SIGINT or SIGTERM: the run ends at the next turn, as when the
+// window closes.
+volatile std::sig_atomic_t s_endRequested = 0;
+
+void requestEnd(int /*signal*/)
+{
+    s_endRequested = 1;
+}
+
+// The handler runs once: a second signal finds the default action again
+// and ends a run whose main thread is stuck.
+void catchEndSignals()
+{
+    struct sigaction action = {};
+    action.sa_handler = requestEnd;
+    action.sa_flags = SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
 }
 
 } // namespace
@@ -45,7 +69,16 @@ PlayerRun::PlayerRun(RunLoop& loop, const AppDelegate& application, const AppCon
     if (m_limits.headless) {
         KTDirector::sharedDirector()->setClock(readSteppedClock);
         m_loop.setFixedStep(true);
+    } else if (m_limits.steppedWindow) {
+        KTDirector::sharedDirector()->setClock(readSteppedClock);
+        // Before each frame, after the input that arrived since the last:
+        // the order of a headless turn.
+        KTDirectorCaller::setTickObserver([this] {
+            ++m_lTicks;
+            s_virtualSeconds += KTDirector::sharedDirector()->getAnimationInterval();
+        });
     }
+    catchEndSignals();
     m_loop.addInputSource(this, [this] { turn(); });
     if (m_limits.seconds > 0)
         m_watchdog = std::thread([this] { watch(); });
@@ -53,6 +86,8 @@ PlayerRun::PlayerRun(RunLoop& loop, const AppDelegate& application, const AppCon
 
 PlayerRun::~PlayerRun()
 {
+    if (m_limits.steppedWindow)
+        KTDirectorCaller::setTickObserver(nullptr);
     stopWatchdog();
     m_loop.removeInputSource(this);
 }
@@ -85,7 +120,9 @@ void PlayerRun::turn()
 {
     if (m_eEnding != kEndingStillRunning)
         return;
-    if (m_application.hasMainScriptFailed())
+    if (s_endRequested != 0)
+        return end(kEndingTerminated);
+    if (m_application.hasMainScriptFailed() && !m_limits.survivesFailedStart)
         return end(kEndingMainScriptFailed);
     if (m_frameListener)
         m_frameListener(countedFrames());
@@ -109,6 +146,8 @@ long long PlayerRun::countedFrames() const
 {
     if (m_limits.headless)
         return m_nTurns;
+    if (m_limits.steppedWindow)
+        return m_lTicks;
     return KTDirector::sharedDirector()->getTotalFrames();
 }
 

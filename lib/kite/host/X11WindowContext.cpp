@@ -7,6 +7,7 @@
 #include <X11/keysym.h>
 
 #include <cstdio>
+#include <utility>
 
 namespace kite {
 
@@ -48,6 +49,20 @@ int quietIOError(Display* /*display*/)
 void connectionLost(Display* /*display*/, void* userData)
 {
     *static_cast<bool*>(userData) = true;
+}
+
+X11WindowContext::EventSink::Key keyOf(KeySym keySym)
+{
+    using Key = X11WindowContext::EventSink::Key;
+    static const std::pair<KeySym, Key> kKeys[] = {
+        {XK_Escape, Key::kEscape}, {XK_Menu, Key::kMenu},       {XK_Up, Key::kUp},   {XK_Down, Key::kDown},
+        {XK_Prior, Key::kPageUp},  {XK_Next, Key::kPageDown}, {XK_Home, Key::kHome}, {XK_End, Key::kEnd},
+    };
+    for (const auto& [sym, key] : kKeys) {
+        if (sym == keySym)
+            return key;
+    }
+    return Key::kOther;
 }
 
 } // namespace
@@ -186,6 +201,8 @@ void X11WindowContext::pollEvents(EventSink& sink)
             char text[32] = {};
             KeySym keySym = 0;
             const int length = XLookupString(&event.xkey, text, sizeof(text) - 1, &keySym, nullptr);
+            if (sink.keyPressed(keyOf(keySym)))
+                break;
             if (keySym == XK_BackSpace)
                 sink.backspacePressed();
             else if (length > 0)
