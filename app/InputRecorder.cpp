@@ -41,8 +41,11 @@ InputRecorder::~InputRecorder()
             m_pView->setInputObserver(nullptr);
         AccelerometerSimulation::getAccelerometer()->setSampleObserver(nullptr);
     }
-    if (m_pFile != nullptr)
-        std::fclose(m_pFile);
+    if (m_pFile == nullptr)
+        return;
+    // What a replay needs to end on the same frame.
+    std::fprintf(m_pFile, "# The run ended after frame %lld: replay with --frames %lld.\n", m_frames(), m_frames());
+    std::fclose(m_pFile);
 }
 
 bool InputRecorder::open(const std::string& path, std::string& error)

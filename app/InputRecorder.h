@@ -3,7 +3,8 @@
 // while the game plays: every touch, text, key and keypad key the GL view
 // hands to the engine, and every accelerometer sample, each at the frame
 // the run has counted when it arrives. Each line is flushed as written, so
-// a run that ends in any way leaves its session on disk. Main thread only.
+// a run that ends in any way leaves its session on disk. The frames counter
+// must outlive the recorder. Main thread only.
 
 #include "kite/core/platform/ios/EAGLView.h"
 
@@ -20,7 +21,8 @@ class InputRecorder : public EAGLView::InputObserver
 public:
     /// frames gives the frame count an event is written at.
     explicit InputRecorder(std::function<long long()> frames);
-    /// Stops observing and closes the file.
+    /// Stops observing, notes the frame the run ended after in a comment
+    /// and closes the file.
     ~InputRecorder() override;
     InputRecorder(const InputRecorder&) = delete;
     InputRecorder& operator=(const InputRecorder&) = delete;

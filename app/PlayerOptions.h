@@ -72,8 +72,9 @@ struct PlayerOptions
         "     that did not load); the time limit passed; the screenshot or a\n"
         "     frame chosen with --screenshot-at could not be saved (or the run\n"
         "     ended before drawing it)\n"
-        "  2  bad arguments, no game folder at GAME_DIR, or an input file that\n"
-        "     cannot be read or has a malformed line (named in the message)\n";
+        "  2  bad arguments, no game folder at GAME_DIR, an input file that\n"
+        "     cannot be read or has a malformed line (named in the message), or a\n"
+        "     --record file that cannot be written\n";
 
     /// The game folder (the bundle); the repository's demo folder by default.
     std::string root = KITE_DEFAULT_ROOT;

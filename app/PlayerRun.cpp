@@ -172,6 +172,12 @@ int PlayerRun::finish()
     default:
         break;
     }
+    // A watching run lives on after a failed start, but ends failed when
+    // no change mended it.
+    if (m_application.hasMainScriptFailed()) {
+        KTLog("the game's last start failed: %s (see the error above)", AppDelegate::kMainScript);
+        return 1;
+    }
     const unsigned errors = KTLuaStack::getErrorCount() - m_uErrorsAtStart;
     // A windowed game keeps running after a script error, as it would on a
     // device; a headless run is a check, and fails.

@@ -4,6 +4,7 @@
 // clean end (status 0) when the window is destroyed or the server goes.
 
 #include "player/PlayerProcess.h"
+#include "player/XvfbServer.h"
 #include "support/ImageWriters.h"
 #include "support/ScratchFolder.h"
 
@@ -13,25 +14,17 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include <poll.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
-#include <functional>
 #include <string>
-#include <thread>
-
-extern char** environ;
 
 namespace kite::test {
 namespace {
 
-constexpr const char* kXvfb = "/usr/bin/Xvfb";
 constexpr int kWidth = 960;
 constexpr int kHeight = 640;
 
@@ -59,58 +52,6 @@ layer:addNodeEventListener(NODE_EVENT, function(event)
 end)
 KTDirector:sharedDirector():runWithScene(scene)
 )";
-
-using Clock = std::chrono::steady_clock;
-
-/// An Xvfb server on a display number it picks itself.
-class XvfbServer
-{
-public:
-    XvfbServer()
-    {
-        int fds[2];
-        if (access(kXvfb, X_OK) != 0 || pipe(fds) != 0)
-            return;
-        const std::string fd = std::to_string(fds[1]);
-        const char* argv[] = {kXvfb, "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-                              nullptr};
-        if (posix_spawn(&m_pid, kXvfb, nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
-            m_pid = -1;
-        close(fds[1]);
-        pollfd ready{fds[0], POLLIN, 0};
-        char number[16] = {};
-        if (m_pid > 0 && poll(&ready, 1, 20000) == 1 && read(fds[0], number, sizeof number - 1) > 0)
-            m_display = ":" + std::to_string(std::atoi(number));
-        close(fds[0]);
-    }
-    ~XvfbServer() { stop(); }
-
-    /// ":N", or empty when the server did not start.
-    const std::string& display() const { return m_display; }
-    void stop()
-    {
-        if (m_pid <= 0)
-            return;
-        kill(m_pid, SIGTERM);
-        waitpid(m_pid, nullptr, 0);
-        m_pid = -1;
-    }
-
-private:
-    pid_t m_pid = -1;
-    std::string m_display;
-};
-
-bool waitFor(const std::function<bool()>& condition, double seconds)
-{
-    const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
-    while (!condition()) {
-        if (Clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
 
 std::string outputOf(const PlayerProcess& player)
 {
@@ -168,7 +109,7 @@ class PlayerWindowTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (access(kXvfb, X_OK) != 0)
+        if (!XvfbServer::isInstalled())
             GTEST_SKIP() << "Xvfb is not installed (tools/setup installs it)";
         ASSERT_FALSE(m_server.display().empty()) << "Xvfb did not start";
         const std::string game = m_scratch.file("game");
