@@ -93,7 +93,8 @@ void ErrorPanel::build(const std::string& title, const std::string& text)
     fillRect(pBars, 0, size.height - barHeight, size.width, barHeight, ktColor4F{0.75f, 0.1f, 0.1f, 1});
     fillRect(pBars, 0, 0, size.width, barHeight, ktColor4F{0.2f, 0.05f, 0.05f, 1});
     m_pPanel->addChild(pBars);
-    if (KTLabelTTF* pTitle = KTLabelTTF::create(title.c_str(), kFont, fontSize * 1.2f, KTSize(), kKTTextAlignmentLeft)) {
+    KTLabelTTF* pTitle = KTLabelTTF::create(title.c_str(), kFont, fontSize * 1.2f, KTSize(), kKTTextAlignmentLeft);
+    if (pTitle != nullptr) {
         pTitle->setAnchorPoint(KTPoint(0, 0.5f));
         pTitle->setPosition(margin, size.height - barHeight / 2);
         m_pPanel->addChild(pTitle);

@@ -88,7 +88,8 @@ bool PlayerOptions::parse(int argc, char** argv, std::string& error)
             continue;
         }
         const bool takesValue = option == "--root" || option == "--writable" || option == "--frames"
-                                || option == "--screenshot" || option == "--timeout" || option == "--input" || option == "--record"
+                                || option == "--screenshot" || option == "--timeout" || option == "--input"
+                                || option == "--record"
                                 || option == "--screenshot-at" || option == "--screenshot-dir";
         if (!takesValue) {
             error = "unknown option " + option;

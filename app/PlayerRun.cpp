@@ -44,15 +44,19 @@ void requestEnd(int /*signal*/)
 }
 
 // The handler runs once: a second signal finds the default action again
-// and ends a run whose main thread is stuck.
+// and ends a run whose main thread is stuck. A signal the player was
+// started ignoring (SIGINT for a shell's background job) stays ignored.
 void catchEndSignals()
 {
     struct sigaction action = {};
     action.sa_handler = requestEnd;
     action.sa_flags = SA_RESETHAND;
     sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    for (const int signal : {SIGINT, SIGTERM}) {
+        struct sigaction current = {};
+        if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler != SIG_IGN)
+            sigaction(signal, &action, nullptr);
+    }
 }
 
 } // namespace

@@ -122,7 +122,8 @@ int main(int argc, char** argv)
     }
     ErrorPanel panel;
     if (windowed || options.watch)
-        KTLuaStack::setErrorObserver([&panel](const char* kind, const std::string& message) { panel.show(kind, message); });
+        KTLuaStack::setErrorObserver(
+            [&panel](const char* kind, const std::string& message) { panel.show(kind, message); });
     std::unique_ptr<PlayerWatch> watch;
     if (options.watch) {
         watch = std::make_unique<PlayerWatch>(
