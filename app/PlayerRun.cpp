@@ -43,10 +43,12 @@ void requestEnd(int /*signal*/)
     s_endRequested = 1;
 }
 
+} // namespace
+
 // The handler runs once: a second signal finds the default action again
 // and ends a run whose main thread is stuck. A signal the player was
 // started ignoring (SIGINT for a shell's background job) stays ignored.
-void catchEndSignals()
+void PlayerRun::catchEndSignals()
 {
     struct sigaction action = {};
     action.sa_handler = requestEnd;
@@ -58,8 +60,6 @@ void catchEndSignals()
             sigaction(signal, &action, nullptr);
     }
 }
-
-} // namespace
 
 PlayerRun::PlayerRun(RunLoop& loop, const AppDelegate& application, const AppController& controller,
                      Limits limits)
@@ -82,7 +82,6 @@ PlayerRun::PlayerRun(RunLoop& loop, const AppDelegate& application, const AppCon
             s_virtualSeconds += KTDirector::sharedDirector()->getAnimationInterval();
         });
     }
-    catchEndSignals();
     m_loop.addInputSource(this, [this] { turn(); });
     if (m_limits.seconds > 0)
         m_watchdog = std::thread([this] { watch(); });

@@ -57,6 +57,11 @@ public:
         bool survivesFailedStart = false;
     };
 
+    /// From now on SIGINT and SIGTERM end the run at its next turn (the
+    /// first, when they come during the launch) as closing the window
+    /// would. Called first thing in the process.
+    static void catchEndSignals();
+
     /// Starts watching the loop; the wall clock starts now. With a time
     /// limit, a watchdog thread also ends the process (status 1) when the
     /// main thread is still busy a little after the limit: a script stuck in

@@ -63,6 +63,7 @@ void countAssetFailure(const char* file, const char* call)
 
 int main(int argc, char** argv)
 {
+    PlayerRun::catchEndSignals();
     PlayerOptions options;
     std::string error;
     if (!options.parse(argc, argv, error)) {
