@@ -151,7 +151,10 @@ int main(int argc, char** argv)
     if (options.console)
         console = std::make_unique<PlayerConsole>(RunLoop::mainRunLoop(), STDIN_FILENO);
 
-    if (Application::sharedApplication().main(&controller) != 0) {
+    const int launched = Application::sharedApplication().main(&controller);
+    // The panel goes with this function; errors from here on are only logged.
+    KTLuaStack::setErrorObserver(nullptr);
+    if (launched != 0) {
         KTLog("the application did not launch");
         return 1;
     }
@@ -163,6 +166,5 @@ int main(int argc, char** argv)
     }
     if (!screenshots.finish(run.hasFrameToSave()))
         status = 1;
-    KTLuaStack::setErrorObserver(nullptr);
     return status;
 }
