@@ -8,6 +8,13 @@
 #include "kite/core/director/KTScriptEngineManager.h"
 #include "kite/core/platform/ios/KTCommon.h"
 #include "kite/core/platform/ios/KTEGLView.h"
+#include "kite/editor-support/studio/ActionManager.h"
+#include "kite/editor-support/studio/GUIReader.h"
+#include "kite/editor-support/studio/SceneReader.h"
+#include "kite/editor-support/studio/armature/KTArmatureDataManager.h"
+#include "kite/editor-support/studio/armature/KTDataReaderHelper.h"
+#include "kite/editor-support/studio/armature/KTSpriteFrameCacheHelper.h"
+#include "kite/editor-support/studio/timeline/ActionTimelineCache.h"
 #include "kite/game_client/DownLoad.h"
 #include "kite/host/AppSandbox.h"
 #include "kite/scripting/lua/KTLuaEngine.h"
@@ -62,6 +69,37 @@ bool AppDelegate::applicationDidFinishLaunching()
 
     DownLoad::setApplicationHooks([this](const char* zipPath) { return loadLuaZip(zipPath); },
                                   [this] { reloadLuaEngine(); });
+    startGame();
+    return true;
+}
+
+void AppDelegate::restartGame()
+{
+    KTLog("restarting the game");
+    KTDirector* pDirector = KTDirector::sharedDirector();
+    // The scenes leave while their scripts can still hear them go.
+    pDirector->resetGameState();
+    KTScriptEngineManager::purgeSharedManager();
+    // What the old scripts set up, and the data read from files that may
+    // have changed.
+    KTNotificationCenter::purgeNotificationCenter();
+    KiteSound::SimpleAudioEngine::end();
+    extension::KTArmatureDataManager::purge();
+    extension::KTDataReaderHelper::purge();
+    extension::KTSpriteFrameCacheHelper::purge();
+    extension::GUIReader::purge();
+    extension::SceneReader::purge();
+    extension::ActionManager::purge();
+    ::studio::timeline::ActionTimelineCache::destroyInstance();
+    // The game's settings go back to the launch's.
+    pDirector->setProjection(kKTDirectorProjection2D);
+    pDirector->setAnimationInterval(kFrameInterval);
+    pDirector->setDisplayStats(false);
+    startGame();
+}
+
+void AppDelegate::startGame()
+{
     KTLuaEngine* pEngine = installNewEngine();
     std::string path = KTFileUtils::sharedFileUtils()->fullPathForFilename(kMainScript);
     setupLuaStack(pEngine->getLuaStack());
@@ -74,7 +112,6 @@ bool AppDelegate::applicationDidFinishLaunching()
     lua_setglobal(L, kStartupFileGlobal);
 
     m_bMainScriptFailed = !runMainScript(pEngine->getLuaStack(), path);
-    return true;
 }
 
 bool AppDelegate::runMainScript(KTLuaStack* pStack, const std::string& path)

@@ -50,6 +50,13 @@ public:
     /// The downloader's and the updater's modules, and the packed-script
     /// key and sign, on the stack.
     void setupLuaStack(KTLuaStack* pStack);
+    /// The game again in the same window, as if just launched: the scenes,
+    /// scheduled functions, actions, listeners and notification observers
+    /// go, the Lua state is closed, the caches of textures, sprite frames,
+    /// animations, fonts, editor files and sounds are emptied, and the main
+    /// script runs in a fresh state. The writable folder stays. Between
+    /// frames only (never from inside a script call).
+    void restartGame();
     /// A fresh Lua engine in place of the current one; the main script does
     /// not run again.
     void reloadLuaEngine();
@@ -60,6 +67,8 @@ public:
     const ProjectConfig& getProjectConfig() const { return m_projectConfig; }
 
 private:
+    /// A fresh Lua engine, set up, then the main script (see hasMainScriptFailed).
+    void startGame();
     /// Whether the main script was found and ran to its end; logs why not.
     bool runMainScript(KTLuaStack* pStack, const std::string& path);
 

@@ -2,7 +2,6 @@
 
 #include "kite/core/director/KTDirector.h"
 #include "kite/core/director/KTKeypadDelegate.h"
-#include "kite/core/director/KTKeypadDispatcher.h"
 #include "kite/core/platform/ios/AccelerometerSimulation.h"
 #include "kite/core/platform/ios/EAGLView.h"
 
@@ -37,10 +36,9 @@ void InputReplay::deliver(const InputEvent& event) const
             pView->typeText(event.text);
         return;
     case InputEvent::kKeypadBack:
-        KTDirector::sharedDirector()->getKeypadDispatcher()->dispatchKeypadMSG(kTypeBackClicked);
-        return;
     case InputEvent::kKeypadMenu:
-        KTDirector::sharedDirector()->getKeypadDispatcher()->dispatchKeypadMSG(kTypeMenuClicked);
+        if (pView != nullptr)
+            pView->keypadPressed(event.kind == InputEvent::kKeypadMenu ? kTypeMenuClicked : kTypeBackClicked);
         return;
     case InputEvent::kAccelerometer:
         return accelerate(event);
@@ -71,17 +69,13 @@ void InputReplay::touch(const InputEvent& event) const
 
 void InputReplay::accelerate(const InputEvent& event) const
 {
-    Accelerometer* pAccelerometer = AccelerometerSimulation::getAccelerometer();
-    AccelerometerDelegate* pDelegate = pAccelerometer->getDelegate();
-    if (pDelegate == nullptr)
-        return;
     Acceleration sample;
     // The frame's time on the run's clock.
     sample.timestamp = static_cast<double>(event.frame) * KTDirector::sharedDirector()->getAnimationInterval();
     sample.x = event.x;
     sample.y = event.y;
     sample.z = event.z;
-    pDelegate->accelerometerDidAccelerate(pAccelerometer, sample);
+    AccelerometerSimulation::getAccelerometer()->deliver(sample);
 }
 
 } // namespace kite

@@ -1,9 +1,8 @@
 #pragma once
 // Feeds a recorded input file's events to the running game through the same
-// entry points as the platform: touches and keys to the GL view as the
-// window hands them over, keypad keys to the director's keypad dispatcher,
-// accelerometer samples to the platform accelerometer's delegate. Main
-// thread only.
+// entry points as the platform: touches, keys and keypad keys to the GL
+// view as the window hands them over, accelerometer samples to the platform
+// accelerometer as its source delivers them. Main thread only.
 
 #include "app/InputScript.h"
 

@@ -79,12 +79,17 @@ bool PlayerOptions::parse(int argc, char** argv, std::string& error)
             console = true;
             continue;
         }
+        if (option == "--watch") {
+            watch = true;
+            continue;
+        }
         if (option == "--help" || option == "-h") {
             help = true;
             continue;
         }
         const bool takesValue = option == "--root" || option == "--writable" || option == "--frames"
                                 || option == "--screenshot" || option == "--timeout" || option == "--input"
+                                || option == "--record"
                                 || option == "--screenshot-at" || option == "--screenshot-dir";
         if (!takesValue) {
             error = "unknown option " + option;
@@ -103,6 +108,8 @@ bool PlayerOptions::parse(int argc, char** argv, std::string& error)
             screenshot = value;
         else if (option == "--input")
             input = value;
+        else if (option == "--record")
+            record = value;
         else if (option == "--screenshot-dir")
             screenshotFolder = value;
         else if (option == "--screenshot-at") {

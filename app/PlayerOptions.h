@@ -13,6 +13,7 @@ struct PlayerOptions
         "usage: kite [--root GAME_DIR] [--writable DIR] [--headless] [--frames N]\n"
         "            [--screenshot FILE] [--screenshot-at N[,M...] --screenshot-dir DIR]\n"
         "            [--timeout SECONDS] [--strict] [--console] [--input FILE]\n"
+        "            [--record FILE] [--watch]\n"
         "\n"
         "Runs the game in GAME_DIR: its scripts/main.lua, with the folder's images,\n"
         "sounds and settings.plist. A window shows it when a display exists;\n"
@@ -44,12 +45,25 @@ struct PlayerOptions
         "  --input FILE       feed the recorded input in FILE to the run: touches,\n"
         "                     keys, text, keypad keys and accelerometer samples,\n"
         "                     each at a frame number (see the guide for the format)\n"
+        "  --record FILE      write the run's input to FILE in the format --input\n"
+        "                     reads, so a session played in the window replays\n"
+        "                     headless to the same frames\n"
+        "  --watch            restart the game (a fresh Lua state, scenes and caches;\n"
+        "                     the writable folder kept) when a file in GAME_DIR\n"
+        "                     changes; a main script that fails waits for the next\n"
+        "                     change; headless, no default frame limit applies\n"
         "  --help             print this text\n"
         "\n"
         "A headless run advances the game's clock by one fixed step per turn, the\n"
         "director's frame interval (1/30 s unless the game sets another), so a run\n"
         "of N frames gives the same result every time, however fast the machine.\n"
-        "The run also ends when the game ends its director, or the window closes.\n"
+        "With --record or --input a window steps the clock the same way, one frame\n"
+        "interval per frame drawn, and counts frames as a headless run does.\n"
+        "The run also ends when the game ends its director, the window closes, or\n"
+        "the player gets SIGINT (Ctrl+C) or SIGTERM (a second one ends it at once).\n"
+        "\n"
+        "In a window (and headless with --watch) a script error also shows over the\n"
+        "game with its traceback until a key closes it or the game restarts.\n"
         "\n"
         "Exit status:\n"
         "  0  the game started and ran (headless: without a script error)\n"
@@ -58,8 +72,9 @@ struct PlayerOptions
         "     that did not load); the time limit passed; the screenshot or a\n"
         "     frame chosen with --screenshot-at could not be saved (or the run\n"
         "     ended before drawing it)\n"
-        "  2  bad arguments, no game folder at GAME_DIR, or an input file that\n"
-        "     cannot be read or has a malformed line (named in the message)\n"
+        "  2  bad arguments, no game folder at GAME_DIR, an input file that\n"
+        "     cannot be read or has a malformed line (named in the message), or a\n"
+        "     --record file that cannot be written\n"
         "\n"
         "The guide to writing a game is docs/scripting.md in the Kite repository\n"
         "(the other chapters beside it); the script API reference is docs/api/,\n"
@@ -87,6 +102,10 @@ struct PlayerOptions
     bool console = false;
     /// The recorded input to feed the run; none when empty.
     std::string input;
+    /// Where the run's input is written; nowhere when empty.
+    std::string record;
+    /// Restart the game when a file of the game folder changes.
+    bool watch = false;
     bool help = false;
 
     /// False with a message for an unknown option, a missing value, a frame

@@ -6,10 +6,12 @@
 #include "kite/core/director/KTDirector.h"
 #include "kite/core/platform/ios/EAGLView.h"
 #include "kite/core/platform/ios/KTCommon.h"
+#include "kite/core/platform/ios/KTDirectorCaller.h"
 #include "kite/host/Application.h"
 #include "kite/host/RunLoop.h"
 #include "kite/scripting/lua/KTLuaStack.h"
 
+#include <csignal>
 #include <cstdlib>
 
 namespace kite {
@@ -20,7 +22,8 @@ namespace {
 // the run itself.
 constexpr auto kWatchdogGrace = std::chrono::seconds(3);
 
-// The run's own clock in headless runs: seconds, advanced once per turn.
+// The run's own clock in headless runs and stepped windows: seconds,
+// advanced once per frame.
 double s_virtualSeconds = 0;
 
 int readSteppedClock(kt_timeval* tp)
@@ -31,7 +34,32 @@ int readSteppedClock(kt_timeval* tp)
     return 0;
 }
 
+// Set by SIGINT or SIGTERM: the run ends at the next turn, as when the
+// window closes.
+volatile std::sig_atomic_t s_endRequested = 0;
+
+void requestEnd(int /*signal*/)
+{
+    s_endRequested = 1;
+}
+
 } // namespace
+
+// The handler runs once: a second signal finds the default action again
+// and ends a run whose main thread is stuck. A signal the player was
+// started ignoring (SIGINT for a shell's background job) stays ignored.
+void PlayerRun::catchEndSignals()
+{
+    struct sigaction action = {};
+    action.sa_handler = requestEnd;
+    action.sa_flags = SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    for (const int signal : {SIGINT, SIGTERM}) {
+        struct sigaction current = {};
+        if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler != SIG_IGN)
+            sigaction(signal, &action, nullptr);
+    }
+}
 
 PlayerRun::PlayerRun(RunLoop& loop, const AppDelegate& application, const AppController& controller,
                      Limits limits)
@@ -45,6 +73,14 @@ PlayerRun::PlayerRun(RunLoop& loop, const AppDelegate& application, const AppCon
     if (m_limits.headless) {
         KTDirector::sharedDirector()->setClock(readSteppedClock);
         m_loop.setFixedStep(true);
+    } else if (m_limits.steppedWindow) {
+        KTDirector::sharedDirector()->setClock(readSteppedClock);
+        // Before each frame, after the input that arrived since the last:
+        // the order of a headless turn.
+        KTDirectorCaller::setTickObserver([this] {
+            ++m_lTicks;
+            s_virtualSeconds += KTDirector::sharedDirector()->getAnimationInterval();
+        });
     }
     m_loop.addInputSource(this, [this] { turn(); });
     if (m_limits.seconds > 0)
@@ -53,6 +89,8 @@ PlayerRun::PlayerRun(RunLoop& loop, const AppDelegate& application, const AppCon
 
 PlayerRun::~PlayerRun()
 {
+    if (m_limits.steppedWindow)
+        KTDirectorCaller::setTickObserver(nullptr);
     stopWatchdog();
     m_loop.removeInputSource(this);
 }
@@ -85,7 +123,9 @@ void PlayerRun::turn()
 {
     if (m_eEnding != kEndingStillRunning)
         return;
-    if (m_application.hasMainScriptFailed())
+    if (s_endRequested != 0)
+        return end(kEndingTerminated);
+    if (m_application.hasMainScriptFailed() && !m_limits.survivesFailedStart)
         return end(kEndingMainScriptFailed);
     if (m_frameListener)
         m_frameListener(countedFrames());
@@ -109,6 +149,8 @@ long long PlayerRun::countedFrames() const
 {
     if (m_limits.headless)
         return m_nTurns;
+    if (m_limits.steppedWindow)
+        return m_lTicks;
     return KTDirector::sharedDirector()->getTotalFrames();
 }
 
@@ -132,6 +174,12 @@ int PlayerRun::finish()
         return 1;
     default:
         break;
+    }
+    // A watching run lives on after a failed start, but ends failed when
+    // no change mended it.
+    if (m_application.hasMainScriptFailed()) {
+        KTLog("the game's last start failed: %s (see the error above)", AppDelegate::kMainScript);
+        return 1;
     }
     const unsigned errors = KTLuaStack::getErrorCount() - m_uErrorsAtStart;
     // A windowed game keeps running after a script error, as it would on a

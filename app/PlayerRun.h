@@ -26,7 +26,8 @@ public:
     enum Ending
     {
         kEndingStillRunning,
-        /// The window closed, or the application was told to end.
+        /// The window closed, the application was told to end, or the
+        /// process got SIGINT or SIGTERM.
         kEndingTerminated,
         kEndingFrameLimit,
         kEndingDirectorEnded,
@@ -46,7 +47,20 @@ public:
         /// Headless: the clock advances by one frame interval per turn, and
         /// a script error fails the run.
         bool headless = false;
+        /// Windowed: the clock advances by one frame interval per frame the
+        /// display link asks for, however long it took, and frames count as
+        /// the headless run counts its turns, so a session recorded (or
+        /// replayed) in the window runs as it does headless.
+        bool steppedWindow = false;
+        /// A main script that fails does not end the run: a restart of the
+        /// game may mend it.
+        bool survivesFailedStart = false;
     };
+
+    /// From now on SIGINT and SIGTERM end the run at its next turn (the
+    /// first, when they come during the launch) as closing the window
+    /// would. Called first thing in the process.
+    static void catchEndSignals();
 
     /// Starts watching the loop; the wall clock starts now. With a time
     /// limit, a watchdog thread also ends the process (status 1) when the
@@ -64,6 +78,8 @@ public:
     /// surface then holds the last of them.
     void setFrameListener(std::function<void(long long)> listener) { m_frameListener = std::move(listener); }
 
+    /// The frames counted against the limit so far.
+    long long countedFrames() const;
     Ending getEnding() const { return m_eEnding; }
     /// Whether the run should save its last frame: not when the game never started.
     bool hasFrameToSave() const { return m_eEnding != kEndingMainScriptFailed; }
@@ -73,8 +89,6 @@ public:
 
 private:
     void turn();
-    /// The frames counted against the limit so far.
-    long long countedFrames() const;
     void end(Ending ending);
     void watch();
     void stopWatchdog();
@@ -86,6 +100,8 @@ private:
     std::chrono::steady_clock::time_point m_tStart;
     unsigned m_uErrorsAtStart;
     int m_nTurns = 0;
+    /// Display-link ticks of a stepped window.
+    long long m_lTicks = 0;
     InputReplay* m_pInput = nullptr;
     Ending m_eEnding = kEndingStillRunning;
     std::function<void(long long)> m_frameListener;

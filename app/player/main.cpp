@@ -5,19 +5,24 @@
 #include "app/AppController.h"
 #include "app/AppDelegate.h"
 #include "app/AppSettings.h"
+#include "app/ErrorPanel.h"
+#include "app/InputRecorder.h"
 #include "app/InputReplay.h"
 #include "app/InputScript.h"
 #include "app/PlayerConsole.h"
 #include "app/PlayerOptions.h"
 #include "app/PlayerRun.h"
 #include "app/PlayerScreenshots.h"
+#include "app/PlayerWatch.h"
 #include "kite/core/data/KTAssetFailure.h"
+#include "kite/core/platform/ios/EAGLView.h"
 #include "kite/core/platform/ios/KTCommon.h"
 #include "kite/host/AppSandbox.h"
 #include "kite/host/Application.h"
 #include "kite/host/Device.h"
 #include "kite/host/RunLoop.h"
 #include "kite/host/X11WindowContext.h"
+#include "kite/scripting/lua/KTLuaStack.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -58,6 +63,7 @@ void countAssetFailure(const char* file, const char* call)
 
 int main(int argc, char** argv)
 {
+    PlayerRun::catchEndSignals();
     PlayerOptions options;
     std::string error;
     if (!options.parse(argc, argv, error)) {
@@ -96,9 +102,11 @@ int main(int argc, char** argv)
     limits.frames = options.frames;
     limits.seconds = options.timeout;
     limits.headless = !windowed;
+    limits.steppedWindow = windowed && (!options.record.empty() || !options.input.empty());
+    limits.survivesFailedStart = options.watch;
     std::string screenshot = options.screenshot;
     if (!windowed) {
-        if (limits.frames < 0)
+        if (limits.frames < 0 && !options.watch)
             limits.frames = PlayerOptions::kDefaultHeadlessFrames;
         if (screenshot.empty())
             screenshot = pSandbox->getDocumentsPath() + "/screenshot.png";
@@ -108,13 +116,45 @@ int main(int argc, char** argv)
     PlayerRun run(RunLoop::mainRunLoop(), s_sharedApplication, controller, limits);
     InputReplay replay(input.getEvents());
     run.setInputReplay(&replay);
+    InputRecorder recorder([&run] { return run.countedFrames(); });
+    if (!options.record.empty() && !recorder.open(options.record, error)) {
+        fprintf(stderr, "Kite: %s\n", error.c_str());
+        return 2;
+    }
+    ErrorPanel panel;
+    if (windowed || options.watch)
+        KTLuaStack::setErrorObserver(
+            [&panel](const char* kind, const std::string& message) { panel.show(kind, message); });
+    std::unique_ptr<PlayerWatch> watch;
+    if (options.watch) {
+        watch = std::make_unique<PlayerWatch>(
+            RunLoop::mainRunLoop(), options.root,
+            std::vector<std::string>{pSandbox->getDocumentsPath(), pSandbox->getCachesPath()}, [&panel] {
+                panel.reset();
+                s_sharedApplication.restartGame();
+            });
+    }
     PlayerScreenshots screenshots(screenshot, options.screenshotFrames, options.screenshotFolder);
-    run.setFrameListener([&screenshots](long long frames) { screenshots.frameDrawn(frames); });
+    // The view exists from the launch on, before the first turn.
+    bool viewHooked = false;
+    run.setFrameListener([&](long long frames) {
+        if (!viewHooked && controller.getGLView() != nullptr) {
+            viewHooked = true;
+            EAGLView& view = *controller.getGLView();
+            if (!options.record.empty())
+                recorder.observe(view);
+            view.setKeyHandler([&panel](ErrorPanel::Key key) { return panel.keyPressed(key); });
+        }
+        screenshots.frameDrawn(frames);
+    });
     std::unique_ptr<PlayerConsole> console;
     if (options.console)
         console = std::make_unique<PlayerConsole>(RunLoop::mainRunLoop(), STDIN_FILENO);
 
-    if (Application::sharedApplication().main(&controller) != 0) {
+    const int launched = Application::sharedApplication().main(&controller);
+    // The panel goes with this function; errors from here on are only logged.
+    KTLuaStack::setErrorObserver(nullptr);
+    if (launched != 0) {
         KTLog("the application did not launch");
         return 1;
     }

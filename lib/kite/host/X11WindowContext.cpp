@@ -10,6 +10,7 @@
 #include <X11/keysym.h>
 
 #include <cstdio>
+#include <utility>
 
 namespace kite {
 
@@ -51,6 +52,20 @@ int quietIOError(Display* /*display*/)
 void connectionLost(Display* /*display*/, void* userData)
 {
     *static_cast<bool*>(userData) = true;
+}
+
+X11WindowContext::EventSink::Key keyOf(KeySym keySym)
+{
+    using Key = X11WindowContext::EventSink::Key;
+    static const std::pair<KeySym, Key> kKeys[] = {
+        {XK_Escape, Key::kEscape}, {XK_Menu, Key::kMenu},       {XK_Up, Key::kUp},   {XK_Down, Key::kDown},
+        {XK_Prior, Key::kPageUp},  {XK_Next, Key::kPageDown}, {XK_Home, Key::kHome}, {XK_End, Key::kEnd},
+    };
+    for (const auto& [sym, key] : kKeys) {
+        if (sym == keySym)
+            return key;
+    }
+    return Key::kOther;
 }
 
 } // namespace
@@ -157,6 +172,8 @@ void X11WindowContext::keyPressed(void* xKeyEvent, EventSink& sink)
     auto* event = static_cast<XKeyEvent*>(xKeyEvent);
     unsigned long keySym = 0;
     const std::string text = m_pInputMethod != nullptr ? m_pInputMethod->lookup(event, keySym) : std::string();
+    if (sink.keyPressed(keyOf(keySym)))
+        return;
     if ((event->state & ControlMask) != 0) {
         // The shortcuts go by the key's place in the first layout, so that
         // they work the same under a Greek or Russian one.

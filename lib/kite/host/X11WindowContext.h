@@ -33,6 +33,22 @@ public:
         virtual void pointerPressed(float x, float y) = 0;
         virtual void pointerMoved(float x, float y) = 0;
         virtual void pointerReleased(float x, float y) = 0;
+        /// The keys a press can be, apart from its text.
+        enum class Key
+        {
+            kOther,
+            kEscape,
+            kMenu,
+            kUp,
+            kDown,
+            kPageUp,
+            kPageDown,
+            kHome,
+            kEnd,
+        };
+        /// Every key press, first; true takes it, and no text or backspace
+        /// of that press follows.
+        virtual bool keyPressed(Key /*key*/) { return false; }
         /// UTF-8 text of one key press, or text an input method committed
         /// (Return is "\r"); ignored unless a receiver wants text.
         virtual void textTyped(const std::string& /*text*/) {}

@@ -3,6 +3,7 @@
 #include "core/director/DirectorTestSupport.h"
 #include "kite/core/data/KTConfiguration.h"
 #include "kite/core/director/KTDirectorDelegate.h"
+#include "kite/core/actions/KTMoveBy.h"
 #include "kite/core/director/KTTouchDispatcher.h"
 #include "kite/core/gl/kmGL.h"
 #include "kite/core/gl/kmMat4.h"
@@ -335,6 +336,41 @@ TEST_F(KTDirectorTest, PopToSceneStackLevel)
     director->popToSceneStackLevel(0);
     frames(1);
     EXPECT_EQ(view.ends, 1);
+}
+
+TEST_F(KTDirectorTest, AResetForARestartEndsTheGameButKeepsTheDirectorRunning)
+{
+    director->runWithScene(LoggingScene::create(log, "A"));
+    director->pushScene(LoggingScene::create(log, "B"));
+    director->getScheduler()->scheduleUpdateForTarget(ticker, 0, false);
+    auto* notice = new PaintingNode(32, 32, {0, 0, 255, 255});
+    director->setNotificationNode(notice);
+    notice->release();
+    frames(1);
+    director->pause();
+    log.clear();
+
+    director->resetGameState();
+    // B was running: it exits; A waited on the stack: it is only cleaned up.
+    EXPECT_EQ(log, (std::vector<std::string>{"B.exiting", "B.exit", "B.cleanup", "A.cleanup", "B.dead", "A.dead"}));
+    EXPECT_EQ(director->getRunningScene(), nullptr);
+    EXPECT_EQ(director->getNotificationNode(), nullptr);
+    EXPECT_FALSE(director->isPaused());
+    EXPECT_EQ(view.ends, 0);
+
+    // The game's update is gone; the same director runs the next game, whose
+    // actions still run.
+    const size_t updates = ticker->dts.size();
+    KTScene* scene = KTScene::create();
+    KTNode* node = KTNode::create();
+    scene->addChild(node);
+    director->runWithScene(scene);
+    frames(1);
+    node->runAction(KTMoveBy::create(1, KTPoint(30, 0)));
+    frames(3, 0.5);
+    EXPECT_EQ(ticker->dts.size(), updates);
+    EXPECT_FLOAT_EQ(node->getPositionX(), 30);
+    EXPECT_EQ(KTDirector::sharedDirector(), director);
 }
 
 TEST_F(KTDirectorTest, ReplaceOnAnEmptyStackRunsTheScene)

@@ -576,6 +576,44 @@ void KTDirector::purgeCachedData()
     KTFileUtils::sharedFileUtils()->purgeCachedEntries();
 }
 
+void KTDirector::resetGameState()
+{
+    // The action manager's own update stays: only the game's go.
+    if (m_pScheduler != nullptr)
+        m_pScheduler->unscheduleAllWithMinPriority(kKTPrioritySystem + 1);
+    if (m_pActionManager != nullptr)
+        m_pActionManager->removeAllActions();
+    if (m_pTouchDispatcher != nullptr)
+        m_pTouchDispatcher->removeAllDelegates();
+    if (m_pAccelerometer != nullptr)
+        m_pAccelerometer->setDelegate(nullptr);
+    setNotificationNode(nullptr);
+
+    if (m_pRunningScene != nullptr) {
+        m_pRunningScene->onExitTransitionDidStart();
+        m_pRunningScene->onExit();
+        m_pRunningScene->cleanup();
+    }
+    // The scenes waiting on the stack let go of their actions and script
+    // handlers too.
+    for (unsigned int i = 0; i < m_pobScenesStack->count(); ++i) {
+        if (KTScene* pScene = sceneAt(m_pobScenesStack, i); pScene != m_pRunningScene)
+            pScene->cleanup();
+    }
+    if (m_pRunningScene != nullptr)
+        m_pRunningScene->release();
+    m_pRunningScene = nullptr;
+    m_pNextScene = nullptr;
+    m_pobScenesStack->removeAllObjects();
+    resume();
+
+    KTAnimationCache::purgeSharedAnimationCache();
+    KTLabelBMFont::purgeCachedData();
+    KTSpriteFrameCache::purgeSharedSpriteFrameCache();
+    KTTextureCache::purgeSharedTextureCache();
+    KTFileUtils::sharedFileUtils()->purgeCachedEntries();
+}
+
 void KTDirector::purgeDirector()
 {
     if (m_pScheduler != nullptr)

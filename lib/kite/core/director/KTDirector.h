@@ -180,6 +180,13 @@ public:
     void boostFrameRate();
     /// Empties the caches that can be rebuilt from files.
     void purgeCachedData();
+    /// For a restart of the game in the same view: ends every scene (exit
+    /// and cleanup) and forgets it, drops the notification node, every
+    /// scheduled function and action, the touch delegates and the
+    /// accelerometer's delegate, resumes a paused director and empties the
+    /// caches of animations, sprite frames, bitmap fonts, textures and file
+    /// paths. The view, the director and its frame interval stay.
+    void resetGameState();
 
     // GL state and geometry.
     /// Blending on, depth test off, the current projection, black clear colour.

@@ -122,6 +122,7 @@ int resultToInt(lua_State* L, int index)
 
 // Every failed load and call since the process started.
 unsigned s_errorCount = 0;
+KTLuaStack::ErrorObserver s_errorObserver;
 
 // The message handler used when the script defines no __G__TRACKBACK__:
 // the message with Lua's traceback (when the script left the debug library).
@@ -654,13 +655,20 @@ bool KTLuaStack::handleAssert(const char* msg)
     return luaL_error(m_luaState, "ASSERT FAILED ON LUA EXECUTE: %s", msg != nullptr ? msg : "unknown") != 0;
 }
 
+void KTLuaStack::setErrorObserver(ErrorObserver observer)
+{
+    s_errorObserver = std::move(observer);
+}
+
 void KTLuaStack::reportError(bool logged, const char* kind)
 {
     ++s_errorCount;
-    if (!logged)
-        return;
     const char* message = lua_tostring(m_luaState, -1);
     const std::string text = message != nullptr ? message : "(error object is not a string)";
+    if (s_errorObserver)
+        s_errorObserver(kind, text);
+    if (!logged)
+        return;
     // One log line per line of the traceback, so each carries the log prefix.
     size_t start = 0;
     size_t end = text.find('\n');

@@ -12,6 +12,7 @@
 #include "kite/core/objects/KTObject.h"
 #include "kite/core/director/KTLuaValue.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -33,6 +34,11 @@ public:
     static unsigned getErrorCount();
     /// The stack that owns the state, or null.
     static KTLuaStack* stackForState(lua_State* L);
+    /// Sees every error as it is counted: the kind of callback (null when
+    /// unnamed) and the error's text with its traceback (what the script's
+    /// __G__TRACKBACK__ returned, when it has one). Empty: none.
+    using ErrorObserver = std::function<void(const char* kind, const std::string& message)>;
+    static void setErrorObserver(ErrorObserver observer);
 
     /// Closes the state; the last stack also forgets the packed-file keys.
     ~KTLuaStack() override;

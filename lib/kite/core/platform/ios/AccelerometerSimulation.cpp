@@ -151,8 +151,7 @@ bool AccelerometerSimulation::processNotification(const std::string& text)
     m_accObject.x = values[1];
     m_accObject.y = values[2];
     m_accObject.z = values[3];
-    if (AccelerometerDelegate* pDelegate = getDelegate())
-        pDelegate->accelerometerDidAccelerate(this, m_accObject);
+    deliver(m_accObject);
     return true;
 }
 

@@ -1,6 +1,8 @@
 #include "kite/core/platform/ios/EAGLView.h"
 
 #include "kite/core/director/KTDirector.h"
+#include "kite/core/director/KTKeypadDelegate.h"
+#include "kite/core/director/KTKeypadDispatcher.h"
 #include "kite/core/label_nodes/KTIMEDispatcher.h"
 #include "kite/core/platform/ios/KTCommon.h"
 #include "kite/core/platform/ios/KTEGLView.h"
@@ -152,25 +154,25 @@ void EAGLView::swapBuffers()
 
 void EAGLView::touchesBegan(const std::vector<Touch>& touches)
 {
-    forward(touches, &KTEGLViewProtocol::handleTouchesBegin);
+    forward(touches, InputObserver::kTouchBegan, &KTEGLViewProtocol::handleTouchesBegin);
 }
 
 void EAGLView::touchesMoved(const std::vector<Touch>& touches)
 {
-    forward(touches, &KTEGLViewProtocol::handleTouchesMove);
+    forward(touches, InputObserver::kTouchMoved, &KTEGLViewProtocol::handleTouchesMove);
 }
 
 void EAGLView::touchesEnded(const std::vector<Touch>& touches)
 {
-    forward(touches, &KTEGLViewProtocol::handleTouchesEnd);
+    forward(touches, InputObserver::kTouchEnded, &KTEGLViewProtocol::handleTouchesEnd);
 }
 
 void EAGLView::touchesCancelled(const std::vector<Touch>& touches)
 {
-    forward(touches, &KTEGLViewProtocol::handleTouchesCancel);
+    forward(touches, InputObserver::kTouchCancelled, &KTEGLViewProtocol::handleTouchesCancel);
 }
 
-void EAGLView::forward(const std::vector<Touch>& touches, Handler handler)
+void EAGLView::forward(const std::vector<Touch>& touches, InputObserver::TouchPhase phase, Handler handler)
 {
     int ids[kMaxTouchesPerEvent];
     float xs[kMaxTouchesPerEvent];
@@ -183,6 +185,8 @@ void EAGLView::forward(const std::vector<Touch>& touches, Handler handler)
         xs[i] = touches[i].x * scale;
         ys[i] = touches[i].y * scale;
     }
+    if (m_pInputObserver != nullptr)
+        m_pInputObserver->touchesForwarded(phase, static_cast<int>(count), ids, xs, ys);
     (KTEGLView::sharedOpenGLView()->*handler)(static_cast<int>(count), ids, xs, ys);
 }
 
@@ -293,6 +297,8 @@ TextField* EAGLView::focusedTextField() const
 
 void EAGLView::typeText(const std::string& typed)
 {
+    if (m_pInputObserver != nullptr && !typed.empty())
+        m_pInputObserver->textTyped(typed);
     TextField* field = focusedTextField();
     if ((!isFirstResponder() && field == nullptr) || typed.empty())
         return;
@@ -316,6 +322,8 @@ void EAGLView::typeText(const std::string& typed)
 
 void EAGLView::backspacePressed()
 {
+    if (m_pInputObserver != nullptr)
+        m_pInputObserver->backspaceTyped();
     if (TextField* field = focusedTextField())
         field->deleteBackward();
     else if (isFirstResponder())
@@ -553,6 +561,26 @@ void EAGLView::handleTouchesAfterKeyboardShow()
 void EAGLView::closeRequested()
 {
     Application::sharedApplication().terminate();
+}
+
+bool EAGLView::keyPressed(Key key)
+{
+    if (m_keyHandler && m_keyHandler(key))
+        return true;
+    if (key == Key::kEscape)
+        keypadPressed(kTypeBackClicked);
+    else if (key == Key::kMenu)
+        keypadPressed(kTypeMenuClicked);
+    else
+        return false;
+    return true;
+}
+
+void EAGLView::keypadPressed(int type)
+{
+    if (m_pInputObserver != nullptr)
+        m_pInputObserver->keypadPressed(type);
+    KTDirector::sharedDirector()->getKeypadDispatcher()->dispatchKeypadMSG(type);
 }
 
 } // namespace kite

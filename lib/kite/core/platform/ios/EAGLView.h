@@ -13,6 +13,7 @@
 #include "kite/host/View.h"
 #include "kite/host/X11WindowContext.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,6 +28,31 @@ class TextField;
 class EAGLView : public View, public X11WindowContext::EventSink
 {
 public:
+    /// Sees each input as the view hands it to the engine, whether it came
+    /// from the window or was injected (a recorder of a session).
+    class InputObserver
+    {
+    public:
+        enum TouchPhase
+        {
+            kTouchBegan,
+            kTouchMoved,
+            kTouchEnded,
+            kTouchCancelled,
+        };
+        /// Up to 10 touches; locations in pixels, origin top left.
+        virtual void touchesForwarded(TouchPhase phase, int count, const int ids[], const float xs[],
+                                      const float ys[]) = 0;
+        /// UTF-8 text, "\n" for Return, as typeText gets it.
+        virtual void textTyped(const std::string& text) = 0;
+        virtual void backspaceTyped() = 0;
+        /// kTypeBackClicked or kTypeMenuClicked.
+        virtual void keypadPressed(int type) = 0;
+
+    protected:
+        virtual ~InputObserver() = default;
+    };
+
     /// A view with its surface set up; null when GL ES 2.0 is not available.
     /// pixelFormat: "EAGLColorFormat565" or "EAGLColorFormatRGBA8"; depthFormat
     /// 0 for none or GL_DEPTH24_STENCIL8_OES.
@@ -115,6 +141,18 @@ public:
     std::optional<std::string> textToCopy() override;
     /// Closing the window ends the application.
     void closeRequested() override;
+    /// The key handler first (see setKeyHandler); then Escape is the
+    /// keypad's back key and Menu its menu key.
+    bool keyPressed(Key key) override;
+    /// The keypad's back or menu key (kTypeBackClicked, kTypeMenuClicked),
+    /// to the keypad dispatcher.
+    void keypadPressed(int type);
+
+    /// Not owned; null: none.
+    void setInputObserver(InputObserver* pObserver) { m_pInputObserver = pObserver; }
+    /// Gets every key press of the window first; true takes it (an
+    /// overlay of the player's that scrolls with the keys). Empty: none.
+    void setKeyHandler(std::function<bool(Key)> handler) { m_keyHandler = std::move(handler); }
 
     // The on-screen keyboard. Its will/did show and hide notifications reach
     // the input-method dispatcher with the frames in design points (origin
@@ -152,7 +190,7 @@ private:
     void resizeSurface();
     /// Converts to pixels and hands up to 10 touches to the GL view handler.
     using Handler = void (KTEGLViewProtocol::*)(int num, int ids[], float xs[], float ys[]);
-    void forward(const std::vector<Touch>& touches, Handler handler);
+    void forward(const std::vector<Touch>& touches, InputObserver::TouchPhase phase, Handler handler);
     std::vector<Touch> pointerTouch(float x, float y) const;
     void onUIKeyboardNotification(const KeyboardNotification& notification);
     /// The status-bar orientation the keyboard's rectangles follow (always
@@ -182,6 +220,8 @@ private:
     bool m_bKeyboardShown = false;
     std::string m_sMarkedText;
     std::optional<KeyboardNotification> m_keyboardShowNotification;
+    InputObserver* m_pInputObserver = nullptr;
+    std::function<bool(Key)> m_keyHandler;
 };
 
 } // namespace kite

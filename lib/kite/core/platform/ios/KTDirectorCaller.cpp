@@ -9,6 +9,7 @@ namespace kite {
 
 namespace {
 KTDirectorCaller* s_pSharedDirectorCaller = nullptr;
+std::function<void()> s_tickObserver;
 } // namespace
 
 KTDirectorCaller* KTDirectorCaller::sharedDirectorCaller()
@@ -40,8 +41,15 @@ void KTDirectorCaller::setAnimationInterval(double seconds)
     startMainLoop();
 }
 
+void KTDirectorCaller::setTickObserver(std::function<void()> observer)
+{
+    s_tickObserver = std::move(observer);
+}
+
 void KTDirectorCaller::doCaller()
 {
+    if (s_tickObserver)
+        s_tickObserver();
     KTDirector::sharedDirector()->mainLoop();
 }
 

@@ -3,6 +3,7 @@
 // calls the director's main loop. Every change of the frame interval
 // replaces the display link. Main thread only.
 
+#include <functional>
 #include <memory>
 
 namespace kite {
@@ -24,8 +25,11 @@ public:
     /// interval = seconds x 60, truncated (1/30 s -> 2, 1/60 s -> 1,
     /// 0.25 s -> 15); then a new display link as startMainLoop.
     void setAnimationInterval(double seconds);
-    /// One tick: the director's main loop.
+    /// One tick: the tick observer, then the director's main loop.
     void doCaller();
+    /// Called at the start of every tick, before the director's frame (a
+    /// player's clock that advances one step per frame); empty: none.
+    static void setTickObserver(std::function<void()> observer);
 
     /// Display-link frame interval (refreshes of a 60 Hz display per tick).
     int getInterval() const { return m_nInterval; }
