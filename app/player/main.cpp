@@ -18,6 +18,7 @@
 #include "kite/host/Device.h"
 #include "kite/host/RunLoop.h"
 #include "kite/host/X11WindowContext.h"
+#include "kite/host/ktHeapSettings.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -58,6 +59,7 @@ void countAssetFailure(const char* file, const char* call)
 
 int main(int argc, char** argv)
 {
+    ktKeepHeapBetweenFrames();
     PlayerOptions options;
     std::string error;
     if (!options.parse(argc, argv, error)) {
