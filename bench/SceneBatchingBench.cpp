@@ -25,7 +25,7 @@
 #include "kite/core/objects/KTPoolManager.h"
 #include "kite/core/sprite_nodes/KTSpriteBatchNode.h"
 #include "kite/core/sprite_nodes/KTSpriteFrameCache.h"
-#include "kite/editor-support/skeleton/AnimationState.h"
+#include "kite/editor-support/skeleton/Animation.h"
 #include "kite/editor-support/skeleton/KTDBFactory.h"
 #include "kite/editor-support/skeleton/KTDBTextureAtlas.h"
 #include "kite/editor-support/skeleton/KTSkeleton.h"
@@ -45,6 +45,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace kite;
@@ -398,7 +399,8 @@ skeleton::KTDBFactory& skeletonFactory()
             p[3] = 255;
         });
         auto* made = new skeleton::KTDBFactory();
-        for (auto [name, bones] : {std::pair<const char*, int>{"one", 1}, {"thirty", 30}}) {
+        using Shape = std::pair<const char*, int>;
+        for (auto [name, bones] : {Shape{"one", 1}, Shape{"thirty", 30}}) {
             tinyxml2::XMLDocument document;
             const std::string text = walkingSkeleton(name, bones);
             document.Parse(text.c_str(), text.size());
@@ -430,7 +432,7 @@ void BM_Skeletons(benchmark::State& state)
         std::vector<skeleton::KTSkeleton*> skeletons;
         for (int i = 0; i < n; ++i) {
             skeleton::KTSkeleton* node =
-                skeleton::KTSkeleton::create(skeletonFactory().buildArmature(name, "", "walkers"));
+                skeleton::KTSkeleton::create(skeletonFactory().buildArmature(name, "", name, "walkers"));
             node->setPosition(KTPoint(float(20 + i % 40 * 23), float(20 + i / 40 % 25 * 24)));
             node->getAnimation()->gotoAndPlay("walk", 0, -1, NAN, 0);
             root->addChild(node);
