@@ -59,6 +59,8 @@ constexpr float kFrameTime = 1.0f / 60;
 /// widgets, armatures, bones), and optional untimed set-up and take-down
 /// around each frame (the floor's own GL state).
 struct Contender {
+    Contender(std::string n, double u, std::function<void()> f) : name(std::move(n)), units(u), frame(std::move(f)) {}
+
     std::string name;
     double units;
     std::function<void()> frame;
