@@ -1,6 +1,7 @@
 #include "app/PlayerScreenshots.h"
 
 #include "app/AppController.h"
+#include "kite/core/gl/KTQuadBatcher.h"
 #include "kite/core/platform/ios/EAGLView.h"
 #include "kite/core/platform/ios/KTCommon.h"
 #include "kite/core/platform/ios/KTImageEncoder.h"
@@ -59,6 +60,7 @@ bool PlayerScreenshots::saveCurrentFrame(const std::string& path, const std::str
     std::vector<unsigned char> pixels(row * static_cast<size_t>(height));
     std::vector<unsigned char> flipped(pixels.size());
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    ktFlushQuadBatch();
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     for (int y = 0; y < height; ++y)
         std::memcpy(&flipped[row * static_cast<size_t>(y)], &pixels[row * static_cast<size_t>(height - 1 - y)], row);

@@ -12,6 +12,7 @@
 // of the floor's cpu_ms.
 
 #include "Bunnymark.h"
+#include "WalkerArmature.h"
 
 #include "kite/core/director/KTDirector.h"
 #include "kite/core/objects/KTPoolManager.h"
@@ -45,68 +46,7 @@ namespace {
 constexpr int kArmatures = 100;
 constexpr int kBones = 30;
 constexpr int kFloorSprites = kArmatures * kBones;
-constexpr int kMovementFrames = 30;
 constexpr float kFrameTime = 1.0f / 60;
-const KTRect kPartRect(8, 8, 16, 16);
-
-/// The bunny texture, its "part.png" frame and the "walker" data: a tree
-/// of 30 bones (each below bone (i - 1) / 2), each with the part as its
-/// skin and a looping track of three key frames that move and turn it.
-KTTexture2D* defineWalker()
-{
-    KTTexture2D* texture = newBunnyTexture();
-    KTSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFrame(KTSpriteFrame::createWithTexture(texture, kPartRect),
-                                                                 "part.png");
-    auto* armature = new KTArmatureData();
-    armature->name = "walker";
-    armature->version = 0.5f;
-    auto* animation = new KTAnimationData();
-    animation->name = "walker";
-    auto* walk = new KTMovementData();
-    walk->name = "walk";
-    walk->duration = kMovementFrames;
-    walk->durationTween = kMovementFrames;
-    walk->loop = true;
-    for (int b = 0; b < kBones; ++b) {
-        auto* bone = new KTBoneData();
-        bone->name = "bone" + std::to_string(b);
-        bone->parentName = b > 0 ? "bone" + std::to_string((b - 1) / 2) : "";
-        bone->x = b > 0 ? 6.0f : 0.0f;
-        bone->y = float(b % 3) * 2;
-        bone->zOrder = b;
-        auto* display = new KTSpriteDisplayData();
-        display->displayName = "part.png";
-        bone->addDisplayData(display);
-        display->release();
-        armature->addBoneData(bone);
-        bone->release();
-
-        auto* track = new KTMovementBoneData();
-        track->name = bone->name;
-        track->duration = kMovementFrames;
-        const float turns[] = {0, 0.4f, 0};
-        const int at[] = {0, kMovementFrames / 2, kMovementFrames - 1};
-        for (int k = 0; k < 3; ++k) {
-            auto* frame = new KTFrameData();
-            frame->frameIndex = at[k];
-            frame->skewX = turns[k] * (b % 2 ? 1 : -1);
-            frame->skewY = -frame->skewX;
-            frame->x = float(k);
-            track->addFrameData(frame);
-            frame->release();
-        }
-        walk->addMovementBoneData(track);
-        track->release();
-    }
-    animation->addMovement(walk);
-    walk->release();
-    KTArmatureDataManager* manager = KTArmatureDataManager::sharedArmatureDataManager();
-    manager->addArmatureData("walker", armature);
-    manager->addAnimationData("walker", animation);
-    armature->release();
-    animation->release();
-    return texture;
-}
 
 /// CPU time of the frames, split into the update and the draw of the root.
 struct FrameTimes {
@@ -124,7 +64,7 @@ struct FrameTimes {
         updateMs += std::chrono::duration<double, std::milli>(drawStart - start).count();
         const unsigned int drawsBefore = g_uNumberOfDraws;
         glClear(GL_COLOR_BUFFER_BIT);
-        root->visit();
+        drawFrame(root);
         drawMs += millisecondsSince(drawStart);
         draws += g_uNumberOfDraws - drawsBefore;
         glFinish();
@@ -147,7 +87,7 @@ void runArmatures(benchmark::State& state, bool batched)
         state.SkipWithError("no headless GL ES 2.0");
         return;
     }
-    KTTexture2D* texture = defineWalker();
+    KTTexture2D* texture = defineWalker("walker", kBones);
     KTNode* root = new KTNode();
     KTNode* parent = batched ? static_cast<KTNode*>(KTBatchNode::create()) : KTNode::create();
     root->addChild(parent);
@@ -157,12 +97,12 @@ void runArmatures(benchmark::State& state, bool batched)
         armature->setPosition(KTPoint(float(40 + (i % 10) * 90), float(40 + (i / 10) * 60)));
         parent->addChild(armature);
         armature->getAnimation()->play("walk");
-        armature->getAnimation()->gotoAndPlay(i % kMovementFrames);
+        armature->getAnimation()->gotoAndPlay(i % kWalkerFrames);
         armatures.push_back(armature);
     }
     // One frame first: a batch node flushes once per armature until each
     // armature has drawn once and knows its atlas.
-    root->visit();
+    drawFrame(root);
 
     FrameTimes times;
     for (auto _ : state)
@@ -203,7 +143,7 @@ void BM_SpriteBatchFloor(benchmark::State& state)
     std::vector<Bunny> bunnies = makeBunnies(kFloorSprites);
     std::vector<KTSprite*> sprites;
     for (int i = 0; i < kFloorSprites; ++i) {
-        KTSprite* sprite = KTSprite::createWithTexture(texture, kPartRect);
+        KTSprite* sprite = KTSprite::createWithTexture(texture, kWalkerPartRect);
         batch->addChild(sprite);
         sprites.push_back(sprite);
     }

@@ -6,6 +6,7 @@
 
 #include "kite/core/director/KTDirector.h"
 #include "kite/core/gl/KTImage.h"
+#include "kite/core/gl/KTQuadBatcher.h"
 #include "kite/core/gl/KTTexture2D.h"
 #include "kite/core/gl/kmGL.h"
 #include "kite/core/gl/kmMat4.h"
@@ -14,13 +15,14 @@
 #include "kite/core/sprite_nodes/KTSpriteBatchNode.h"
 #include "kite/host/EGLSurfaceContext.h"
 #include "kite/host/OpenGLES.h"
+#include "kite/host/ktHeapSettings.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
-#include <malloc.h>
 #include <memory>
 #include <random>
 #include <vector>
@@ -37,15 +39,13 @@ constexpr float kGravity = 0.75f;
 inline EGLSurfaceContext* surface()
 {
     static std::unique_ptr<EGLSurfaceContext> s_pSurface = [] {
-        // Mesa's software rasteriser allocates megabytes of binning memory
-        // for each frame and frees them at its end. By default glibc hands
-        // such memory back to the system and it faults in again during the
-        // next frame's draw calls, which in a virtual machine costs more than
-        // the draw itself, varies from run to run and lands in the floor's
-        // and the engine's CPU time alike. Freed memory stays in the process,
-        // so that frames measure their own work.
-        mallopt(M_TRIM_THRESHOLD, 1 << 30);
-        mallopt(M_MMAP_THRESHOLD, 32 << 20);
+        // The player's allocator settings (see ktHeapSettings.h), so that
+        // frames measure their own work, not the faulting in again of the
+        // rasteriser's memory; KITE_BENCH_DEFAULT_HEAP=1 measures glibc's
+        // defaults instead.
+        const char* defaultHeap = std::getenv("KITE_BENCH_DEFAULT_HEAP");
+        if (defaultHeap == nullptr || defaultHeap[0] != '1')
+            ktKeepHeapBetweenFrames();
         std::unique_ptr<EGLSurfaceContext> p = EGLSurfaceContext::createHeadless(kViewW, kViewH);
         if (p != nullptr) {
             glViewport(0, 0, kViewW, kViewH);
@@ -60,6 +60,14 @@ inline EGLSurfaceContext* surface()
         return p;
     }();
     return s_pSurface.get();
+}
+
+/// Draws the tree under root as the director draws a frame: visit, then the
+/// end of the frame (the quad batch's last run drawn, its buffer rewound).
+inline void drawFrame(KTNode* root)
+{
+    root->visit();
+    KTQuadBatcher::shared().endFrame();
 }
 
 /// Position and velocity of one bunny, in points.
@@ -177,7 +185,7 @@ public:
     {
         move();
         glClear(GL_COLOR_BUFFER_BIT);
-        m_root->visit();
+        drawFrame(m_root);
     }
 
 private:
@@ -252,6 +260,9 @@ public:
     /// CPU time of the median frame so far, in nanoseconds; 0 before any.
     double medianNs() const { return median(m_frameNs); }
 
+    /// GL draw calls per timed frame; 0 before any.
+    double drawsPerFrame() const { return m_frameNs.empty() ? 0 : double(m_draws) / double(m_frameNs.size()); }
+
     /// The median of values; 0 for none.
     static double median(std::vector<double> values)
     {
@@ -282,7 +293,7 @@ public:
         const double median = medianNs();
         state.counters["cpu_ms"] = median / 1e6;
         state.counters["cpu_ns_per_sprite"] = median / sprites;
-        state.counters["draws"] = double(m_draws) / double(m_frameNs.size());
+        state.counters["draws"] = drawsPerFrame();
     }
 
 private:

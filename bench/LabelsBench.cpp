@@ -87,7 +87,7 @@ template <typename Label> void changeEveryFrame(benchmark::State& state, Label* 
         const auto start = std::chrono::steady_clock::now();
         label->setString(texts()[++i % 2].c_str());
         glClear(GL_COLOR_BUFFER_BIT);
-        label->visit();
+        drawFrame(label);
         cpuMs += millisecondsSince(start);
         glFinish();
     }

@@ -21,7 +21,11 @@
 
 #include <benchmark/benchmark.h>
 #include <lua.hpp>
+#include <malloc.h>
+#include <sys/resource.h>
 
+#include <cstdio>
+#include <cstring>
 #include <string>
 
 using namespace kite;
@@ -152,7 +156,87 @@ void BM_LuaBunnymarkOverNative(benchmark::State& state)
     texture->release();
 }
 
+/// Page faults of the whole process so far (every GL thread included), the
+/// minflt field of /proc/self/stat.
+double processMinorFaults()
+{
+    std::FILE* file = std::fopen("/proc/self/stat", "r");
+    if (file == nullptr)
+        return 0;
+    char text[1024] = {};
+    const size_t read = std::fread(text, 1, sizeof text - 1, file);
+    std::fclose(file);
+    text[read] = 0;
+    // Fields after the command's closing parenthesis: state (3) ... minflt (10).
+    const char* p = std::strrchr(text, ')');
+    unsigned long minflt = 0;
+    if (p == nullptr || std::sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %lu", &minflt) != 1)
+        return 0;
+    return double(minflt);
+}
+
+/// The main thread's kernel and user time and its page faults.
+struct ThreadUsage {
+    double userS = 0, systemS = 0, minorFaults = 0;
+
+    static ThreadUsage now()
+    {
+        rusage usage{};
+        getrusage(RUSAGE_THREAD, &usage);
+        auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+        return {seconds(usage.ru_utime), seconds(usage.ru_stime), double(usage.ru_minflt)};
+    }
+};
+
+// The script's frames alone, for what they cost the kernel: page faults per
+// frame (the process's, from /proc/self/stat, and the main thread's), the
+// frames in which the main heap's break moved (mallinfo2's arena: a brk that
+// grows it or a trim that gives it back), and the main thread's kernel share
+// of its CPU time. The allocator runs with the player's settings
+// (ktKeepHeapBetweenFrames); with KITE_BENCH_DEFAULT_HEAP=1 in the
+// environment, with glibc's defaults instead.
+void BM_LuaBunnymarkKernel(benchmark::State& state)
+{
+    if (surface() == nullptr) {
+        state.SkipWithError("no headless GL ES 2.0");
+        return;
+    }
+    const int n = int(state.range(0));
+    KTTexture2D* texture = newBunnyTexture();
+    {
+        BunnyScene scripted(texture, n, true);
+        LuaBunnies luaBunnies(scripted.parent(), n);
+        auto luaFrame = [&] { scripted.frame([&] { luaBunnies.step(); }); };
+        FrameTimer::warmUp(luaFrame);
+        double heapMoves = 0;
+        const double faultsBefore = processMinorFaults();
+        const ThreadUsage before = ThreadUsage::now();
+        for (auto _ : state) {
+            if (!luaBunnies.error().empty())
+                break;
+            const size_t arena = mallinfo2().arena;
+            luaFrame();
+            glFinish();
+            heapMoves += mallinfo2().arena != arena ? 1 : 0;
+        }
+        const ThreadUsage after = ThreadUsage::now();
+        const double frames = double(state.iterations());
+        if (!luaBunnies.error().empty()) {
+            state.SkipWithError(luaBunnies.error().c_str());
+        } else {
+            state.counters["process_faults_per_frame"] = (processMinorFaults() - faultsBefore) / frames;
+            state.counters["thread_faults_per_frame"] = (after.minorFaults - before.minorFaults) / frames;
+            state.counters["heap_moves_per_frame"] = heapMoves / frames;
+            const double system = after.systemS - before.systemS;
+            state.counters["kernel_share"] = system / (system + after.userS - before.userS);
+        }
+    }
+    texture->release();
+}
+
 } // namespace
+
+BENCHMARK(BM_LuaBunnymarkKernel)->Arg(10000)->MinTime(3.0)->Unit(benchmark::kMillisecond);
 
 // A frame at 10,000 sprites takes a tenth of a second or more of
 // rasterising: three seconds give each run enough frames for a median.

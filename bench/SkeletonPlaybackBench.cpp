@@ -167,7 +167,7 @@ void BM_SkeletonPlayback(benchmark::State& state)
         // The one atlas of every display: uploaded at most once a frame.
         const bool upload = atlas->getTextureAtlas()->isDirty();
         glClear(GL_COLOR_BUFFER_BIT);
-        root->visit();
+        drawFrame(root);
         drawMs += millisecondsSince(start);
         draws += g_uNumberOfDraws - drawsBefore;
         if (upload)
@@ -216,7 +216,7 @@ void BM_SpritesRePosedFloor(benchmark::State& state)
         start = std::chrono::steady_clock::now();
         const unsigned int drawsBefore = g_uNumberOfDraws;
         glClear(GL_COLOR_BUFFER_BIT);
-        root->visit();
+        drawFrame(root);
         drawMs += millisecondsSince(start);
         draws += g_uNumberOfDraws - drawsBefore;
         glFinish();

@@ -32,7 +32,7 @@ void runFrames(benchmark::State& state, KTNode* root, BunnySprites* bunnies)
         if (bunnies != nullptr)
             bunnies->step();
         glClear(GL_COLOR_BUFFER_BIT);
-        root->visit();
+        drawFrame(root);
         cpuMs += millisecondsSince(start);
         draws += g_uNumberOfDraws - drawsBefore;
         glFinish();

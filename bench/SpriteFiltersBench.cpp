@@ -52,7 +52,7 @@ void runSprites(benchmark::State& state, bool filtered)
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         glClear(GL_COLOR_BUFFER_BIT);
-        root->visit();
+        drawFrame(root);
         cpuMs += millisecondsSince(start);
         glFinish();
     }

@@ -65,10 +65,10 @@ void BM_TileLayerDraw(benchmark::State& state)
         state.SkipWithError("no headless GL ES 2.0 context");
         return;
     }
-    layer->visit();
+    drawFrame(layer);
     for (auto _ : state) {
         glClear(GL_COLOR_BUFFER_BIT);
-        layer->visit();
+        drawFrame(layer);
         glFinish();
     }
     state.counters["quads"] = double(layer->getTextureAtlas()->getTotalQuads());

@@ -124,7 +124,7 @@ Screen& screen()
         }
         made.group->addWidget(made.layout);
         made.group->onEnter();
-        made.group->visit();
+        drawFrame(made.group);
         KTPoolManager::sharedPoolManager()->pop();
         return made;
     }();
@@ -135,7 +135,7 @@ double frameMs(KTNode* root)
 {
     const auto start = std::chrono::steady_clock::now();
     glClear(GL_COLOR_BUFFER_BIT);
-    root->visit();
+    drawFrame(root);
     const double ms = millisecondsSince(start);
     glFinish();
     return ms;

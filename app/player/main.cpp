@@ -22,6 +22,7 @@
 #include "kite/host/Device.h"
 #include "kite/host/RunLoop.h"
 #include "kite/host/X11WindowContext.h"
+#include "kite/host/ktHeapSettings.h"
 #include "kite/scripting/lua/KTLuaStack.h"
 
 #include <cstdio>
@@ -64,6 +65,7 @@ void countAssetFailure(const char* file, const char* call)
 int main(int argc, char** argv)
 {
     PlayerRun::catchEndSignals();
+    ktKeepHeapBetweenFrames();
     PlayerOptions options;
     std::string error;
     if (!options.parse(argc, argv, error)) {

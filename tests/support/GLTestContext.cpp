@@ -1,6 +1,7 @@
 #include "support/GLTestContext.h"
 
 #include "kite/core/gl/KTGLStateCache.h"
+#include "kite/core/gl/KTQuadBatcher.h"
 #include "kite/host/EGLSurfaceContext.h"
 #include "kite/host/OpenGLES.h"
 
@@ -191,6 +192,7 @@ bool GLTestContext::reset()
 GLImage GLTestContext::readPixels(int x, int y, int width, int height) const
 {
     GLImage image = GLImage::filled(width, height, {0, 0, 0, 0});
+    ktFlushQuadBatch();
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
     return image;

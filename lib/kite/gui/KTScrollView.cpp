@@ -7,6 +7,7 @@
 #include "kite/core/director/KTDirector.h"
 #include "kite/core/director/KTEGLViewProtocol.h"
 #include "kite/core/director/KTTouch.h"
+#include "kite/core/gl/KTQuadBatcher.h"
 #include "kite/core/gl/kmGL.h"
 #include "kite/core/objects/KTArray.h"
 #include "kite/core/objects/KTDictionary.h"
@@ -560,6 +561,7 @@ void KTScrollView::beforeDraw()
     KTEGLViewProtocol* glView = KTDirector::sharedDirector()->getOpenGLView();
     if (glView == nullptr)
         return;
+    ktFlushQuadBatch();
     m_bScissorRestored = false;
     const KTRect frame = getViewRect();
     if (glView->isScissorEnabled()) {
@@ -585,6 +587,7 @@ void KTScrollView::afterDraw()
     KTEGLViewProtocol* glView = KTDirector::sharedDirector()->getOpenGLView();
     if (glView == nullptr)
         return;
+    ktFlushQuadBatch();
     if (m_bScissorRestored) {
         const KTRect& r = m_tParentScissorRect;
         glView->setScissorInPoints(r.origin.x, r.origin.y, r.size.width, r.size.height);

@@ -3,6 +3,7 @@
 #include "kite/core/director/KTDirector.h"
 #include "kite/core/director/KTEGLViewProtocol.h"
 #include "kite/core/gl/KTDrawNode.h"
+#include "kite/core/gl/KTQuadBatcher.h"
 #include "kite/core/gl/kmGL.h"
 #include "kite/core/nodes/KTLayerColor.h"
 #include "kite/core/nodes/KTLayerGradient.h"
@@ -534,10 +535,12 @@ void Layout::scissorClippingVisit()
         KTNode::visit();
         return;
     }
+    ktFlushQuadBatch();
     if (m_handleScissor)
         glEnable(GL_SCISSOR_TEST);
     view->setScissorInPoints(rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
     KTNode::visit();
+    ktFlushQuadBatch();
     if (m_handleScissor) {
         glDisable(GL_SCISSOR_TEST);
     } else if (m_clippingParent != nullptr) {

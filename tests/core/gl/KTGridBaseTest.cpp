@@ -154,7 +154,8 @@ TEST_F(KTGridBaseTest, AnInactiveGridLeavesDrawingAlone)
     sprite->setGrid(grid);
     test::resetGLCallCounts();
     EXPECT_TRUE(test::imagesNear(frameOf([&] { sprite->visit(); }), plain));
-    EXPECT_EQ(test::glCallCount("glDrawElements"), 0);
+    // The sprite's own quad, drawn through the frame's batch: no grid mesh.
+    EXPECT_EQ(test::glCallCount("glDrawElements"), 1);
     EXPECT_EQ(sprite->getGrid(), grid);
 }
 

@@ -96,7 +96,9 @@ protected:
     KTTexture2D* sheet = nullptr;
 };
 
-TEST_F(KTSpriteBatchNodeTest, AHundredSpritesTakeOneDrawCallInABatchAndAHundredAlone)
+// Alone, the sprites (all of one sheet) draw through the frame's quad batch:
+// one draw as well.
+TEST_F(KTSpriteBatchNodeTest, AHundredSpritesTakeOneDrawCallInABatchAndAlone)
 {
     const KTRect rects[] = {kRedRect, kGreenRect, kBlueRect, kYellowRect};
     KTNode* alone = KTNode::create();
@@ -109,7 +111,7 @@ TEST_F(KTSpriteBatchNodeTest, AHundredSpritesTakeOneDrawCallInABatchAndAHundredA
     unsigned int aloneDraws = 0, batchDraws = 0;
     const GLImage expected = render(rootWith(alone), &aloneDraws);
     const GLImage actual = render(rootWith(batched), &batchDraws);
-    EXPECT_EQ(aloneDraws, 100u);
+    EXPECT_EQ(aloneDraws, 1u);
     EXPECT_EQ(batchDraws, 1u);
     EXPECT_TRUE(imagesNear(actual, expected));
     expectConsistent(batched);
@@ -355,10 +357,11 @@ TEST_F(KTSpriteBatchNodeTest, RemovalTakesTheSubtreeOutAndRenumbers)
         EXPECT_EQ(gone->getBatchNode(), nullptr);
         EXPECT_EQ(gone->getAtlasIndex(), kKTSpriteIndexNotInitialized);
     }
-    // Standalone again: it draws itself.
+    // Standalone again: it draws itself, its children with it in one draw
+    // of the frame's batch.
     unsigned int draws = 0;
     render(rootWith(parent), &draws);
-    EXPECT_EQ(draws, 3u);
+    EXPECT_EQ(draws, 1u);
     parent->release();
 
     // A child removed from a sprite in the batch leaves the atlas too.
@@ -392,7 +395,7 @@ TEST_F(KTSpriteBatchNodeTest, RemovingAllChildrenEmptiesTheAtlas)
     render(rootWith(b), &draws);
     EXPECT_EQ(draws, 0u) << "an empty batch draws nothing";
     render(rootWith(a), &draws);
-    EXPECT_EQ(draws, 2u);
+    EXPECT_EQ(draws, 1u) << "the sprite and its child, standalone, in one batch";
     a->release();
 }
 

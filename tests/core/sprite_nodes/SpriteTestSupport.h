@@ -8,6 +8,7 @@
 #include "kite/core/director/KTDirector.h"
 #include "kite/core/gl/KTGLStateCache.h"
 #include "kite/core/gl/KTImage.h"
+#include "kite/core/gl/KTQuadBatcher.h"
 #include "kite/core/gl/KTShaderCache.h"
 #include "kite/core/gl/KTTexture2D.h"
 #include "kite/core/gl/KTTextureCache.h"
@@ -153,14 +154,16 @@ protected:
         writeFile(folder.file(name), Bytes(text.begin(), text.end()));
     }
 
-    /// Clears to transparent black, visits root and reads the frame back.
-    /// drawCalls receives the number of GL draws the visit made.
+    /// Clears to transparent black, visits root, ends the frame (its last
+    /// batch of quads drawn) and reads the frame back. drawCalls receives the
+    /// number of GL draws the frame made.
     GLImage render(KTNode* root, unsigned int* drawCalls = nullptr)
     {
         glClearColor(0, 0, 0, 0);
         glClear(GL_COLOR_BUFFER_BIT);
         const unsigned int before = g_uNumberOfDraws;
         root->visit();
+        KTQuadBatcher::shared().endFrame();
         if (drawCalls != nullptr)
             *drawCalls = g_uNumberOfDraws - before;
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));

@@ -1,6 +1,7 @@
 #include "TransitionTestSupport.h"
 
 #include "kite/core/gl/KTGLStateCache.h"
+#include "kite/core/gl/KTQuadBatcher.h"
 #include "kite/host/OpenGLES.h"
 
 #include "support/ImageWriters.h"
@@ -97,6 +98,7 @@ GLImage TransitionTest::readFrame() const
     image.width = m_nWidth;
     image.height = m_nHeight;
     image.rgba.resize(size_t(m_nWidth) * m_nHeight * 4);
+    ktFlushQuadBatch();
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, m_nWidth, m_nHeight, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
     return image;

@@ -208,14 +208,14 @@ TEST_F(KTDBDisplayTest, AtlasNodesDrawTheirRegionsAtTheirPlaces)
         for (int x = 30; x < 46; ++x)
             expected.setPixel(x, y, bodyPart.pixel(x, y));
     EXPECT_TRUE(imagesNear(frame, expected, 1));
-    EXPECT_EQ(draws, 2u);
-    // Drawing uploaded the quads once; a node written since marks them again.
-    EXPECT_FALSE(atlas->getTextureAtlas()->isDirty());
+    // Both nodes' quads go through the frame's quad batch: one draw, and the
+    // shared atlas's own buffer is not uploaded for it.
+    EXPECT_EQ(draws, 1u);
+    // A node written since marks the quads for the atlas's own draws.
     ASSERT_NE(KTDBAtlasNode::create(atlas->getTextureAtlas(), atlas->getQuadIndex("arm"), KTRect(0, 0, 16, 16)),
               nullptr);
     EXPECT_TRUE(atlas->getTextureAtlas()->isDirty());
     EXPECT_TRUE(imagesNear(render(root), expected, 1));
-    EXPECT_FALSE(atlas->getTextureAtlas()->isDirty());
     // Out of range quads and missing atlases make no node.
     EXPECT_EQ(KTDBAtlasNode::create(atlas->getTextureAtlas(), 2, KTRect(0, 0, 1, 1)), nullptr);
     EXPECT_EQ(KTDBAtlasNode::create(nullptr, 0, KTRect(0, 0, 1, 1)), nullptr);

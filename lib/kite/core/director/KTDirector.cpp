@@ -15,6 +15,7 @@
 #include "kite/core/gl/KTDrawingPrimitives.h"
 #include "kite/core/gl/KTGLStateCache.h"
 #include "kite/core/gl/KTImage.h"
+#include "kite/core/gl/KTQuadBatcher.h"
 #include "kite/core/gl/KTShaderCache.h"
 #include "kite/core/gl/KTTexture2D.h"
 #include "kite/core/gl/KTTextureCache.h"
@@ -440,6 +441,7 @@ void KTDirector::drawScene()
     if (!m_bPaused && m_pScheduler != nullptr)
         m_pScheduler->update(m_fDeltaTime);
 
+    ktFlushQuadBatch();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     if (m_pNextScene != nullptr)
@@ -453,6 +455,7 @@ void KTDirector::drawScene()
     if (m_bDisplayStats)
         showStats();
     kmGLPopMatrix();
+    KTQuadBatcher::shared().endFrame();
 
     ++m_uTotalFrames;
 
@@ -504,6 +507,8 @@ void KTDirector::showStats()
         m_pFPSLabel->visit();
         m_pSPFLabel->visit();
     }
+    // The count covers the frame's draws up to here, its last run included.
+    ktFlushQuadBatch();
     g_uNumberOfDraws = 0;
 }
 
@@ -674,6 +679,7 @@ void KTDirector::setAlphaBlending(bool bOn)
 
 void KTDirector::setDepthTest(bool bOn)
 {
+    ktFlushQuadBatch();
     if (bOn) {
         glClearDepthf(1.0f);
         glEnable(GL_DEPTH_TEST);
@@ -731,6 +737,7 @@ void KTDirector::setProjection(ktDirectorProjection kProjection)
 
 void KTDirector::setViewport()
 {
+    ktFlushQuadBatch();
     if (m_pobOpenGLView != nullptr)
         m_pobOpenGLView->setViewPortInPoints(0, 0, m_obWinSizeInPoints.width, m_obWinSizeInPoints.height);
 }

@@ -3,6 +3,7 @@
 #include "kite/core/director/EGLTouchDelegate.h"
 #include "kite/core/director/KTDirector.h"
 #include "kite/core/director/KTTouch.h"
+#include "kite/core/gl/KTQuadBatcher.h"
 #include "kite/core/objects/KTSaturate.h"
 #include "kite/core/objects/KTSet.h"
 #include "kite/host/OpenGLES.h"
@@ -136,6 +137,7 @@ void KTEGLViewProtocol::setTouchDelegate(EGLTouchDelegate* pDelegate)
 
 void KTEGLViewProtocol::setViewPortInPoints(float x, float y, float w, float h)
 {
+    ktFlushQuadBatch();
     glViewport(ktSaturate<GLint>(x * m_fScaleX + m_obViewPortRect.origin.x),
                ktSaturate<GLint>(y * m_fScaleY + m_obViewPortRect.origin.y),
                ktSaturate<GLsizei>(w * m_fScaleX), ktSaturate<GLsizei>(h * m_fScaleY));
@@ -143,6 +145,7 @@ void KTEGLViewProtocol::setViewPortInPoints(float x, float y, float w, float h)
 
 void KTEGLViewProtocol::setScissorInPoints(float x, float y, float w, float h)
 {
+    ktFlushQuadBatch();
     glScissor(ktSaturate<GLint>(x * m_fScaleX + m_obViewPortRect.origin.x),
               ktSaturate<GLint>(y * m_fScaleY + m_obViewPortRect.origin.y),
               ktSaturate<GLsizei>(w * m_fScaleX), ktSaturate<GLsizei>(h * m_fScaleY));

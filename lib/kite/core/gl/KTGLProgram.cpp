@@ -1,6 +1,7 @@
 #include "kite/core/gl/KTGLProgram.h"
 
 #include "kite/core/gl/KTGLStateCache.h"
+#include "kite/core/gl/KTQuadBatcher.h"
 #include "kite/core/gl/kmGL.h"
 #include "kite/core/gl/kmMat4.h"
 #include "kite/core/platform/ios/KTCommon.h"
@@ -82,7 +83,7 @@ void KTGLProgram::setFrameTimeSource(FrameTimeSource source)
 }
 
 KTGLProgram::KTGLProgram()
-    : m_uProgram(0), m_uVertShader(0), m_uFragShader(0), m_nUniforms{}, m_bUsesTime(false)
+    : m_uProgram(0), m_uVertShader(0), m_uFragShader(0), m_nUniforms{}, m_bUsesTime(false), m_bQuadBatchable(false)
 {
 }
 
@@ -142,12 +143,15 @@ void KTGLProgram::updateUniforms()
         m_nUniforms[slot] = glGetUniformLocation(m_uProgram, kBuiltinUniformNames[slot]);
     m_bUsesTime = m_nUniforms[kKTUniformTime] != -1 || m_nUniforms[kKTUniformSinTime] != -1
                   || m_nUniforms[kKTUniformCosTime] != -1;
+    m_bQuadBatchable = usesOnlyProjectionUniforms();
     use();
     setUniformLocationWith1i(m_nUniforms[kKTUniformSampler], 0);
 }
 
 void KTGLProgram::use()
 {
+    // Every draw outside the batcher starts here: the quads before it go first.
+    ktFlushQuadBatch();
     ktGLUseProgram(m_uProgram);
 }
 
@@ -217,13 +221,30 @@ void KTGLProgram::setUniformLocationWithMatrix4fv(GLint location, const GLfloat*
                            matrixArray);
 }
 
+bool KTGLProgram::usesOnlyProjectionUniforms() const
+{
+    if (m_nUniforms[kKTUniformMVMatrix] != -1)
+        return false;
+    GLint active = 0;
+    glGetProgramiv(m_uProgram, GL_ACTIVE_UNIFORMS, &active);
+    GLint known = 0;
+    for (int slot : {kKTUniformPMatrix, kKTUniformMVPMatrix, kKTUniformSampler})
+        known += m_nUniforms[slot] != -1 ? 1 : 0;
+    return active == known;
+}
+
 void KTGLProgram::setUniformsForBuiltins()
 {
     kmMat4 projection;
     kmMat4 modelview;
-    kmMat4 modelviewProjection;
     kmGLGetMatrix(KM_GL_PROJECTION, &projection);
     kmGLGetMatrix(KM_GL_MODELVIEW, &modelview);
+    setUniformsForBuiltins(projection, modelview);
+}
+
+void KTGLProgram::setUniformsForBuiltins(const kmMat4& projection, const kmMat4& modelview)
+{
+    kmMat4 modelviewProjection;
     kmMat4Multiply(&modelviewProjection, &projection, &modelview);
 
     setUniformLocationWithMatrix4fv(m_nUniforms[kKTUniformPMatrix], projection.mat, 1);

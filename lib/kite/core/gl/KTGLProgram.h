@@ -17,6 +17,8 @@
 
 namespace kite {
 
+struct kmMat4;
+
 class KTGLProgram : public KTObject
 {
 public:
@@ -80,6 +82,14 @@ public:
     /// the matrix stacks, the time uniforms when the program uses them, and the
     /// random uniform when it has it.
     void setUniformsForBuiltins();
+    /// The same from the given matrices instead of the stacks.
+    void setUniformsForBuiltins(const kmMat4& projection, const kmMat4& modelview);
+    /// Whether what the program draws depends only on the vertices, the
+    /// texture on unit 0 and the projection applied to model-view-projected
+    /// vertices: its only active uniforms are the projection, the
+    /// model-view-projection and the sampler. The quad batcher merges the
+    /// quads of such programs.
+    bool isQuadBatchable() const { return m_bQuadBatchable; }
 
 private:
     /// Records the value for the location; true when it differs from the one
@@ -87,6 +97,7 @@ private:
     bool updateUniformLocation(GLint location, const void* data, std::size_t bytes);
     void deleteShaders();
     void setTimeUniforms();
+    bool usesOnlyProjectionUniforms() const;
 
     GLuint m_uProgram;
     GLuint m_uVertShader;
@@ -95,6 +106,7 @@ private:
     /// Last bytes sent per uniform location.
     std::unordered_map<GLint, std::vector<unsigned char>> m_tUniformCache;
     bool m_bUsesTime;
+    bool m_bQuadBatchable;
 };
 
 } // namespace kite

@@ -1,5 +1,6 @@
 #include "kite/core/gl/KTGLStateCache.h"
 
+#include "kite/core/gl/KTQuadBatcher.h"
 #include "kite/core/gl/kmGL.h"
 
 #include <array>
@@ -32,6 +33,7 @@ StateCache g_state;
 void ktGLInvalidateStateCache()
 {
     kmGLFreeAll();
+    KTQuadBatcher::shared().discardPending();
     g_state = StateCache();
 }
 
@@ -45,6 +47,7 @@ void ktGLUseProgram(GLuint program)
 
 void ktGLDeleteProgram(GLuint program)
 {
+    ktFlushQuadBatch();
     if (program == g_state.currentProgram)
         g_state.currentProgram = kUnknown;
     glDeleteProgram(program);
@@ -84,6 +87,7 @@ void ktGLBindTexture2DN(GLuint textureUnit, GLuint textureId)
 // again: a unit still remembering it would skip binding the new texture.
 void ktGLDeleteTexture(GLuint textureId)
 {
+    ktFlushQuadBatch();
     for (GLuint& bound : g_state.boundTextures) {
         if (bound == textureId)
             bound = kUnknown;

@@ -27,8 +27,9 @@ enum {
         kKTVertexAttribFlag_Position | kKTVertexAttribFlag_Color | kKTVertexAttribFlag_TexCoords,
 };
 
-/// Frees the matrix stacks and forgets every remembered state (no GL call),
-/// so that the next setter of each kind reaches GL again.
+/// Frees the matrix stacks, forgets every remembered state (no GL call), so
+/// that the next setter of each kind reaches GL again, and discards the quad
+/// batch's undrawn quads.
 void ktGLInvalidateStateCache();
 
 /// glUseProgram when program is not the current one.

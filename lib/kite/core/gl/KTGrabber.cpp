@@ -1,5 +1,6 @@
 #include "kite/core/gl/KTGrabber.h"
 
+#include "kite/core/gl/KTQuadBatcher.h"
 #include "kite/core/gl/KTTexture2D.h"
 #include "kite/core/platform/ios/KTCommon.h"
 
@@ -37,6 +38,7 @@ bool KTGrabber::grab(KTTexture2D* texture)
 
 void KTGrabber::beforeRender(KTTexture2D*)
 {
+    ktFlushQuadBatch();
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &m_nOldFBO);
     glBindFramebuffer(GL_FRAMEBUFFER, m_uFBO);
     glGetFloatv(GL_COLOR_CLEAR_VALUE, m_oldClearColor);
@@ -46,6 +48,7 @@ void KTGrabber::beforeRender(KTTexture2D*)
 
 void KTGrabber::afterRender(KTTexture2D*)
 {
+    ktFlushQuadBatch();
     glBindFramebuffer(GL_FRAMEBUFFER, GLuint(m_nOldFBO));
     glClearColor(m_oldClearColor[0], m_oldClearColor[1], m_oldClearColor[2], m_oldClearColor[3]);
 }

@@ -4,6 +4,7 @@
 #include "kite/core/gl/KTGLProgram.h"
 #include "kite/core/gl/KTGLStateCache.h"
 #include "kite/core/gl/KTGrabber.h"
+#include "kite/core/gl/KTQuadBatcher.h"
 #include "kite/core/gl/KTShaderCache.h"
 #include "kite/core/gl/KTTexture2D.h"
 #include "kite/core/gl/kmGL.h"
@@ -105,6 +106,7 @@ void KTGridBase::set2DProjection()
     KTDirector* director = KTDirector::sharedDirector();
     const KTSize points = director->getWinSize();
     const KTSize pixels = director->getWinSizeInPixels();
+    ktFlushQuadBatch();
     glViewport(0, 0, GLsizei(pixels.width), GLsizei(pixels.height));
     kmGLMatrixMode(KM_GL_PROJECTION);
     kmGLLoadIdentity();

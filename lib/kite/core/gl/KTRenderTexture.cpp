@@ -4,6 +4,7 @@
 #include "kite/core/data/KTFileUtils.h"
 #include "kite/core/director/KTDirector.h"
 #include "kite/core/gl/KTGrabber.h"
+#include "kite/core/gl/KTQuadBatcher.h"
 #include "kite/core/gl/kmGL.h"
 #include "kite/core/gl/kmMat4.h"
 #include "kite/core/objects/KTArray.h"
@@ -182,6 +183,8 @@ void KTRenderTexture::setClearStencil(float fClearStencil)
 
 void KTRenderTexture::begin()
 {
+    // What was appended before draws into the old target.
+    ktFlushQuadBatch();
     kmGLMatrixMode(KM_GL_PROJECTION);
     kmGLPushMatrix();
     kmGLMatrixMode(KM_GL_MODELVIEW);
@@ -215,6 +218,7 @@ void KTRenderTexture::begin()
 void KTRenderTexture::clearBuffers(float r, float g, float b, float a, float depthValue, int stencilValue,
                                    GLbitfield flags)
 {
+    ktFlushQuadBatch();
     GLfloat oldColor[4] = {0, 0, 0, 0};
     GLfloat oldDepth = 0;
     GLint oldStencil = 0;
@@ -264,6 +268,7 @@ void KTRenderTexture::beginWithClear(float r, float g, float b, float a, float d
 
 void KTRenderTexture::end()
 {
+    ktFlushQuadBatch();
     glBindFramebuffer(GL_FRAMEBUFFER, GLuint(m_nOldFBO));
     KTDirector::sharedDirector()->setViewport();
     kmGLMatrixMode(KM_GL_PROJECTION);

@@ -3,6 +3,7 @@
 #include "kite/core/director/KTDirector.h"
 #include "kite/core/gl/KTGLProgram.h"
 #include "kite/core/gl/KTGLStateCache.h"
+#include "kite/core/gl/KTQuadBatcher.h"
 #include "kite/core/gl/KTShaderCache.h"
 #include "kite/core/gl/KTTexture2D.h"
 #include "kite/core/gl/KTTextureAtlas.h"
@@ -263,6 +264,10 @@ void KTParticleSystemQuad::postStep()
 void KTParticleSystemQuad::draw()
 {
     if (m_pTexture == nullptr || m_pBatchNode != nullptr || m_pShaderProgram == nullptr || m_uVAOname == 0)
+        return;
+    if (m_uParticleIdx <= kKTMaxBatchedAtlasQuads
+        && KTQuadBatcher::shared().append(m_pQuads, m_uParticleIdx, m_pShaderProgram, m_pTexture->getName(),
+                                          m_tBlendFunc))
         return;
     ktGLEnable(m_nGLServerState);
     m_pShaderProgram->use();

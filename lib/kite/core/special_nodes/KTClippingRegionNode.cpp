@@ -2,6 +2,7 @@
 
 #include "kite/core/director/KTDirector.h"
 #include "kite/core/director/KTEGLViewProtocol.h"
+#include "kite/core/gl/KTQuadBatcher.h"
 
 #include <algorithm>
 
@@ -34,6 +35,7 @@ void KTClippingRegionNode::visit()
         KTNode::visit();
         return;
     }
+    ktFlushQuadBatch();
     const GLboolean outerEnabled = glIsEnabled(GL_SCISSOR_TEST);
     GLint outer[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_SCISSOR_BOX, outer);
@@ -62,6 +64,7 @@ void KTClippingRegionNode::visit()
 
     KTNode::visit();
 
+    ktFlushQuadBatch();
     if (outerEnabled)
         glScissor(outer[0], outer[1], outer[2], outer[3]);
     else

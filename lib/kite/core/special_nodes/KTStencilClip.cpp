@@ -1,6 +1,7 @@
 #include "kite/core/special_nodes/KTStencilClip.h"
 
 #include "kite/core/gl/KTDrawingPrimitives.h"
+#include "kite/core/gl/KTQuadBatcher.h"
 #include "kite/core/gl/kmGL.h"
 #include "kite/core/objects/KTGeometry.h"
 #include "kite/core/objects/ktTypes.h"
@@ -44,6 +45,7 @@ bool KTStencilClip::hasFreeLayer()
 
 KTStencilClip::KTStencilClip(bool inverted)
 {
+    ktFlushQuadBatch();
     ++s_layer;
     m_mask = 1 << s_layer;
     m_savedEnabled = glIsEnabled(GL_STENCIL_TEST);
@@ -65,6 +67,7 @@ KTStencilClip::KTStencilClip(bool inverted)
     glStencilFunc(GL_NEVER, m_mask, GLuint(m_mask));
     glStencilOp(inverted ? GL_REPLACE : GL_ZERO, GL_KEEP, GL_KEEP);
     drawFullViewportRect();
+    ktFlushQuadBatch();
 
     glStencilFunc(GL_NEVER, m_mask, GLuint(m_mask));
     glStencilOp(inverted ? GL_ZERO : GL_REPLACE, GL_KEEP, GL_KEEP);
@@ -72,6 +75,8 @@ KTStencilClip::KTStencilClip(bool inverted)
 
 void KTStencilClip::clipContent()
 {
+    // The stencil's own quads may still wait in the batch.
+    ktFlushQuadBatch();
     const GLint maskAndBelow = m_mask | (m_mask - 1);
     glDepthMask(m_savedDepthWriteMask);
     glStencilFunc(GL_EQUAL, maskAndBelow, GLuint(maskAndBelow));
@@ -80,6 +85,7 @@ void KTStencilClip::clipContent()
 
 KTStencilClip::~KTStencilClip()
 {
+    ktFlushQuadBatch();
     glStencilFunc(GLenum(m_savedFunc), m_savedRef, GLuint(m_savedValueMask));
     glStencilOp(GLenum(m_savedFail), GLenum(m_savedPassDepthFail), GLenum(m_savedPassDepthPass));
     glStencilMask(GLuint(m_savedWriteMask));

@@ -2,11 +2,14 @@
 
 #include "kite/core/gl/KTGLProgram.h"
 #include "kite/core/gl/KTGLStateCache.h"
+#include "kite/core/gl/KTQuadBatcher.h"
 #include "kite/core/gl/KTShaderCache.h"
 #include "kite/core/gl/KTTexture2D.h"
 #include "kite/core/gl/KTTextureAtlas.h"
 #include "kite/core/gl/KTTextureCache.h"
 #include "kite/core/platform/ios/KTCommon.h"
+
+#include <algorithm>
 
 namespace kite {
 
@@ -21,6 +24,8 @@ KTAtlasNode::~KTAtlasNode()
 {
     if (m_pTextureAtlas != nullptr)
         m_pTextureAtlas->release();
+    ktAssignRetained(m_pColorUniformProgram, static_cast<KTGLProgram*>(nullptr));
+    ktAssignRetained(m_pBatchProgram, static_cast<KTGLProgram*>(nullptr));
 }
 
 bool KTAtlasNode::initWithTileFile(const char* tile, unsigned int tileWidth, unsigned int tileHeight,
@@ -56,10 +61,17 @@ bool KTAtlasNode::initWithTexture(KTTexture2D* texture, unsigned int tileWidth, 
     updateOpacityModifyRGB();
     calculateMaxItems();
     m_uQuadsToDraw = itemsToRender;
-
-    setShaderProgram(KTShaderCache::sharedShaderCache()->programForKey("ShaderPositionTexture_uColor"));
-    m_nUniformColor = m_pShaderProgram != nullptr ? m_pShaderProgram->getUniformLocationForName("u_color") : -1;
+    useColorUniformProgram();
     return true;
+}
+
+void KTAtlasNode::useColorUniformProgram()
+{
+    KTShaderCache* cache = KTShaderCache::sharedShaderCache();
+    setShaderProgram(cache->programForKey("ShaderPositionTexture_uColor"));
+    m_nUniformColor = m_pShaderProgram != nullptr ? m_pShaderProgram->getUniformLocationForName("u_color") : -1;
+    ktAssignRetained(m_pColorUniformProgram, m_pShaderProgram);
+    ktAssignRetained(m_pBatchProgram, cache->programForKey("ShaderPositionTextureColor"));
 }
 
 void KTAtlasNode::calculateMaxItems()
@@ -141,7 +153,7 @@ void KTAtlasNode::draw()
 
 void KTAtlasNode::drawAtlasQuads(unsigned int count, unsigned int start)
 {
-    if (m_pShaderProgram == nullptr || m_pTextureAtlas == nullptr)
+    if (m_pShaderProgram == nullptr || m_pTextureAtlas == nullptr || appendToQuadBatch(count, start))
         return;
     ktGLEnable(m_nGLServerState);
     m_pShaderProgram->use();
@@ -151,6 +163,25 @@ void KTAtlasNode::drawAtlasQuads(unsigned int count, unsigned int start)
                                m_tDisplayedColor.b / 255.0f, m_cDisplayedOpacity / 255.0f};
     m_pShaderProgram->setUniformLocationWith4fv(m_nUniformColor, colors, 1);
     m_pTextureAtlas->drawNumberOfQuads(count, start);
+}
+
+// The colour-uniform program ignores the vertex colours: the batch's
+// vertex-colour program draws the same with the node's colour in every
+// vertex.
+bool KTAtlasNode::appendToQuadBatch(unsigned int count, unsigned int start)
+{
+    if (m_pShaderProgram != m_pColorUniformProgram || m_pBatchProgram == nullptr)
+        return false;
+    const unsigned int total = m_pTextureAtlas->getTotalQuads();
+    if (start >= total)
+        return true;
+    count = std::min(count, total - start);
+    if (count > kKTMaxBatchedAtlasQuads)
+        return false;
+    const ktColor4B color = {m_tDisplayedColor.r, m_tDisplayedColor.g, m_tDisplayedColor.b, m_cDisplayedOpacity};
+    KTTexture2D* texture = m_pTextureAtlas->getTexture();
+    return KTQuadBatcher::shared().append(m_pTextureAtlas->getQuads() + start, count, m_pBatchProgram,
+                                          texture != nullptr ? texture->getName() : 0, m_tBlendFunc, &color);
 }
 
 } // namespace kite

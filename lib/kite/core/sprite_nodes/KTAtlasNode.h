@@ -67,6 +67,10 @@ protected:
     /// Draws count quads of the atlas from start with the node's program,
     /// blending and colour.
     void drawAtlasQuads(unsigned int count, unsigned int start);
+    /// Draws with the program that colours the tiles by the node's colour
+    /// (the u_color uniform); while the node keeps it, small draws join the
+    /// frame's quad batch with that colour in their vertices.
+    void useColorUniformProgram();
     void calculateMaxItems();
     void updateBlendFunc();
     void updateOpacityModifyRGB();
@@ -84,6 +88,14 @@ protected:
     unsigned int m_uQuadsToDraw = 0;
     GLint m_nUniformColor = 0;
     bool m_bIgnoreContentScaleFactor = false;
+
+private:
+    bool appendToQuadBatch(unsigned int count, unsigned int start);
+
+    /// Retained: the colour-uniform program useColorUniformProgram set, and
+    /// the vertex-colour program that draws the same in the batch.
+    KTGLProgram* m_pColorUniformProgram = nullptr;
+    KTGLProgram* m_pBatchProgram = nullptr;
 };
 
 } // namespace kite

@@ -4,6 +4,7 @@
 #include "kite/core/gl/KTGLProgram.h"
 #include "kite/core/gl/KTGLStateCache.h"
 #include "kite/core/gl/KTImage.h"
+#include "kite/core/gl/KTQuadBatcher.h"
 #include "kite/core/gl/KTShaderCache.h"
 #include "kite/core/gl/KTTexture2D.h"
 #include "kite/core/gl/KTTextureAtlas.h"
@@ -576,6 +577,9 @@ void KTSprite::sortAllChildren()
 
 void KTSprite::draw()
 {
+    const GLuint texture = m_pTexture != nullptr ? m_pTexture->getName() : 0;
+    if (KTQuadBatcher::shared().append(&m_tQuad, 1, m_pShaderProgram, texture, m_tBlendFunc))
+        return;
     if (!prepareQuadDraw())
         return;
     drawQuad();

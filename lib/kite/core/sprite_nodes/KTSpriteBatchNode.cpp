@@ -2,6 +2,7 @@
 
 #include "kite/core/gl/KTGLProgram.h"
 #include "kite/core/gl/KTGLStateCache.h"
+#include "kite/core/gl/KTQuadBatcher.h"
 #include "kite/core/gl/KTShaderCache.h"
 #include "kite/core/gl/KTTexture2D.h"
 #include "kite/core/gl/KTTextureAtlas.h"
@@ -468,15 +469,22 @@ void KTSpriteBatchNode::draw()
         return;
     if (m_pTextureAtlas->getTotalQuads() == 0 || m_pShaderProgram == nullptr)
         return;
-    ktGLEnable(m_nGLServerState);
-    m_pShaderProgram->use();
-    m_pShaderProgram->setUniformsForBuiltins();
     ktArray* children = m_pChildren->data;
     for (unsigned int i = 0; i < children->num && children->arr[i] != nullptr; ++i) {
         if (i + kPrefetchDistance < children->num)
             prefetchSprite(children->arr[i + kPrefetchDistance]);
         static_cast<KTNode*>(children->arr[i])->updateTransform();
     }
+    // A few quads (a label's, a nine-slice sprite's) join the frame's batch.
+    const unsigned int total = m_pTextureAtlas->getTotalQuads();
+    KTTexture2D* texture = m_pTextureAtlas->getTexture();
+    if (total <= kKTMaxBatchedAtlasQuads
+        && KTQuadBatcher::shared().append(m_pTextureAtlas->getQuads(), total, m_pShaderProgram,
+                                          texture != nullptr ? texture->getName() : 0, m_tBlendFunc))
+        return;
+    ktGLEnable(m_nGLServerState);
+    m_pShaderProgram->use();
+    m_pShaderProgram->setUniformsForBuiltins();
     ktGLBlendFunc(m_tBlendFunc.src, m_tBlendFunc.dst);
     m_pTextureAtlas->drawQuads();
 }

@@ -1,7 +1,6 @@
 #include "kite/editor-support/skeleton/KTDBAtlasNode.h"
 
 #include "kite/core/gl/KTGLProgram.h"
-#include "kite/core/gl/KTShaderCache.h"
 #include "kite/core/gl/KTTextureAtlas.h"
 #include "kite/core/platform/ios/KTCommon.h"
 
@@ -29,8 +28,7 @@ bool KTDBAtlasNode::initWithTextureAtlas(KTTextureAtlas* textureAtlas, unsigned 
     updateBlendFunc();
     updateOpacityModifyRGB();
 
-    setShaderProgram(KTShaderCache::sharedShaderCache()->programForKey("ShaderPositionTexture_uColor"));
-    m_nUniformColor = m_pShaderProgram != nullptr ? m_pShaderProgram->getUniformLocationForName("u_color") : -1;
+    useColorUniformProgram();
 
     const float minX = rect.getMinX();
     const float minY = rect.getMinY();

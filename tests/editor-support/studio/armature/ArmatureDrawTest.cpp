@@ -128,8 +128,9 @@ TEST_F(ArmatureDrawTest, ArmaturesUnderABatchNodeShareOneDrawUntilTheyLeaveIt)
         armature->release();
         step(armature, 1, 0);
     }
+    // Alone, consecutive armatures on one texture share the frame's batch.
     frame = render(plain, &draws);
-    EXPECT_EQ(draws, 2u);
+    EXPECT_EQ(draws, 1u);
     EXPECT_TRUE(imagesNear(frame, expected, 1, "alone"));
 }
 

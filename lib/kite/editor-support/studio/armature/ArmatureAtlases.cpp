@@ -1,5 +1,8 @@
 #include "kite/editor-support/studio/armature/ArmatureAtlases.h"
 
+#include "kite/core/gl/KTGLProgram.h"
+#include "kite/core/gl/KTGLStateCache.h"
+#include "kite/core/gl/KTQuadBatcher.h"
 #include "kite/core/gl/KTTexture2D.h"
 #include "kite/core/gl/KTTextureAtlas.h"
 #include "kite/core/objects/KTDictionary.h"
@@ -19,9 +22,19 @@ KTTextureAtlas* ArmatureAtlases::atlasFor(KTDictionary* atlases, KTTexture2D* te
     return atlas;
 }
 
-void ArmatureAtlases::flush(KTTextureAtlas* atlas)
+void ArmatureAtlases::flush(KTTextureAtlas* atlas, KTGLProgram* program, const ktBlendFunc& blend)
 {
-    atlas->drawQuads();
+    KTTexture2D* texture = atlas->getTexture();
+    const GLuint name = texture != nullptr ? texture->getName() : 0;
+    if (!KTQuadBatcher::shared().append(atlas->getQuads(), atlas->getTotalQuads(), program, name, blend)
+        && program != nullptr) {
+        // A program of the game's own, or a model-view the batch cannot
+        // carry: the atlas draws itself.
+        program->use();
+        program->setUniformsForBuiltins();
+        ktGLBlendFunc(blend.src, blend.dst);
+        atlas->drawQuads();
+    }
     atlas->removeAllQuads();
 }
 

@@ -42,6 +42,9 @@ namespace {
 
 constexpr const char* kNewArmatureName = "new_armature";
 constexpr float kRadiansPerDegree = 0.017453292f;
+/// Armatures shown in bones of armatures: a malformed file's loop of them
+/// ends the walk out here.
+constexpr int kMaxNesting = 64;
 
 bool isDefaultBlend(const ktBlendFunc& func)
 {
@@ -411,15 +414,21 @@ void KTArmature::visit()
     visitSelfDrawn();
 }
 
-void KTArmature::prepareOwnDraw()
+void KTArmature::flushPending(const ktBlendFunc& blend)
 {
-    prepareLeafDraw(m_tBlendFunc);
-}
-
-void KTArmature::flushPending()
-{
-    if (m_pAtlas != nullptr)
-        ArmatureAtlases::flush(m_pAtlas);
+    if (m_pAtlas == nullptr)
+        return;
+    // Under a batch node the skins' quads are in its space, not in the
+    // armature's, whose transform is on the stack.
+    KTBatchNode* batch = m_pBatchNode;
+    int depth = 0;
+    for (KTArmature* outer = outerArmature(); batch == nullptr && outer != nullptr && depth < kMaxNesting;
+         outer = outer->outerArmature(), ++depth)
+        batch = outer->m_pBatchNode;
+    if (batch != nullptr)
+        batch->flushAtlas(m_pAtlas, blend);
+    else
+        ArmatureAtlases::flush(m_pAtlas, m_pShaderProgram, blend);
 }
 
 void KTArmature::draw()
@@ -427,8 +436,6 @@ void KTArmature::draw()
     if (!enterWalk(m_bDrawing, "draw"))
         return;
     const bool drawsAlone = m_pParentBone == nullptr && m_pBatchNode == nullptr;
-    if (drawsAlone)
-        prepareOwnDraw();
     ktArray* children = m_pChildren != nullptr ? m_pChildren->data : nullptr;
     bool complete = true;
     for (unsigned int i = 0; complete && children != nullptr && i < children->num; ++i) {
@@ -437,12 +444,11 @@ void KTArmature::draw()
             complete = drawBone(bone);
             continue;
         }
-        flushPending();
+        flushPending(m_tBlendFunc);
         child->visit();
-        prepareOwnDraw();
     }
     if (complete && drawsAlone)
-        flushPending();
+        flushPending(m_tBlendFunc);
     m_bDrawing = false;
 }
 
@@ -458,7 +464,7 @@ bool KTArmature::drawBone(KTBone* bone)
         const ktBlendFunc func = bone->getBlendFunc();
         const bool defaultBlend = isDefaultBlend(func);
         if (m_pAtlas != nullptr && (skinAtlas != m_pAtlas || !defaultBlend))
-            flushPending();
+            flushPending(m_tBlendFunc);
         m_pAtlas = skinAtlas;
         if (m_pAtlas == nullptr)
             return true;
@@ -466,11 +472,8 @@ bool KTArmature::drawBone(KTBone* bone)
             !m_pAtlas->resizeCapacity(m_pAtlas->getCapacity() * 2))
             return false;
         skin->updateTransform();
-        if (!defaultBlend) {
-            ktGLBlendFunc(func.src, func.dst);
-            flushPending();
-            ktGLBlendFunc(m_tBlendFunc.src, m_tBlendFunc.dst);
-        }
+        if (!defaultBlend)
+            flushPending(func);
         return true;
     }
     case KT_DISPLAY_ARMATURE: { // continuing this armature's batch
@@ -483,9 +486,8 @@ bool KTArmature::drawBone(KTBone* bone)
         return true;
     }
     default:
-        flushPending();
+        flushPending(m_tBlendFunc);
         node->visit();
-        prepareOwnDraw();
         return true;
     }
 }

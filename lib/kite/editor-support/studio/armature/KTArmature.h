@@ -123,12 +123,11 @@ private:
     KTBone* createBone(const char* boneName);
     /// Poses every bone at key frame 0 of the first movement.
     void poseAtFirstFrame();
-    /// Draws the pending quads of m_pAtlas, when there is one.
-    void flushPending();
+    /// Draws the pending quads of m_pAtlas, when there is one, with the
+    /// blend function.
+    void flushPending(const ktBlendFunc& blend);
     /// Draws one bone's display; false when the atlas cannot grow (the draw ends).
     bool drawBone(KTBone* bone);
-    /// The draw setup when drawing on its own.
-    void prepareOwnDraw();
     /// The particle systems that only point at this armature let go of it.
     void releaseParticleParents();
     /// The armature whose bone shows this one, or null.

@@ -1,6 +1,7 @@
 #include "kite/editor-support/studio/armature/KTBatchNode.h"
 
 #include "kite/core/gl/KTShaderCache.h"
+#include "kite/core/gl/kmGL.h"
 #include "kite/core/objects/KTArray.h"
 #include "kite/core/objects/KTDictionary.h"
 #include "kite/editor-support/studio/armature/ArmatureAtlases.h"
@@ -79,9 +80,11 @@ void KTBatchNode::visit()
 
 void KTBatchNode::draw()
 {
-    // The armatures leave their setup to this node; they blend by default.
-    if (!prepareLeafDraw({GL_ONE, GL_ONE_MINUS_SRC_ALPHA}))
+    // The armatures leave their pending quads to this node; they blend by default.
+    if (m_pShaderProgram == nullptr)
         return;
+    kmGLGetMatrix(KM_GL_MODELVIEW, &m_tModelView);
+    const ktBlendFunc blend = {GL_ONE, GL_ONE_MINUS_SRC_ALPHA};
     ktArray* children = m_pChildren != nullptr ? m_pChildren->data : nullptr;
     for (unsigned int i = 0; children != nullptr && i < children->num; ++i) {
         auto* child = static_cast<KTNode*>(children->arr[i]);
@@ -91,12 +94,21 @@ void KTBatchNode::draw()
             continue;
         }
         if (m_pAtlas != nullptr && armature->getTextureAtlas() != m_pAtlas)
-            ArmatureAtlases::flush(m_pAtlas);
+            flushAtlas(m_pAtlas, blend);
         armature->visit();
         m_pAtlas = armature->getTextureAtlas();
     }
     if (m_pAtlas != nullptr)
-        ArmatureAtlases::flush(m_pAtlas);
+        flushAtlas(m_pAtlas, blend);
+}
+
+void KTBatchNode::flushAtlas(KTTextureAtlas* atlas, const ktBlendFunc& blend)
+{
+    kmGLPushMatrix();
+    kmGLLoadIdentity();
+    kmGLMultMatrix(&m_tModelView);
+    ArmatureAtlases::flush(atlas, m_pShaderProgram, blend);
+    kmGLPopMatrix();
 }
 
 bool KTBatchNode::isReadyFor(const char* operation) const

@@ -3,6 +3,7 @@
 // armatures of the same textures draw together. Its children are reached
 // only through its draw.
 
+#include "kite/core/gl/kmMat4.h"
 #include "kite/core/nodes/KTNode.h"
 
 namespace kite {
@@ -39,6 +40,9 @@ public:
 
     /// The atlas for the texture, made (room for 4 quads) on first use.
     virtual KTTextureAtlas* getTexureAtlasWithTexture(KTTexture2D* texture);
+    /// Draws the atlas's pending quads, which are in this node's space, with
+    /// the blend function; for its armatures while it draws.
+    void flushAtlas(KTTextureAtlas* atlas, const ktBlendFunc& blend);
 
 private:
     /// Points every skin of armature at the atlas that owner gives for its texture.
@@ -49,6 +53,9 @@ private:
     KTTextureAtlas* m_pAtlas = nullptr;
     /// Retained: atlases by texture GL name.
     KTDictionary* m_pTextureAtlasDic = nullptr;
+    /// The model-view of the current draw: the armatures' own is on the
+    /// stack when they flush.
+    kmMat4 m_tModelView = {};
 };
 
 } // namespace kite::extension
