@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <png.h>
+#include <sys/resource.h>
 
 #include <cmath>
 #include <cstring>
@@ -66,6 +67,14 @@ Bytes webpClaiming(uint32_t width, uint32_t height)
     for (int i = 0; i < 4; ++i)
         webp[21 + i] = static_cast<unsigned char>(bits >> (8 * i));
     return webp;
+}
+
+/// Pages this process has touched so far.
+long minorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
 }
 
 class KTImageTest : public ObjectTest
@@ -193,6 +202,21 @@ TEST_F(KTImageTest, BadDataFailsWithALogLineAndChangesNothing)
     EXPECT_FALSE(init(hugeWebp, KTImage::kFmtWebp));
     EXPECT_NE(testing::internal::GetCapturedStdout().find("larger than allowed"), std::string::npos);
     EXPECT_TRUE(Snapshot(*image) == before);
+}
+
+TEST_F(KTImageTest, AWebPClaimingALargePictureCostsOnlyWhatItHolds)
+{
+    // Within the limits, 216 MB that the few bytes of a small picture never fill.
+    Bytes webp = webpClaiming(16136, 3348);
+    const long claimedPages = 16136L * 3348 * 4 / 4096;
+    testing::internal::CaptureStdout();
+    const long before = minorFaults();
+    EXPECT_FALSE(init(webp, KTImage::kFmtWebp));
+    const long touched = minorFaults() - before;
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("WebP decoding failed"), std::string::npos);
+    // Zeroing the picture touched every page; the address sanitizer's
+    // shadow of the allocations (an eighth of them each) still counts.
+    EXPECT_LT(touched, claimedPages / 2) << "pages touched of the " << claimedPages << " claimed";
 }
 
 TEST_F(KTImageTest, ReadsFilesByPath)

@@ -118,9 +118,11 @@ bool KTImage::initWithWebpData(const void* data, int length)
         KTLog("KTImage: WebP decoding failed: unreadable header");
         return false;
     }
+    // The decoder writes every pixel or fails; a few bytes may claim a
+    // picture of the largest size allowed and then run out.
     KTBitmap bitmap;
     if (!bitmap.allocate(unsigned(std::max(0, features.width)), unsigned(std::max(0, features.height)),
-                         "KTImage: WebP decoding failed"))
+                         "KTImage: WebP decoding failed", KTBitmap::Fill::kUnset))
         return false;
     int stride = int(bitmap.width * 4);
     if (!WebPDecodeRGBAInto(bytes, size_t(length), bitmap.data.get(), bitmap.byteCount(), stride)) {

@@ -150,6 +150,16 @@ KTAction* keyframeSequence(KTBSequenceProperty* pChannel, MakeAction makeAction)
 
 } // namespace
 
+template <typename Visit>
+void KTBAnimationManager::forEachHeld(Visit visit)
+{
+    for (NodeRecord& record : m_vNodes)
+        visit(record);
+    for (auto* pNodes : {&m_vDocumentOutletNodes, &m_vDocumentCallbackNodes})
+        for (HeldNode& held : *pNodes)
+            visit(held);
+}
+
 KTBAnimationManager::KTBAnimationManager()
 {
     init();
@@ -159,10 +169,10 @@ KTBAnimationManager::~KTBAnimationManager()
 {
     for (NodeRecord& record : m_vNodes)
         releaseRecord(record);
+    forEachHeld(letGo);
     for (KTObject* pObject :
          {static_cast<KTObject*>(m_pSequences), static_cast<KTObject*>(m_pDocumentOutletNames),
-          static_cast<KTObject*>(m_pDocumentOutletNodes), static_cast<KTObject*>(m_pDocumentCallbackNames),
-          static_cast<KTObject*>(m_pDocumentCallbackNodes), static_cast<KTObject*>(m_pDocumentCallbackControlEvents),
+          static_cast<KTObject*>(m_pDocumentCallbackNames), static_cast<KTObject*>(m_pDocumentCallbackControlEvents),
           static_cast<KTObject*>(m_pKeyframeCallbacks), static_cast<KTObject*>(m_pKeyframeCallFuncs),
           static_cast<KTObject*>(m_pRunningSequence)})
         releaseIfSet(pObject);
@@ -175,9 +185,7 @@ bool KTBAnimationManager::init()
         return true;
     m_pSequences = newArray();
     m_pDocumentOutletNames = newArray();
-    m_pDocumentOutletNodes = newArray();
     m_pDocumentCallbackNames = newArray();
-    m_pDocumentCallbackNodes = newArray();
     m_pDocumentCallbackControlEvents = newArray();
     m_pKeyframeCallbacks = newArray();
     m_pKeyframeCallFuncs = new KTDictionary();
@@ -210,10 +218,7 @@ KTBAnimationManager::NodeRecord& KTBAnimationManager::recordFor(KTNode* pNode)
         return *pRecord;
     NodeRecord record;
     record.pNode = pNode;
-    // The root holds the manager: holding the root back would keep both.
-    record.bRetained = pNode != m_pRootNode;
-    if (record.bRetained)
-        pNode->retain();
+    holdUnlessRoot(record);
     m_vNodes.push_back(record);
     return m_vNodes.back();
 }
@@ -222,9 +227,44 @@ void KTBAnimationManager::releaseRecord(NodeRecord& record)
 {
     releaseIfSet(record.pSequences);
     releaseIfSet(record.pBaseValues);
-    if (record.bRetained)
-        record.pNode->release();
+    letGo(record);
     record = NodeRecord();
+}
+
+void KTBAnimationManager::holdUnlessRoot(HeldNode& held)
+{
+    // The root holds the manager: holding the root back would keep both.
+    const bool bHold = held.pNode != m_pRootNode;
+    if (bHold == held.bRetained)
+        return;
+    held.bRetained = bHold;
+    if (bHold)
+        held.pNode->retain();
+    else
+        held.pNode->release();
+}
+
+void KTBAnimationManager::letGo(HeldNode& held)
+{
+    if (held.bRetained)
+        held.pNode->release();
+    held.bRetained = false;
+}
+
+KTArray* KTBAnimationManager::arrayOf(const std::vector<HeldNode>& nodes)
+{
+    KTArray* pArray = KTArray::create();
+    for (const HeldNode& held : nodes)
+        pArray->addObject(held.pNode);
+    return pArray;
+}
+
+void KTBAnimationManager::setRootNode(KTNode* pRootNode)
+{
+    // Records made before a document's root was known (or when an embedded
+    // root replaces its wrapper) must stop holding the new root.
+    m_pRootNode = pRootNode;
+    forEachHeld([this](HeldNode& held) { holdUnlessRoot(held); });
 }
 
 void KTBAnimationManager::addNode(KTNode* pNode, KTDictionary* pSequences)
@@ -607,8 +647,15 @@ void KTBAnimationManager::addDocumentOutletName(const std::string& name)
 
 void KTBAnimationManager::addDocumentOutletNode(KTNode* pNode)
 {
-    if (pNode != nullptr)
-        m_pDocumentOutletNodes->addObject(pNode);
+    if (pNode == nullptr)
+        return;
+    m_vDocumentOutletNodes.push_back(HeldNode{pNode});
+    holdUnlessRoot(m_vDocumentOutletNodes.back());
+}
+
+KTArray* KTBAnimationManager::getDocumentOutletNodes() const
+{
+    return arrayOf(m_vDocumentOutletNodes);
 }
 
 void KTBAnimationManager::addDocumentCallbackName(const std::string& name)
@@ -618,8 +665,15 @@ void KTBAnimationManager::addDocumentCallbackName(const std::string& name)
 
 void KTBAnimationManager::addDocumentCallbackNode(KTNode* pNode)
 {
-    if (pNode != nullptr)
-        m_pDocumentCallbackNodes->addObject(pNode);
+    if (pNode == nullptr)
+        return;
+    m_vDocumentCallbackNodes.push_back(HeldNode{pNode});
+    holdUnlessRoot(m_vDocumentCallbackNodes.back());
+}
+
+KTArray* KTBAnimationManager::getDocumentCallbackNodes() const
+{
+    return arrayOf(m_vDocumentCallbackNodes);
 }
 
 void KTBAnimationManager::addDocumentCallbackControlEvents(int nEvents)

@@ -7,10 +7,10 @@
 // completion and the callback and sound channels. At most one sequence
 // runs: starting one cancels the completion of the one before.
 //
-// Animated nodes other than the root are retained while the manager holds
-// their keyframes, so a node removed from the tree is never touched after
-// its death; the root is not retained (it holds the manager as its user
-// object).
+// Nodes the manager refers to (animated nodes, document outlets and
+// callbacks) are retained, so a node removed from the tree is never touched
+// after its death; the root never is (it holds the manager as its user
+// object), whenever it became the root.
 
 #include "kite/core/objects/KTGeometry.h"
 #include "kite/core/objects/KTObject.h"
@@ -51,7 +51,9 @@ public:
     int getAutoPlaySequenceId() const { return m_nAutoPlaySequenceId; }
     void setAutoPlaySequenceId(int nId) { m_nAutoPlaySequenceId = nId; }
     KTNode* getRootNode() const { return m_pRootNode; }
-    void setRootNode(KTNode* pRootNode) { m_pRootNode = pRootNode; }
+    /// Not retained: drops what the manager held of the new root and holds
+    /// what it refers to of the old one.
+    void setRootNode(KTNode* pRootNode);
     const KTSize& getRootContainerSize() const { return m_rootContainerSize; }
     void setRootContainerSize(const KTSize& size) { m_rootContainerSize = size; }
     /// The node's content size, or the root container size for null.
@@ -85,12 +87,14 @@ public:
     void addDocumentOutletName(const std::string& name);
     void addDocumentOutletNode(KTNode* pNode);
     KTArray* getDocumentOutletNames() const { return m_pDocumentOutletNames; }
-    KTArray* getDocumentOutletNodes() const { return m_pDocumentOutletNodes; }
+    /// A new autoreleased array of the nodes, in the order they came.
+    KTArray* getDocumentOutletNodes() const;
     void addDocumentCallbackName(const std::string& name);
     void addDocumentCallbackNode(KTNode* pNode);
     void addDocumentCallbackControlEvents(int nEvents);
     KTArray* getDocumentCallbackNames() const { return m_pDocumentCallbackNames; }
-    KTArray* getDocumentCallbackNodes() const { return m_pDocumentCallbackNodes; }
+    /// A new autoreleased array of the nodes, in the order they came.
+    KTArray* getDocumentCallbackNodes() const;
     KTArray* getDocumentCallbackControlEvents() const { return m_pDocumentCallbackControlEvents; }
     /// Keys "<target type>:<callback name>" of the callback keyframes.
     KTArray* getKeyframeCallbacks() const { return m_pKeyframeCallbacks; }
@@ -111,12 +115,17 @@ public:
     static KTActionInterval* applyEasing(KTActionInterval* pAction, int nEasingType, float fEasingOpt);
 
 private:
-    /// What the manager holds for one node, in the order nodes came.
-    struct NodeRecord
+    /// A node the manager refers to.
+    struct HeldNode
     {
         KTNode* pNode = nullptr;
         /// Whether the manager holds a reference to the node.
         bool bRetained = false;
+    };
+
+    /// What the manager holds for one node, in the order nodes came.
+    struct NodeRecord : HeldNode
+    {
         /// Sequence id to property dictionaries; retained, or null.
         KTDictionary* pSequences = nullptr;
         /// Property name to base value; retained, or null.
@@ -126,6 +135,13 @@ private:
     NodeRecord& recordFor(KTNode* pNode);
     NodeRecord* findRecord(KTNode* pNode);
     void releaseRecord(NodeRecord& record);
+    /// Retains the node unless it is the root, releases it once it is.
+    void holdUnlessRoot(HeldNode& held);
+    static void letGo(HeldNode& held);
+    static KTArray* arrayOf(const std::vector<HeldNode>& nodes);
+    /// Calls visit on every node the manager refers to.
+    template <typename Visit>
+    void forEachHeld(Visit visit);
     KTObject* baseValueFor(KTNode* pNode, const char* pPropName);
     int baseTypeFor(KTNode* pNode, const char* pPropName);
     KTBSequence* findSequence(int nSeqId) const;
@@ -145,9 +161,9 @@ private:
     KTBAnimationManagerDelegate* m_pDelegate = nullptr;
     KTBSequence* m_pRunningSequence = nullptr;
     KTArray* m_pDocumentOutletNames = nullptr;
-    KTArray* m_pDocumentOutletNodes = nullptr;
+    std::vector<HeldNode> m_vDocumentOutletNodes;
     KTArray* m_pDocumentCallbackNames = nullptr;
-    KTArray* m_pDocumentCallbackNodes = nullptr;
+    std::vector<HeldNode> m_vDocumentCallbackNodes;
     KTArray* m_pDocumentCallbackControlEvents = nullptr;
     KTArray* m_pKeyframeCallbacks = nullptr;
     KTDictionary* m_pKeyframeCallFuncs = nullptr;

@@ -11,13 +11,15 @@ bool KTBitmap::isSizeAllowed(unsigned w, unsigned h)
     return w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide && size_t(w) * h <= kMaxPixels;
 }
 
-bool KTBitmap::allocate(unsigned w, unsigned h, const char* what)
+bool KTBitmap::allocate(unsigned w, unsigned h, const char* what, Fill fill)
 {
     if (!isSizeAllowed(w, h)) {
         KTLog("%s: size %u x %u is empty or larger than allowed", what, w, h);
         return false;
     }
-    data.reset(new (std::nothrow) unsigned char[size_t(w) * h * 4]());
+    const size_t bytes = size_t(w) * h * 4;
+    data.reset(fill == Fill::kZeroed ? new (std::nothrow) unsigned char[bytes]()
+                                     : new (std::nothrow) unsigned char[bytes]);
     if (!data) {
         KTLog("%s: out of memory for %u x %u pixels", what, w, h);
         return false;

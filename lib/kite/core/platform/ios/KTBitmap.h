@@ -19,9 +19,17 @@ public:
     /// Whether width x height is non-empty and within the limits above.
     static bool isSizeAllowed(unsigned width, unsigned height);
 
-    /// Allocates width x height x 4 zeroed bytes. False, with a log line naming
+    enum class Fill
+    {
+        kZeroed,
+        /// For a decoder that writes every pixel or fails: the pages of a
+        /// large picture a header claims cost nothing until data fills them.
+        kUnset,
+    };
+
+    /// Allocates width x height x 4 bytes. False, with a log line naming
     /// what, when the size is empty or over the limits.
-    bool allocate(unsigned width, unsigned height, const char* what);
+    bool allocate(unsigned width, unsigned height, const char* what, Fill fill = Fill::kZeroed);
 
     size_t byteCount() const { return size_t(width) * height * 4; }
 
