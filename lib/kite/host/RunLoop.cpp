@@ -15,8 +15,11 @@ constexpr auto kPollInterval = std::chrono::milliseconds(5);
 
 RunLoop& RunLoop::mainRunLoop()
 {
-    static RunLoop s_mainRunLoop;
-    return s_mainRunLoop;
+    // Never destroyed: views and timers owned by other process-wide objects
+    // (a web page's activity indicator...) unregister themselves while the
+    // process exits, in whatever order their own statics go.
+    static RunLoop* s_pMainRunLoop = new RunLoop();
+    return *s_pMainRunLoop;
 }
 
 void RunLoop::addDisplayLink(DisplayLink* pLink)
