@@ -10,29 +10,13 @@ PNGs with zlib and struct.
 """
 import math
 import os
-import struct
-import zlib
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../tools"))
+from asset_writers import write_png  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 KITE_COLOURS = [(235, 64, 52), (60, 200, 90), (70, 120, 240), (245, 205, 50)]
-
-
-def write_png(path, width, height, pixel):
-    """pixel(x, y) -> (r, g, b, a) with y = 0 the top row."""
-    rows = bytearray()
-    for y in range(height):
-        rows.append(0)  # filter: none
-        for x in range(width):
-            rows.extend(pixel(x, y))
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
-    with open(path, "wb") as out:
-        out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header)
-                  + chunk(b"IDAT", zlib.compress(bytes(rows), 9)) + chunk(b"IEND", b""))
 
 
 def kite_pixel(x, y, colour):

@@ -16,8 +16,10 @@ import json
 import math
 import os
 import struct
-import wave
-import zlib
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../tools"))
+from asset_writers import write_png, write_wav  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SAMPLES = 3
@@ -58,22 +60,11 @@ class Canvas:
         p[3] = out
 
     def save(self, path):
-        rows = bytearray()
-        for y in range(self.height):
-            rows.append(0)
-            for x in range(self.width):
-                p = self.pixels[y * self.width + x]
-                rows.extend((round(p[0]), round(p[1]), round(p[2]), round(p[3] * 255)))
+        def pixel(x, y):
+            p = self.pixels[y * self.width + x]
+            return (round(p[0]), round(p[1]), round(p[2]), round(p[3] * 255))
 
-        def chunk(kind, data):
-            body = kind + data
-            return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-        header = struct.pack(">IIBBBBB", self.width, self.height, 8, 6, 0, 0, 0)
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path, "wb") as out:
-            out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header)
-                      + chunk(b"IDAT", zlib.compress(bytes(rows), 9)) + chunk(b"IEND", b""))
+        write_png(path, self.width, self.height, pixel)
 
 
 # Shapes: functions of a point.
@@ -111,17 +102,9 @@ def vertical(top, bottom, y0, y1):
     return colour
 
 
-def save_wav(path, seconds, tone, rate=22050):
+def save_wav(path, seconds, tone):
     """tone(t) -> a sample in -1..1 at t seconds."""
-    frames = bytearray()
-    for i in range(int(seconds * rate)):
-        frames += struct.pack("<h", int(max(-1, min(1, tone(i / rate))) * 20000))
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with wave.open(path, "wb") as out:
-        out.setnchannels(1)
-        out.setsampwidth(2)
-        out.setframerate(rate)
-        out.writeframes(bytes(frames))
+    write_wav(path, seconds, tone, 20000)
 
 
 def chirp(start, end, seconds, decay):

@@ -16,28 +16,16 @@ import base64
 import math
 import os
 import struct
-import wave
-import zlib
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../tools"))
+import asset_writers  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 
 def write_png(name, width, height, pixel):
-    """pixel(x, y) -> (r, g, b, a) with y = 0 the top row."""
-    rows = bytearray()
-    for y in range(height):
-        rows.append(0)  # filter: none
-        for x in range(width):
-            rows.extend(pixel(x, y))
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
-    with open(os.path.join(HERE, name), "wb") as out:
-        out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header)
-                  + chunk(b"IDAT", zlib.compress(bytes(rows), 9)) + chunk(b"IEND", b""))
+    asset_writers.write_png(os.path.join(HERE, name), width, height, pixel)
 
 
 def write_text(name, text):
@@ -157,15 +145,7 @@ def widgets():
 
 
 def write_wav(name, seconds, tone):
-    rate = 22050
-    frames = bytearray()
-    for i in range(int(rate * seconds)):
-        frames.extend(struct.pack("<h", int(32767 * 0.4 * tone(i / rate))))
-    with wave.open(os.path.join(HERE, name), "wb") as out:
-        out.setnchannels(1)
-        out.setsampwidth(2)
-        out.setframerate(rate)
-        out.writeframes(bytes(frames))
+    asset_writers.write_wav(os.path.join(HERE, name), seconds, tone, 32767 * 0.4)
 
 
 def sounds():
