@@ -90,7 +90,6 @@ KTDirector:sharedDirector():runWithScene(scene)
 
 // The text field's font lookup leaves fontconfig's own leaks, which the
 // player cannot free: the Lua tests' suppressions hold them.
-const std::string kSystemLeaks = std::string("LSAN_OPTIONS=suppressions=") + KITE_PLAYER_TESTS + "/../lua/lsan.supp";
 
 // Window pixels, origin top left: the item at (100, 540), the button at
 // (300, 540), the box's middle at (525, 315).
@@ -126,7 +125,7 @@ protected:
         return runPlayer({"--root", m_scratch.file("game"), "--writable", m_scratch.file("writable"), "--headless",
                           "--frames", "70", "--screenshot", m_scratch.file("shot.png"), "--input",
                           m_scratch.file("input.txt")},
-                         m_scratch.file("output.txt"), {kSystemLeaks});
+                         m_scratch.file("output.txt"), {systemLeakSuppressions()});
     }
 
     ScratchFolder m_scratch;

@@ -50,8 +50,6 @@ end)
 KTDirector:sharedDirector():runWithScene(scene)
 )";
 
-const std::string kSystemLeaks = std::string("LSAN_OPTIONS=suppressions=") + KITE_PLAYER_TESTS + "/../lua/lsan.supp";
-
 size_t occurrences(const std::string& text, const std::string& needle)
 {
     size_t count = 0;
@@ -73,7 +71,7 @@ TEST(PlayerErrorPanelTest, AHandlersErrorShowsOverTheWindowAndAKeyClosesIt)
     const PlayerProcess player
         = startPlayer({"--root", game, "--writable", scratch.file("writable"), "--screenshot",
                        scratch.file("shot.png"), "--timeout", "120"},
-                      scratch.file("output.txt"), {"DISPLAY=" + server.display(), kSystemLeaks});
+                      scratch.file("output.txt"), {"DISPLAY=" + server.display(), systemLeakSuppressions()});
     auto printed = [&](const std::string& text, size_t times = 1) {
         return waitFor([&] { return occurrences(outputOf(player), text) >= times; }, 30);
     };

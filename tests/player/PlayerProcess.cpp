@@ -93,4 +93,9 @@ std::string lineAfter(const std::string& text, const std::string& needle)
     return text.substr(next + 1, text.find('\n', next + 1) - next - 1);
 }
 
+std::string systemLeakSuppressions()
+{
+    return std::string("LSAN_OPTIONS=suppressions=") + KITE_PLAYER_TESTS + "/../lua/lsan.supp";
+}
+
 } // namespace kite::test

@@ -36,6 +36,10 @@ PlayerResult waitForPlayer(const PlayerProcess& process, double limitSeconds);
 PlayerResult runPlayer(const std::vector<std::string>& args, const std::string& outputFile,
                        const std::vector<std::string>& environment = {});
 
+/// The environment entry ("LSAN_OPTIONS=...") that keeps the leaks of the
+/// machine's own libraries (fontconfig...) out of the player's leak report.
+std::string systemLeakSuppressions();
+
 /// The first line of text that holds needle, or empty.
 std::string lineWith(const std::string& text, const std::string& needle);
 /// The line after the first line that holds needle, or empty.

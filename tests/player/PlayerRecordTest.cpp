@@ -74,8 +74,6 @@ end)
 KTDirector:sharedDirector():runWithScene(scene)
 )";
 
-const std::string kSystemLeaks = std::string("LSAN_OPTIONS=suppressions=") + KITE_PLAYER_TESTS + "/../lua/lsan.supp";
-
 void writeImage(const std::string& path, int width, int height, std::initializer_list<unsigned char> rgba)
 {
     Pixels pixels{width, height, 4, {}};
@@ -125,7 +123,7 @@ TEST_F(PlayerRecordTest, AHandPlayedSessionReplaysHeadlessToTheSameFrame)
     const PlayerProcess window
         = startPlayer({"--root", m_game, "--writable", m_scratch.file("writable"), "--record", recording,
                        "--screenshot", m_scratch.file("window.png"), "--timeout", "120"},
-                      m_scratch.file("window.txt"), {"DISPLAY=" + m_server.display(), kSystemLeaks});
+                      m_scratch.file("window.txt"), {"DISPLAY=" + m_server.display(), systemLeakSuppressions()});
     ASSERT_TRUE(printed(window, "ready")) << outputOf(window);
 
     // A click on the menu item, then a drag of the slider's thumb from its
@@ -152,7 +150,7 @@ TEST_F(PlayerRecordTest, AHandPlayedSessionReplaysHeadlessToTheSameFrame)
     const PlayerResult replay
         = runPlayer({"--root", m_game, "--writable", m_scratch.file("writable"), "--headless", "--input", recording,
                      "--frames", ended[1].str(), "--screenshot", m_scratch.file("replay.png")},
-                    m_scratch.file("replay.txt"), {kSystemLeaks});
+                    m_scratch.file("replay.txt"), {systemLeakSuppressions()});
     ASSERT_EQ(replay.status, 0) << replay.output;
     EXPECT_NE(replay.output.find("menu item clicked"), std::string::npos) << replay.output;
 

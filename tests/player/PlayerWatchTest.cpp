@@ -62,8 +62,6 @@ for _ in io.lines(path) do count = count + 1 end
 print(string.format("ready GEN: %d start in this state, %d on disk", starts_in_this_state, count))
 )";
 
-const std::string kSystemLeaks = std::string("LSAN_OPTIONS=suppressions=") + KITE_PLAYER_TESTS + "/../lua/lsan.supp";
-
 std::string gameOf(int generation)
 {
     std::string text = kGame;
@@ -107,7 +105,7 @@ protected:
             asan += std::string(":") + given;
         return startPlayer({"--root", m_game, "--writable", m_game + "/save", "--headless", "--watch", "--screenshot",
                             m_scratch.file("shot.png"), "--timeout", "600"},
-                           m_scratch.file("output.txt"), {kSystemLeaks, asan});
+                           m_scratch.file("output.txt"), {systemLeakSuppressions(), asan});
     }
 
     bool printed(const PlayerProcess& player, const std::string& text, double seconds = 60)
