@@ -21,21 +21,29 @@ function(kite_library)
   endif()
 endfunction()
 
+# The entry point every test binary shares, compiled once, with the one
+# precompiled GoogleTest header they all reuse: parsing that header is most of
+# what a small test file costs, and one copy per binary cost minutes on two
+# cores. Test code is never hot, and optimising the expanded assertion macros
+# is most of a test file's compile time: the engine under test keeps its own
+# optimisation level, the tests' own code builds unoptimised.
+function(kite_test_main)
+  add_library(kite_test_main OBJECT "${PROJECT_SOURCE_DIR}/tests/main/TestMain.cpp")
+  target_link_libraries(kite_test_main PRIVATE GTest::gtest)
+  target_compile_options(kite_test_main PRIVATE $<$<CONFIG:Debug>:-O0>)
+  target_precompile_headers(kite_test_main PRIVATE <gtest/gtest.h>)
+endfunction()
+
 # kite_test(NAME <target> DIR <folder under tests/> LABEL <label> [LIBS <targets...>])
 # One GoogleTest binary per test folder, run by CTest in shards.
 function(kite_test)
   cmake_parse_arguments(K "" "NAME;DIR;LABEL" "LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/tests/${K_DIR}/*.cpp")
-  add_executable(${K_NAME} ${sources} "${PROJECT_SOURCE_DIR}/tests/main/TestMain.cpp")
+  add_executable(${K_NAME} ${sources} $<TARGET_OBJECTS:kite_test_main>)
   target_include_directories(${K_NAME} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
   target_link_libraries(${K_NAME} PRIVATE ${K_LIBS} kite_test_support GTest::gtest)
-  # Test code is never hot, and optimising the expanded assertion macros is
-  # most of a test file's compile time: the engine under test keeps its own
-  # optimisation level, the tests' own code builds unoptimised.
   target_compile_options(${K_NAME} PRIVATE $<$<CONFIG:Debug>:-O0>)
-  # GoogleTest's header is most of what a small test file parses: each test
-  # binary parses it once.
-  target_precompile_headers(${K_NAME} PRIVATE <gtest/gtest.h>)
+  target_precompile_headers(${K_NAME} REUSE_FROM kite_test_main)
   # The binary runs as a few GoogleTest shards, not one process per test
   # case: starting a sanitized process with its GL context costs more than
   # most tests. Pick cases with the binary's --gtest_filter.
