@@ -44,6 +44,9 @@ function(kite_test)
   target_link_libraries(${K_NAME} PRIVATE ${K_LIBS} kite_test_support GTest::gtest)
   target_compile_options(${K_NAME} PRIVATE $<$<CONFIG:Debug>:-O0>)
   target_precompile_headers(${K_NAME} REUSE_FROM kite_test_main)
+  # Test files share most of their headers (the engine's and GoogleTest's):
+  # compiled a few at a time they are parsed once per batch, not once per file.
+  set_target_properties(${K_NAME} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
   # The binary runs as a few GoogleTest shards, not one process per test
   # case: starting a sanitized process with its GL context costs more than
   # most tests. Pick cases with the binary's --gtest_filter.

@@ -76,7 +76,7 @@ TEST_F(AMRClientTest, CancellingDeletesNothingThatReplacedTheRecording)
     std::filesystem::remove(path);
     std::ofstream(path) << "someone else's";
     AMRClient::s_recordCancel();
-    EXPECT_EQ(readFile(path), "someone else's");
+    EXPECT_EQ(readText(path), "someone else's");
 }
 
 TEST_F(AMRClientTest, StartingARecordingStopsPlaybackWithoutAReport)
@@ -99,7 +99,7 @@ TEST_F(AMRClientTest, PlayingDuringARecordingCompletesTheFileThenPlaysIt)
     ASSERT_TRUE(waitFor([] { return AMRClient::initClient().getRecorder().getFramesWritten() == 25; }));
     AMRClient::s_playStart(path);
     EXPECT_FALSE(AMRClient::initClient().getRecorder().isRunning());
-    EXPECT_EQ(readFile(path).size(), 356u);
+    EXPECT_EQ(readText(path).size(), 356u);
     EXPECT_TRUE(AMRClient::initClient().getPlayer().isRunning());
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (reports() == 0 && std::chrono::steady_clock::now() < deadline)

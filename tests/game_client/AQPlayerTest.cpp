@@ -181,7 +181,7 @@ TEST_F(AQPlayerTest, ARecorded440HzToneComesOutAt440HzForAsLongAsItsFrames)
     HostClock::shared().advance(0.5);
     ASSERT_TRUE(waitFor([&] { return recorder.getFramesWritten() == 25; }));
     recorder.stopRecord();
-    const size_t frames = (readFile(path).size() - 6) / 14;
+    const size_t frames = (readText(path).size() - 6) / 14;
     ASSERT_EQ(frames, 25u);
 
     AQPlayer player;

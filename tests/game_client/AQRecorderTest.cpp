@@ -37,14 +37,14 @@ TEST_F(AQRecorderTest, OneFullBufferGives25FramesOf14BytesAfterTheMagic)
     AQRecorder recorder;
     recorder.startRecord(path);
     ASSERT_TRUE(recorder.isRunning());
-    EXPECT_EQ(readFile(path), "#!AMR\n") << "the magic is there before any audio";
+    EXPECT_EQ(readText(path), "#!AMR\n") << "the magic is there before any audio";
     HostClock::shared().advance(0.5);
     ASSERT_TRUE(waitFor([&] { return recorder.getFramesWritten() == 25; }));
     recorder.stopRecord();
     EXPECT_FALSE(recorder.isRunning());
     EXPECT_FALSE(recorder.getFileName().has_value());
 
-    const std::string bytes = readFile(path);
+    const std::string bytes = readText(path);
     ASSERT_EQ(bytes.size(), 6u + 350u);
     for (size_t f = 0; f < 25; ++f)
         EXPECT_EQ(static_cast<unsigned char>(bytes[6 + f * 14]), 0x0C) << "frame " << f;
@@ -62,7 +62,7 @@ TEST_F(AQRecorderTest, StoppingAfter1point2SecondsKeepsTwoFullBuffers)
     }
     HostClock::shared().advance(0.2);
     recorder.stopRecord();
-    EXPECT_EQ(readFile(path).size(), 706u);
+    EXPECT_EQ(readText(path).size(), 706u);
 }
 
 TEST_F(AQRecorderTest, AFileThatCannotBeCreatedLeavesTheQueueRunningWithoutOutput)

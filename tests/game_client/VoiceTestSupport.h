@@ -44,7 +44,7 @@ inline void writeSamples(const std::string& path, const std::vector<int16_t>& sa
     out.write(reinterpret_cast<const char*>(samples.data()), std::streamsize(samples.size() * sizeof(int16_t)));
 }
 
-inline std::string readFile(const std::string& path)
+inline std::string readText(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

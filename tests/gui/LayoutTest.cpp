@@ -16,8 +16,8 @@ namespace {
 using namespace ui;
 using test::RGBA;
 
-constexpr RGBA kClear = {0, 0, 0, 0};
-constexpr RGBA kRed = {255, 0, 0, 255};
+using test::kClear;
+using test::kRed;
 
 /// A widget of a fixed size.
 Widget* box(float w, float h, KTPoint anchor = KTPointZero)

@@ -23,7 +23,7 @@ namespace {
 // touch to its touchable nodes top-most first, and a node that swallows
 // takes every touch inside its box: the ui layer, which spans the screen,
 // lets the others have theirs.
-constexpr const char* kGame = R"(
+constexpr const char* kReplayGame = R"(
 local scene = KTScene:create()
 local layer = KTLayer:create()
 scene:addChild(layer)
@@ -116,7 +116,7 @@ protected:
     void SetUp() override
     {
         std::filesystem::create_directories(m_scratch.file("game/scripts"));
-        std::ofstream(m_scratch.file("game/scripts/main.lua")) << kGame;
+        std::ofstream(m_scratch.file("game/scripts/main.lua")) << kReplayGame;
     }
 
     PlayerResult run(const std::string& input)

@@ -26,7 +26,7 @@ constexpr const char* kXdotool = "/usr/bin/xdotool";
 
 // Two menu items on a green screen, at GL (100, 100) and (300, 100), each
 // failing with its own message.
-constexpr const char* kGame = R"(
+constexpr const char* kPanelGame = R"(
 local scene = KTScene:create()
 local layer = KTLayerColor:create(ktc4(0, 160, 0, 255))
 scene:addChild(layer)
@@ -67,7 +67,7 @@ TEST(PlayerErrorPanelTest, AHandlersErrorShowsOverTheWindowAndAKeyClosesIt)
     ScratchFolder scratch;
     const std::string game = scratch.file("game");
     std::filesystem::create_directories(game + "/scripts");
-    std::ofstream(game + "/scripts/main.lua") << kGame;
+    std::ofstream(game + "/scripts/main.lua") << kPanelGame;
     const PlayerProcess player
         = startPlayer({"--root", game, "--writable", scratch.file("writable"), "--screenshot",
                        scratch.file("shot.png"), "--timeout", "120"},

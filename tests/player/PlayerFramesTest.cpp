@@ -36,7 +36,7 @@ std::string makeGame(const ScratchFolder& scratch)
     return game;
 }
 
-PlayerResult runGame(const ScratchFolder& scratch, const std::string& game, std::vector<std::string> extra)
+PlayerResult runColourGame(const ScratchFolder& scratch, const std::string& game, std::vector<std::string> extra)
 {
     std::vector<std::string> args = {"--root", game, "--writable", scratch.file("writable"), "--headless"};
     args.insert(args.end(), extra.begin(), extra.end());
@@ -48,7 +48,7 @@ TEST(PlayerFrames, EachChosenFrameIsTheLastFrameOfARunThatLong)
     ScratchFolder scratch;
     const std::string game = makeGame(scratch);
     const std::string folder = scratch.file("frames/of/run");
-    const PlayerResult chosen = runGame(scratch, game,
+    const PlayerResult chosen = runColourGame(scratch, game,
                                         {"--frames", "9", "--screenshot-at", "9,2,5", "--screenshot-dir", folder,
                                          "--screenshot", scratch.file("last.png")});
     ASSERT_EQ(0, chosen.status) << chosen.output;
@@ -57,7 +57,7 @@ TEST(PlayerFrames, EachChosenFrameIsTheLastFrameOfARunThatLong)
     for (const char* frame : {"2", "5"}) {
         SCOPED_TRACE(frame);
         const std::string last = scratch.file(std::string("last-") + frame + ".png");
-        const PlayerResult alone = runGame(scratch, game, {"--frames", frame, "--screenshot", last});
+        const PlayerResult alone = runColourGame(scratch, game, {"--frames", frame, "--screenshot", last});
         ASSERT_EQ(0, alone.status) << alone.output;
         frames.push_back(readPngFile(folder + "/frame-" + frame + ".png").data);
         EXPECT_EQ(readPngFile(last).data, frames.back());
@@ -68,7 +68,7 @@ TEST(PlayerFrames, EachChosenFrameIsTheLastFrameOfARunThatLong)
 TEST(PlayerFrames, AFrameTheRunNeverDrawsFailsTheRun)
 {
     ScratchFolder scratch;
-    const PlayerResult result = runGame(scratch, makeGame(scratch),
+    const PlayerResult result = runColourGame(scratch, makeGame(scratch),
                                         {"--frames", "3", "--screenshot-at", "2,4", "--screenshot-dir",
                                          scratch.file("frames")});
     EXPECT_EQ(1, result.status) << result.output;
@@ -100,7 +100,7 @@ TEST(PlayerFrames, BadListsAreUsageErrors)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args[1 % c.args.size()]);
         ScratchFolder scratch;
-        const PlayerResult result = runGame(scratch, makeGame(scratch), c.args);
+        const PlayerResult result = runColourGame(scratch, makeGame(scratch), c.args);
         EXPECT_EQ(2, result.status) << result.output;
         EXPECT_NE("", lineWith(result.output, std::string("Kite: ") + c.message)) << result.output;
     }

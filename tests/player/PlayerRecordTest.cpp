@@ -30,7 +30,7 @@ constexpr const char* kXdotool = "/usr/bin/xdotool";
 // turns the blue panel yellow; a slider whose track spans 330..630 at
 // y 320 sets the red bar's width; a white square moves with the game's
 // clock, so a run whose frames took other time steps ends elsewhere.
-constexpr const char* kGame = R"(
+constexpr const char* kRecordedGame = R"(
 local scene = KTScene:create()
 local layer = KTLayer:create()
 scene:addChild(layer)
@@ -93,7 +93,7 @@ protected:
         m_game = m_scratch.file("game");
         std::filesystem::create_directories(m_game + "/scripts");
         std::filesystem::create_directories(m_game + "/images");
-        writeFile(m_game + "/scripts/main.lua", Bytes(kGame, kGame + std::strlen(kGame)));
+        writeFile(m_game + "/scripts/main.lua", Bytes(kRecordedGame, kRecordedGame + std::strlen(kRecordedGame)));
         writeImage(m_game + "/images/track.png", 300, 20, {90, 90, 90, 255});
         writeImage(m_game + "/images/progress.png", 300, 20, {0, 200, 0, 255});
         writeImage(m_game + "/images/thumb.png", 30, 30, {255, 255, 255, 255});

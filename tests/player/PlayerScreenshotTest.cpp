@@ -56,7 +56,7 @@ Pixels quadrantSprite()
 
 /// Runs the player headless for `frames` frames; its exit status, or -1 when
 /// it did not exit normally.
-int runPlayer(const std::string& root, const std::string& writable, int frames, const std::string& screenshot)
+int runHeadless(const std::string& root, const std::string& writable, int frames, const std::string& screenshot)
 {
     return test::runPlayer({"--root", root, "--writable", writable, "--headless", "--frames",
                             std::to_string(frames), "--screenshot", screenshot},
@@ -83,7 +83,7 @@ TEST(PlayerScreenshot, ShowsTheScriptsSpriteTexelsWhereItPutThem)
     writeFile(game + "/images/sprite.png", writePng(quadrantSprite(), PNG_FORMAT_RGBA));
     const std::string shotPath = scratch.file("shot.png");
 
-    ASSERT_EQ(0, runPlayer(game, scratch.file("writable"), 2, shotPath));
+    ASSERT_EQ(0, runHeadless(game, scratch.file("writable"), 2, shotPath));
     const Pixels shot = readPngFile(shotPath);
     ASSERT_GT(shot.width, kSpriteX + kSide);
     ASSERT_GT(shot.height, kSpriteY + kSide);
@@ -133,7 +133,7 @@ TEST(PlayerScreenshot, ShowsASpriteBoundToABallRestingOnTheFloor)
     writeFile(game + "/images/sprite.png", writePng(quadrantSprite(), PNG_FORMAT_RGBA));
     const std::string shotPath = scratch.file("shot.png");
 
-    ASSERT_EQ(0, runPlayer(game, scratch.file("writable"), 120, shotPath));
+    ASSERT_EQ(0, runHeadless(game, scratch.file("writable"), 120, shotPath));
     const Pixels shot = readPngFile(shotPath);
     ASSERT_GT(shot.width, kSpriteX + kSide);
     const int top = shot.height - 20 - kSide;
@@ -172,7 +172,7 @@ TEST(PlayerScreenshot, ShowsTheTilesOfAMapLoadedByTheScript)
     writeFile(game + "/scripts/main.lua", Bytes(script.begin(), script.end()));
     const std::string shotPath = scratch.file("shot.png");
 
-    ASSERT_EQ(0, runPlayer(game, scratch.file("writable"), 2, shotPath));
+    ASSERT_EQ(0, runHeadless(game, scratch.file("writable"), 2, shotPath));
     const Pixels shot = readPngFile(shotPath);
     ASSERT_GT(shot.width, kMapX + 32);
     ASSERT_GT(shot.height, kMapY + 32);
@@ -221,7 +221,7 @@ TEST(PlayerScreenshot, ShowsANineSliceSpriteWithItsCornersUnscaled)
     writeFile(game + "/scripts/main.lua", Bytes(script.begin(), script.end()));
     const std::string shotPath = scratch.file("shot.png");
 
-    ASSERT_EQ(0, runPlayer(game, scratch.file("writable"), 2, shotPath));
+    ASSERT_EQ(0, runHeadless(game, scratch.file("writable"), 2, shotPath));
     const Pixels shot = readPngFile(shotPath);
     ASSERT_GT(shot.width, kX + 100);
     ASSERT_GT(shot.height, kY + 40);
@@ -268,7 +268,7 @@ TEST(PlayerScreenshot, ShowsAGrayFilteredSpriteAndAGraySpriteInGrey)
     writeFile(game + "/images/warm.png", writePng(warm, PNG_FORMAT_RGBA));
     const std::string shotPath = scratch.file("shot.png");
 
-    ASSERT_EQ(0, runPlayer(game, scratch.file("writable"), 2, shotPath));
+    ASSERT_EQ(0, runHeadless(game, scratch.file("writable"), 2, shotPath));
     const Pixels shot = readPngFile(shotPath);
     ASSERT_GT(shot.width, kSpriteX + 20 + kSide);
     const unsigned char grey[3] = {124, 124, 124};
@@ -282,7 +282,7 @@ TEST(PlayerScreenshot, DemoDrawsANonEmptyFrameAfterSixtyFrames)
     ScratchFolder scratch;
     const std::string shotPath = scratch.file("demo.png");
 
-    ASSERT_EQ(0, runPlayer(KITE_DEMO_ROOT, scratch.path(), 60, shotPath));
+    ASSERT_EQ(0, runHeadless(KITE_DEMO_ROOT, scratch.path(), 60, shotPath));
     const Pixels shot = readPngFile(shotPath);
     ASSERT_GT(shot.width, 0);
     // The sky's gradient and the kites give many colours; an empty or

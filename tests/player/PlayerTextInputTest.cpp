@@ -32,7 +32,7 @@ namespace kite::test {
 namespace {
 
 // A ui text field and an edit box; the console reaches them as globals.
-constexpr const char* kGame = R"(
+constexpr const char* kTextGame = R"(
 local scene = KTScene:create()
 local layer = KTLayer:create()
 scene:addChild(layer)
@@ -99,7 +99,7 @@ protected:
     {
         const std::string game = m_scratch.file("game");
         std::filesystem::create_directories(game + "/scripts");
-        writeFile(game + "/scripts/main.lua", Bytes(kGame, kGame + std::strlen(kGame)));
+        writeFile(game + "/scripts/main.lua", Bytes(kTextGame, kTextGame + std::strlen(kTextGame)));
         int fds[2];
         ASSERT_EQ(0, pipe(fds));
         m_player = startPlayer(

@@ -25,7 +25,7 @@ namespace {
 // from the animation cache, a label, a touch listener, a notification
 // observer, a scheduled function and a large Lua table, all made anew on
 // each start. It counts its starts in the writable folder and in a global.
-constexpr const char* kGame = R"(-- start GEN
+constexpr const char* kWatchedGame = R"(-- start GEN
 local director = KTDirector:sharedDirector()
 local scene = KTScene:create()
 local layer = KTLayerColor:create(ktc4(0, 160, 0, 255))
@@ -64,7 +64,7 @@ print(string.format("ready GEN: %d start in this state, %d on disk", starts_in_t
 
 std::string gameOf(int generation)
 {
-    std::string text = kGame;
+    std::string text = kWatchedGame;
     for (size_t at = text.find("GEN"); at != std::string::npos; at = text.find("GEN", at))
         text.replace(at, 3, std::to_string(generation));
     return text;

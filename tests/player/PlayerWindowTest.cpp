@@ -33,7 +33,7 @@ constexpr int kHeight = 640;
 // A red box of 100 x 80 points at (200, 100), GL coordinates (y up); every
 // touch that begins prints where it landed (rounded to whole points) and
 // whether on the box.
-constexpr const char* kGame = R"(
+constexpr const char* kWindowGame = R"(
 local scene = KTScene:create()
 local layer = KTLayer:create()
 scene:addChild(layer)
@@ -89,7 +89,7 @@ protected:
         ASSERT_FALSE(m_server.display().empty()) << "Xvfb did not start";
         const std::string game = m_scratch.file("game");
         std::filesystem::create_directories(game + "/scripts");
-        writeFile(game + "/scripts/main.lua", Bytes(kGame, kGame + std::strlen(kGame)));
+        writeFile(game + "/scripts/main.lua", Bytes(kWindowGame, kWindowGame + std::strlen(kWindowGame)));
         m_player = startPlayer({"--root", game, "--writable", m_scratch.file("writable"), "--timeout", "120"},
                                m_scratch.file("output.txt"), {"DISPLAY=" + m_server.display()});
         m_display = XOpenDisplay(m_server.display().c_str());

@@ -81,4 +81,15 @@ private:
 ::testing::AssertionResult pixelNear(const GLImage& image, int x, int y, RGBA expected,
                                      int tolerance = 1);
 
+/// The shared context's size, short for the many tests that draw over all of it.
+constexpr int kW = GLTestContext::kWidth;
+constexpr int kH = GLTestContext::kHeight;
+
+/// The colours the drawing tests paint and look for.
+constexpr RGBA kClear = {0, 0, 0, 0};
+constexpr RGBA kRed = {255, 0, 0, 255};
+constexpr RGBA kGreen = {0, 255, 0, 255};
+constexpr RGBA kBlue = {0, 0, 255, 255};
+constexpr RGBA kYellow = {255, 255, 0, 255};
+
 } // namespace kite::test

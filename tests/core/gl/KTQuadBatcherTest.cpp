@@ -17,9 +17,9 @@ using test::GLImage;
 using test::Pixels;
 using test::RGBA;
 
-constexpr RGBA kRed = {255, 0, 0, 255};
-constexpr RGBA kGreen = {0, 255, 0, 255};
-constexpr RGBA kBlue = {0, 0, 255, 255};
+using test::kRed;
+using test::kGreen;
+using test::kBlue;
 
 class KTQuadBatcherTest : public test::SpriteGLTest
 {

@@ -24,8 +24,8 @@ using test::GLImage;
 using test::GLTestContext;
 using test::RGBA;
 
-constexpr int kW = GLTestContext::kWidth;
-constexpr int kH = GLTestContext::kHeight;
+using test::kW;
+using test::kH;
 
 struct Vertex {
     float x, y;

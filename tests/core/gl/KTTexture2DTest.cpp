@@ -26,8 +26,8 @@ namespace {
 using test::GLImage;
 using test::RGBA;
 
-constexpr int kW = test::GLTestContext::kWidth;
-constexpr int kH = test::GLTestContext::kHeight;
+using test::kW;
+using test::kH;
 
 struct Releaser {
     void operator()(KTObject* object) const { object->release(); }

@@ -3,6 +3,7 @@
 // solid-colour 8 x 8 cells for "A" to "D" and its .fnt text), and a character
 // map of solid-colour cells.
 
+#include "support/GLTestContext.h"
 #include "kite/core/label_nodes/KTBMFontConfiguration.h"
 
 #include "core/sprite_nodes/SpriteTestSupport.h"
@@ -11,10 +12,6 @@
 
 namespace kite::test {
 
-constexpr RGBA kRed = {255, 0, 0, 255};
-constexpr RGBA kGreen = {0, 255, 0, 255};
-constexpr RGBA kBlue = {0, 0, 255, 255};
-constexpr RGBA kYellow = {255, 255, 0, 255};
 /// The cells of the page, left to right: "A" to "D".
 const RGBA kCellColours[4] = {kRed, kGreen, kBlue, kYellow};
 

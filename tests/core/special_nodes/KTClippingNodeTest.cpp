@@ -16,7 +16,7 @@ namespace {
 
 using test::RGBA;
 
-constexpr RGBA kClear = {0, 0, 0, 0};
+using test::kClear;
 constexpr RGBA kRedPixel = {255, 0, 0, 255};
 
 class KTClippingNodeTest : public test::ViewGLTest

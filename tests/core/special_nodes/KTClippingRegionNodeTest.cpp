@@ -14,7 +14,7 @@ namespace {
 
 using test::RGBA;
 
-constexpr RGBA kClear = {0, 0, 0, 0};
+using test::kClear;
 
 class KTClippingRegionNodeTest : public test::ViewGLTest
 {

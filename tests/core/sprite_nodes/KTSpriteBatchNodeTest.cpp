@@ -16,10 +16,10 @@ namespace {
 
 using namespace test;
 
-constexpr RGBA kRed = {255, 0, 0, 255};
-constexpr RGBA kGreen = {0, 255, 0, 255};
-constexpr RGBA kBlue = {0, 0, 255, 255};
-constexpr RGBA kYellow = {255, 255, 0, 255};
+using test::kRed;
+using test::kGreen;
+using test::kBlue;
+using test::kYellow;
 
 /// Quadrants of 8 x 8 texels (from the top left): red, green, blue, yellow.
 RGBA quadrants(int x, int y)

@@ -29,10 +29,10 @@ using test::keyframeJson;
 
 /// A step past the end: an action of no time lasts the engine's shortest
 /// time, and the steps before it ended a hair short.
-constexpr float kEnd = 0.01f;
+constexpr float kPastEnd = 0.01f;
 
 /// A 64 x 64 panel holding a widget of action tag 7 (tag 1) at (5, 5).
-const std::string kTree = test::widgetJson(
+const std::string kPanelTree = test::widgetJson(
     "Panel", R"("width": 64, "height": 64, "adaptScreen": false)",
     test::widgetJson("ImageView", R"("tag": 1, "actiontag": 7, "x": 5, "y": 5)"));
 
@@ -44,7 +44,7 @@ protected:
     /// widget of action tag 7 is `widget`.
     ActionObject* load(const std::string& animation, bool binary)
     {
-        writeLayout("anim.json", test::animatedLayoutJson(kTree, animation));
+        writeLayout("anim.json", test::animatedLayoutJson(kPanelTree, animation));
         root = read("anim.json", binary);
         widget = root != nullptr ? root->getChildByTag(1) : nullptr;
         scene->removeAllChildren();
@@ -93,7 +93,7 @@ TEST_F(StudioActionNodeTest, PositionTrackMovesAndPoses)
         EXPECT_FALSE(node->isDone());
         tick(0.5f);
         EXPECT_TRUE(test::at(widget, 30, 50));
-        tick(kEnd);
+        tick(kPastEnd);
         EXPECT_TRUE(node->isDone());
 
         // Posed.
@@ -162,7 +162,7 @@ TEST_F(StudioActionNodeTest, OneKeyframeFeedsSeveralTracks)
         EXPECT_EQ(frameOf(node, ActionFrame::kKeyframeFade, 0)->getFrameId(), 5);
         node->play();
         tick(0);
-        tick(kEnd);
+        tick(kPastEnd);
         EXPECT_TRUE(test::at(widget, 3, 4));
         EXPECT_FLOAT_EQ(widget->getScaleX(), 2);
         EXPECT_FLOAT_EQ(widget->getScaleY(), 3);
@@ -194,7 +194,7 @@ TEST_F(StudioActionNodeTest, MissingPartnersTakeTheFormatsDefaults)
     EXPECT_EQ(test::rgb(tint->getColor()), "(10, 255, 255)");
     node->play();
     tick(0);
-    tick(kEnd);
+    tick(kPastEnd);
     EXPECT_EQ(test::rgb(widget->getColor()), "(10, 255, 255)");
 }
 
@@ -232,10 +232,10 @@ TEST_F(StudioActionNodeTest, UnitTimeDefaultsDifferBetweenJsonAndCsb)
         ActionNode* node = nodeOf(action);
         node->play();
         tick(0);
-        tick(kEnd);
+        tick(kPastEnd);
         // Without a unit time every keyframe action takes no time.
         EXPECT_EQ(node->isDone(), !binary);
-        EXPECT_NEAR(widget->getPositionX(), binary ? 40 * kEnd : 40, 1e-3);
+        EXPECT_NEAR(widget->getPositionX(), binary ? 40 * kPastEnd : 40, 1e-3);
     }
 }
 
@@ -251,7 +251,7 @@ TEST_F(StudioActionNodeTest, TintAndFadeTracksReachTheirValues)
         node->play();
         tick(0);
         tick(1);
-        tick(kEnd);
+        tick(kPastEnd);
         // Values outside a byte keep their low 8 bits.
         EXPECT_EQ(test::rgb(widget->getColor()), "(0, 128, 0)");
         EXPECT_EQ(widget->getOpacity(), 44);

@@ -10,9 +10,9 @@ using StudioLayoutRenderingTest = test::StudioTest;
 using test::resourceJson;
 using test::widgetJson;
 
-const test::RGBA kRed = {255, 0, 0, 255};
-const test::RGBA kGreen = {0, 255, 0, 255};
-const test::RGBA kBlue = {0, 0, 255, 255};
+using test::kRed;
+using test::kGreen;
+using test::kBlue;
 
 TEST_F(StudioLayoutRenderingTest, JsonAndTwinDrawTheSameFrame)
 {

@@ -8,9 +8,9 @@
 namespace kite {
 namespace {
 
-const test::RGBA kRed = {255, 0, 0, 255};
-const test::RGBA kGreen = {0, 255, 0, 255};
-const test::RGBA kClear = {0, 0, 0, 0};
+using test::kRed;
+using test::kGreen;
+using test::kClear;
 
 using SceneRenderingTest = test::SceneTest;
 

@@ -4,6 +4,7 @@
 // sheet whose four 8 x 8 quadrants are the sprite frames "red.png",
 // "green.png", "blue.png" and "white.png".
 
+#include "support/GLTestContext.h"
 #include "kite/core/sprite_nodes/KTSpriteFrame.h"
 #include "kite/core/sprite_nodes/KTSpriteFrameCache.h"
 #include "kite/editor-support/studio/armature/KTArmature.h"
@@ -20,9 +21,6 @@
 
 namespace kite::test {
 
-inline constexpr RGBA kRed{255, 0, 0, 255};
-inline constexpr RGBA kGreen{0, 255, 0, 255};
-inline constexpr RGBA kBlue{0, 0, 255, 255};
 inline constexpr RGBA kWhite{255, 255, 255, 255};
 
 /// One key frame as the tests write it.
