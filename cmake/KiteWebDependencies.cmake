@@ -4,6 +4,13 @@
 # (tools/web deps) are found as on the desktop, through the prefix that
 # CMAKE_FIND_ROOT_PATH and PKG_CONFIG_LIBDIR name.
 
+find_package(PkgConfig REQUIRED)
+# The header-only libraries and those found without pkg-config (rapidjson,
+# uthash, Chipmunk) are in the prefix's include folder, where the desktop
+# has them in the system's.
+find_path(KITE_WEB_INCLUDE_DIR rapidjson/rapidjson.h REQUIRED)
+include_directories(SYSTEM "${KITE_WEB_INCLUDE_DIR}")
+
 # GL ES 2.0 through Emscripten's WebGL 1, with its EGL for the current
 # context and GL entry points. Client-side vertex arrays and the other ES 2.0
 # features that WebGL lacks are emulated.
@@ -27,7 +34,6 @@ find_file(KITE_TOLUA_HEADER tolua++.h PATHS /usr/include NO_DEFAULT_PATH NO_CMAK
 file(COPY "${KITE_TOLUA_HEADER}" DESTINATION "${CMAKE_BINARY_DIR}/tolua/include")
 add_library(Tolua::tolua INTERFACE IMPORTED)
 target_include_directories(Tolua::tolua INTERFACE "${CMAKE_BINARY_DIR}/tolua/include")
-target_link_libraries(Tolua::tolua INTERFACE PkgConfig::LUA51)
 
 # Debian's lua-zlib sources cannot be had: its preloaded module is left out.
 set(KITE_LUA_WITHOUT_ZLIB ON)
