@@ -38,9 +38,16 @@ target_include_directories(Tolua::tolua INTERFACE "${CMAKE_BINARY_DIR}/tolua/inc
 # Debian's lua-zlib sources cannot be had: its preloaded module is left out.
 set(KITE_LUA_WITHOUT_ZLIB ON)
 # LuaSocket's script modules come with its browser build.
-find_path(KITE_LUASOCKET_SCRIPT_DIR socket.lua PATH_SUFFIXES share/lua/5.1 REQUIRED)
+# (the path is taken under the prefix, as every search here)
+find_path(KITE_LUASOCKET_SCRIPT_DIR socket.lua PATHS /share/lua/5.1 NO_DEFAULT_PATH REQUIRED)
 
 # C++ exceptions are caught in the engine: Emscripten turns catching off
 # unless asked.
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
+
+# libcurl, libwebsockets and FFmpeg: the sources over them are not in the
+# browser build (cmake/KiteWebSources.cmake), so they stand empty.
+foreach(name CURL WEBSOCKETS FFMPEG)
+  add_library(PkgConfig::${name} INTERFACE IMPORTED)
+endforeach()
