@@ -27,8 +27,9 @@ EGLDisplay headlessDisplay()
         eglGetProcAddress("eglGetPlatformDisplayEXT"));
     if (extensions != nullptr && getPlatformDisplay != nullptr
         && strstr(extensions, "EGL_MESA_platform_surfaceless") != nullptr) {
-        EGLDisplay display =
-            getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+        // The platform's default display is a null pointer (EGL_DEFAULT_DISPLAY
+        // is an integer where EGL's native display type is one, as in a browser).
+        EGLDisplay display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, nullptr, nullptr);
         if (display != EGL_NO_DISPLAY)
             return display;
     }

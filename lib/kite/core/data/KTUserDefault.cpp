@@ -1,13 +1,13 @@
 #include "kite/core/data/KTUserDefault.h"
 
 #include "kite/core/data/KTFileUtils.h"
+#include "kite/core/data/KTNumberText.h"
 #include "kite/core/platform/ios/KTCommon.h"
 #include "kite/core/platform/ios/KTUserDefaultsStore.h"
 
 #include <tinyxml2.h>
 
 #include <cctype>
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -98,14 +98,6 @@ bool textBoolValue(const std::string& text)
     return i < text.size() && strchr("YyTt123456789", text[i]) != nullptr;
 }
 
-template <typename Number>
-std::string numberText(Number value)
-{
-    char buffer[64];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
-
 // How each kind of value is read from the legacy file, read from the store
 // and written to the store.
 struct BoolCodec {
@@ -123,13 +115,13 @@ struct IntegerCodec {
 struct FloatCodec {
     static float fromLegacy(const std::string& text) { return static_cast<float>(atof(text.c_str())); }
     static float fromStored(const std::string& text) { return static_cast<float>(atof(text.c_str())); }
-    static std::string toText(float value) { return numberText(value); }
+    static std::string toText(float value) { return ktNumberText(value); }
 };
 
 struct DoubleCodec {
     static double fromLegacy(const std::string& text) { return atof(text.c_str()); }
     static double fromStored(const std::string& text) { return atof(text.c_str()); }
-    static std::string toText(double value) { return numberText(value); }
+    static std::string toText(double value) { return ktNumberText(value); }
 };
 
 struct StringCodec {

@@ -1,5 +1,6 @@
 #include "kite/core/platform/ios/KTPropertyListSerialization.h"
 
+#include "kite/core/data/KTNumberText.h"
 #include "kite/core/objects/KTArray.h"
 #include "kite/core/objects/KTDictionary.h"
 #include "kite/core/objects/KTString.h"
@@ -8,7 +9,6 @@
 #include <tinyxml2.h>
 
 #include <cerrno>
-#include <charconv>
 #include <cinttypes>
 #include <cmath>
 #include <cstdlib>
@@ -144,9 +144,7 @@ bool realText(const std::string& raw, std::string& out)
     double value = strtod(text.c_str(), &end);
     if (*end != '\0')
         return false;
-    char buffer[64];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    out.assign(buffer, result.ptr);
+    out = ktNumberText(value);
     return true;
 }
 
