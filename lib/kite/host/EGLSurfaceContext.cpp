@@ -27,8 +27,9 @@ EGLDisplay headlessDisplay()
         eglGetProcAddress("eglGetPlatformDisplayEXT"));
     if (extensions != nullptr && getPlatformDisplay != nullptr
         && strstr(extensions, "EGL_MESA_platform_surfaceless") != nullptr) {
-        EGLDisplay display =
-            getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+        // The platform's default display is a null pointer (EGL_DEFAULT_DISPLAY
+        // is an integer where EGL's native display type is one, as in a browser).
+        EGLDisplay display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, nullptr, nullptr);
         if (display != EGL_NO_DISPLAY)
             return display;
     }
@@ -110,11 +111,19 @@ bool EGLSurfaceContext::initialize(void* display, int surfaceTypeBit, int width,
 
 void* EGLSurfaceContext::createSurface(int width, int height)
 {
+#ifdef __EMSCRIPTEN__
+    // A browser's EGL draws only into the page's canvas (CanvasContext).
+    (void)width;
+    (void)height;
+    fprintf(stderr, "Kite: EGL: no off-screen surface in a browser\n");
+    return EGL_NO_SURFACE;
+#else
     const EGLint attributes[] = {EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE};
     EGLSurface surface = eglCreatePbufferSurface(m_pDisplay, m_pConfig, attributes);
     if (surface == EGL_NO_SURFACE)
         reportEGLFailure("eglCreatePbufferSurface");
     return surface;
+#endif
 }
 
 void EGLSurfaceContext::destroySurface()
