@@ -9,6 +9,7 @@ read back: the clear colour and the textured quad's four texels.
   run_probe.py --driver tools/web.d/page-run BUILD_DIR"""
 
 import argparse
+import ctypes
 import importlib.machinery
 import importlib.util
 import os
@@ -85,6 +86,13 @@ EXPECTED_PIXELS = [
 ]
 
 
+def desktop_rand_line():
+    """What the probe prints of rand() after srand(1993), by this machine's C library."""
+    libc = ctypes.CDLL(None)
+    libc.srand(1993)
+    return "probe: rand " + " ".join(str(libc.rand()) for _ in range(4))
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--driver", required=True)
@@ -96,7 +104,7 @@ def main():
     with driver.Session(args.dir, "script=probe.js&arg=100000") as (page, url):
         page.call("Page.navigate", url=url)
         failures += play(page, driver)
-        missing = [line for line in EXPECTED_LINES if line not in page.lines]
+        missing = [line for line in EXPECTED_LINES + [desktop_rand_line()] if line not in page.lines]
         failures += ["no line %r" % line for line in missing]
         page.lines.clear()
         page.call("Page.navigate", url=url.replace("arg=100000", "arg=5"))

@@ -2,7 +2,8 @@
 // as a WebGL 1 surface (a clear colour and a textured quad), the main run
 // loop and a display link driven by the browser's main loop, the canvas's
 // input echoed to the console, the page's visibility, and the writable
-// folder kept in IndexedDB across visits. tests/web/run_probe.py reads what
+// folder kept in IndexedDB across visits, and the player's rand(), which
+// must give the desktop's sequence. tests/web/run_probe.py reads what
 // it prints.
 //
 // Arguments: the frames to draw before it ends (default 30); the End key
@@ -150,6 +151,11 @@ struct Probe
         link->addToRunLoop(RunLoop::mainRunLoop());
         lifeCycle = std::make_unique<PageLifeCycle>([] { puts("probe: hidden"); }, [] { puts("probe: shown"); });
         printf("probe: visits %d\n", countVisit());
+        srand(1993);
+        printf("probe: rand");
+        for (int i = 0; i < 4; ++i)
+            printf(" %d", rand());
+        printf("\n");
         return true;
     }
 
