@@ -17,6 +17,7 @@
 #include "kite/host/web/PageLifeCycle.h"
 
 #include <GLES2/gl2.h>
+#include <emscripten.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -162,6 +163,8 @@ struct Probe
     void frame()
     {
         quad->draw();
+        // Counted as the player counts them, for the driver's --frames.
+        EM_ASM({ Module.kiteFrames = $0; }, frames + 1);
         if (++frames == frameLimit || sink.endAsked) {
             link->invalidate();
             ending = true;
