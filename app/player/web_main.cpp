@@ -116,9 +116,12 @@ private:
 };
 
 // The desktop's options that need what a page does not have: standard
-// input, watching files, a file the user keeps. Null when all are usable.
+// input, watching files, a file the user keeps, a watchdog thread (the
+// page's driver keeps the time instead). Null when all are usable.
 const char* unavailableOption(const PlayerOptions& options)
 {
+    if (options.timeout > 0)
+        return "--timeout";
     if (options.console)
         return "--console";
     if (options.watch)
