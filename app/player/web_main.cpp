@@ -95,8 +95,14 @@ private:
                 app.enterForeground();
                 app.becomeActive();
             });
-        if (!app.start(&m_pSession->getController()))
+        if (!app.start(&m_pSession->getController())) {
             end(m_pSession->finish(1));
+            return true;
+        }
+        // A page opened in a background tab starts as a device's application
+        // launched behind another: in the background until shown.
+        if (PageLifeCycle::isPageHidden())
+            app.enterBackground();
         return true;
     }
 
