@@ -1,8 +1,9 @@
 # The Debian Lua modules that the script host preloads.
 #
 # kite_find_lua_modules(): sets KITE_LUA_MODULE_LIBRARIES to the static
-#   archives of lua-cjson, lua-zlib, LuaFileSystem and LuaSocket (socket and
-#   mime cores), so their luaopen_* functions link into the engine itself.
+#   archives of lua-cjson, lua-zlib (unless KITE_LUA_WITHOUT_ZLIB),
+#   LuaFileSystem and LuaSocket (socket and mime cores), so their luaopen_*
+#   functions link into the engine itself.
 # kite_embed_luasocket_scripts(<target>): adds to the target a source,
 #   generated in the build tree, holding LuaSocket's script modules.
 #
@@ -36,7 +37,11 @@ endif()
 
 function(kite_find_lua_modules)
   set(libraries "")
-  foreach(name cjson zlib filesystem socket mime)
+  set(names cjson zlib filesystem socket mime)
+  if(KITE_LUA_WITHOUT_ZLIB)
+    list(REMOVE_ITEM names zlib)
+  endif()
+  foreach(name ${names})
     find_library(KITE_LUA_MODULE_${name} NAMES liblua5.1-${name}.a REQUIRED)
     list(APPEND libraries "${KITE_LUA_MODULE_${name}}")
   endforeach()

@@ -2,6 +2,7 @@
 
 #include "kite/core/platform/ios/KTBitmap.h"
 #include "kite/core/platform/ios/KTCommon.h"
+#include "kite/core/platform/ios/KTFontCatalog.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +12,6 @@
 #include <mutex>
 #include <vector>
 
-#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_GLYPH_H
@@ -113,7 +113,7 @@ public:
 
     std::mutex& mutex() { return m_mutex; }
 
-    /// Installed fonts in fontconfig's order of preference for family, each
+    /// Installed fonts in the catalog's order of preference for family, each
     /// adding characters the ones before it lack; empty when nothing is installed.
     FontChain& chainFor(const std::string& family)
     {
@@ -178,30 +178,12 @@ private:
     static FontChain findChain(const std::string& family)
     {
         FontChain chain;
-        FcPattern* pattern = FcPatternCreate();
-        if (!pattern)
-            return chain;
-        FcPatternAddString(pattern, FC_FAMILY,
-                           reinterpret_cast<const FcChar8*>(family.empty() ? "sans-serif" : family.c_str()));
-        FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-        FcDefaultSubstitute(pattern);
-        FcResult result = FcResultNoMatch;
-        FcFontSet* fonts = FcFontSort(nullptr, pattern, FcTrue, nullptr, &result);
-        for (int i = 0; fonts && i < fonts->nfont; ++i) {
-            FcChar8* file = nullptr;
-            int index = 0;
-            if (FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &file) != FcResultMatch)
-                continue;
-            FcPatternGetInteger(fonts->fonts[i], FC_INDEX, 0, &index);
+        for (const KTFontCatalog::Font& font : KTFontCatalog::fontsFor(family)) {
             FontSlot slot;
-            slot.file = reinterpret_cast<const char*>(file);
-            slot.index = index;
+            slot.file = font.file;
+            slot.index = font.index;
             chain.push_back(slot);
         }
-        if (fonts)
-            FcFontSetDestroy(fonts);
-        FcPatternDestroy(pattern);
         return chain;
     }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The platform text rasteriser behind every system-font label: draws a UTF-8
 // string into a premultiplied RGBA bitmap with FreeType, using a font found by
-// name through fontconfig. The bitmap's size, margins and alignment follow the
+// name through the font catalog (fontconfig on the desktop). The bitmap's size, margins and alignment follow the
 // engine's rules: the box is the requested size or the text's, made even plus
 // a 2-pixel margin, and grown by the room a stroke or shadow needs.
 
@@ -25,9 +25,9 @@ public:
         unsigned char align = 0x11;
         /// A family name or a font file name: only the last path component
         /// without extension counts ("fonts/Marker Felt.ttf" names "Marker
-        /// Felt"). fontconfig picks the closest installed family and falls back
-        /// through its own order (the system's sans-serif) for a missing family
-        /// and, glyph by glyph, for characters the font lacks.
+        /// Felt"). The font catalog picks the closest installed family and falls
+        /// back through its own order (the system's sans-serif) for a missing
+        /// family and, glyph by glyph, for characters the font lacks.
         std::string fontName;
         /// Em size in pixels; must be positive.
         int fontSize = 0;

@@ -10,7 +10,9 @@
 extern "C" {
 #include <lfs.h>
 #include <lua-cjson.h>
+#ifndef KITE_LUA_WITHOUT_ZLIB
 #include <lua-zlib.h>
+#endif
 
 // LuaSocket's own headers include a private compat.h that the Debian package
 // does not ship, so its two openers are declared here.
@@ -24,7 +26,9 @@ namespace {
 
 const luaL_Reg kPreloadedModules[] = {
     {"cjson", luaopen_cjson},
+#ifndef KITE_LUA_WITHOUT_ZLIB
     {"zlib", luaopen_zlib},
+#endif
     {"pack", luaopen_pack},
     {"socket.core", luaopen_socket_core},
     {"mime.core", luaopen_mime_core},

@@ -1,0 +1,45 @@
+# The browser build's sources: each library's sources that stand on a
+# desktop-only library are taken out, and the browser's own forms (in web/
+# folders beside them, which the desktop never compiles) put in.
+
+# kite_web_sources(<target> [REMOVE <files...>] [ADD <files...>])
+# Files are named from lib/.
+function(kite_web_sources target)
+  cmake_parse_arguments(K "" "" "REMOVE;ADD" ${ARGN})
+  get_target_property(sources ${target} SOURCES)
+  foreach(file ${K_REMOVE})
+    set(path "${PROJECT_SOURCE_DIR}/lib/${file}")
+    if(NOT path IN_LIST sources)
+      message(FATAL_ERROR "kite_web_sources: ${target} has no source ${file}")
+    endif()
+    list(REMOVE_ITEM sources "${path}")
+  endforeach()
+  foreach(file ${K_ADD})
+    list(APPEND sources "${PROJECT_SOURCE_DIR}/lib/${file}")
+  endforeach()
+  set_property(TARGET ${target} PROPERTY SOURCES ${sources})
+endfunction()
+
+# The window, its input method and clipboard are X11's, the off-screen
+# context Mesa's: the page's host layer gives the canvas and its context.
+# AAC decodes through FFmpeg's libraries, loaded when a file opens, which the
+# browser cannot load: AAC files are refused there.
+kite_web_sources(kite_host
+  REMOVE kite/host/X11WindowContext.cpp kite/host/X11InputMethod.cpp kite/host/X11Clipboard.cpp
+         kite/host/EGLSurfaceContext.cpp kite/host/AacAudioFile.cpp
+  ADD kite/host/web/AacAudioFile.cpp)
+
+# Fonts are those the page ships, not fontconfig's.
+kite_web_sources(kite_core
+  REMOVE kite/core/platform/ios/KTFontCatalog.cpp
+  ADD kite/core/platform/web/KTFontCatalog.cpp)
+
+# HTTP (libcurl) and WebSocket (libwebsockets) wait for their browser
+# transports (fetch and the browser's WebSocket): the classes that stand on
+# those libraries are not in the browser build yet, so the player cannot
+# link until they are.
+kite_web_sources(kite_network
+  REMOVE kite/network/KTHTTPRequest.cpp kite/network/AssetsManager.cpp kite/network/KTPackageVerifier.cpp
+         kite/network/KTTLSSettings.cpp kite/network/WebSocket.cpp kite/network/WsThreadHelper.cpp)
+kite_web_sources(kite_game_client
+  REMOVE kite/game_client/DownLoad.cpp kite/game_client/RVUpdater.cpp)
