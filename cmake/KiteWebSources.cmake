@@ -3,43 +3,47 @@
 # folders beside them, which the desktop never compiles) put in.
 
 # kite_web_sources(<target> [REMOVE <files...>] [ADD <files...>])
-# Files are named from lib/.
+# Files are named from the source tree's root.
 function(kite_web_sources target)
   cmake_parse_arguments(K "" "" "REMOVE;ADD" ${ARGN})
   get_target_property(sources ${target} SOURCES)
   foreach(file ${K_REMOVE})
-    set(path "${PROJECT_SOURCE_DIR}/lib/${file}")
+    set(path "${PROJECT_SOURCE_DIR}/${file}")
     if(NOT path IN_LIST sources)
       message(FATAL_ERROR "kite_web_sources: ${target} has no source ${file}")
     endif()
     list(REMOVE_ITEM sources "${path}")
   endforeach()
   foreach(file ${K_ADD})
-    list(APPEND sources "${PROJECT_SOURCE_DIR}/lib/${file}")
+    list(APPEND sources "${PROJECT_SOURCE_DIR}/${file}")
   endforeach()
   set_property(TARGET ${target} PROPERTY SOURCES ${sources})
 endfunction()
 
-# The window, its input method and clipboard are X11's, the off-screen
-# context Mesa's: the page's host layer gives the canvas and its context.
+# The window, its input method and clipboard are X11's: the page's canvas
+# is the browser's window.
 # AAC decodes through FFmpeg's libraries, loaded when a file opens, which the
 # browser cannot load: AAC files are refused there.
 kite_web_sources(kite_host
-  REMOVE kite/host/X11WindowContext.cpp kite/host/X11InputMethod.cpp kite/host/X11Clipboard.cpp
-         kite/host/EGLSurfaceContext.cpp kite/host/AacAudioFile.cpp
-  ADD kite/host/web/AacAudioFile.cpp)
+  REMOVE lib/kite/host/X11WindowContext.cpp lib/kite/host/X11InputMethod.cpp lib/kite/host/X11Clipboard.cpp
+         lib/kite/host/AacAudioFile.cpp
+  ADD lib/kite/host/web/AacAudioFile.cpp)
 
 # Fonts are those the page ships, not fontconfig's.
 kite_web_sources(kite_core
-  REMOVE kite/core/platform/ios/KTFontCatalog.cpp
-  ADD kite/core/platform/web/KTFontCatalog.cpp)
+  REMOVE lib/kite/core/platform/ios/KTFontCatalog.cpp
+  ADD lib/kite/core/platform/web/KTFontCatalog.cpp)
 
 # HTTP (libcurl) and WebSocket (libwebsockets) wait for their browser
 # transports (fetch and the browser's WebSocket): the classes that stand on
 # those libraries are not in the browser build yet, so the player cannot
 # link until they are.
 kite_web_sources(kite_network
-  REMOVE kite/network/KTHTTPRequest.cpp kite/network/AssetsManager.cpp kite/network/KTPackageVerifier.cpp
-         kite/network/KTTLSSettings.cpp kite/network/WebSocket.cpp kite/network/WsThreadHelper.cpp)
+  REMOVE lib/kite/network/KTHTTPRequest.cpp lib/kite/network/AssetsManager.cpp lib/kite/network/KTPackageVerifier.cpp
+         lib/kite/network/KTTLSSettings.cpp lib/kite/network/WebSocket.cpp lib/kite/network/WsThreadHelper.cpp)
 kite_web_sources(kite_game_client
-  REMOVE kite/game_client/DownLoad.cpp kite/game_client/RVUpdater.cpp)
+  REMOVE lib/kite/game_client/DownLoad.cpp lib/kite/game_client/RVUpdater.cpp)
+
+# The crash handler catches signals and symbolises the stack with execinfo:
+# in a browser a trap is a JavaScript exception, and there is no execinfo.
+kite_web_sources(kite_app REMOVE app/UncaughtExceptionHandler.cpp)
