@@ -28,7 +28,9 @@ endfunction()
 kite_web_sources(kite_host
   REMOVE lib/kite/host/X11WindowContext.cpp lib/kite/host/X11InputMethod.cpp lib/kite/host/X11Clipboard.cpp
          lib/kite/host/AacAudioFile.cpp lib/kite/host/ktHeapSettings.cpp
-  ADD lib/kite/host/web/AacAudioFile.cpp)
+  ADD lib/kite/host/web/AacAudioFile.cpp
+      lib/kite/host/web/BrowserMainLoop.cpp lib/kite/host/web/CanvasContext.cpp lib/kite/host/web/CanvasInput.cpp
+      lib/kite/host/web/IdbfsFolder.cpp lib/kite/host/web/PageLifeCycle.cpp)
 
 # Fonts are those the page ships, not fontconfig's.
 kite_web_sources(kite_core

@@ -62,6 +62,23 @@ TEST_F(ApplicationTest, LifeCycleFollowsThePlatformsStates)
     EXPECT_EQ(app.getState(), Application::kStateActive);
 }
 
+// A browser's main loop turns without main(): its two halves make the same calls.
+TEST_F(ApplicationTest, StartAndEndAreMainWithoutTheLoop)
+{
+    class Terminating : public RecordingDelegate
+    {
+    public:
+        void willTerminate(Application&) override { calls.push_back("terminate"); }
+    } terminating;
+    ASSERT_TRUE(app.start(&terminating));
+    app.end();
+    EXPECT_FALSE(app.openURL("game://x")) << "no longer running";
+    EXPECT_EQ(terminating.calls, (std::vector<std::string>{"launch:0", "active", "terminate"}));
+    terminating.launches = false;
+    app.reset();
+    EXPECT_FALSE(app.start(&terminating));
+}
+
 TEST_F(ApplicationTest, CanOpenOnlyRegisteredSchemes)
 {
     app.setOpenableSchemes({"weixin"});

@@ -81,6 +81,15 @@ TEST_F(RunLoopTest, StopEndsRunAfterTheCurrentTurn)
     EXPECT_EQ(turns, 4);
 }
 
+// A browser turns the loop itself and asks after each turn.
+TEST_F(RunLoopTest, AStopRequestIsTakenOnce)
+{
+    EXPECT_FALSE(loop.takeStopRequest());
+    loop.stop();
+    EXPECT_TRUE(loop.takeStopRequest());
+    EXPECT_FALSE(loop.takeStopRequest());
+}
+
 TEST_F(RunLoopTest, InputSourcesArePolledUntilRemoved)
 {
     int polls = 0;

@@ -107,4 +107,21 @@ void AppSandbox::setShortVersionString(const std::string& version)
     m_sShortVersion = version;
 }
 
+void AppSandbox::setWriteListener(std::function<void()> listener)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_writeListener = std::move(listener);
+}
+
+void AppSandbox::writableFilesChanged() const
+{
+    std::function<void()> listener;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        listener = m_writeListener;
+    }
+    if (listener)
+        listener();
+}
+
 } // namespace kite

@@ -10,6 +10,7 @@
 // The launch (or a test) sets the folders before the engine starts; reading
 // them is safe from any thread.
 
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -34,6 +35,14 @@ public:
     void setCachesPath(const std::string& path);
     void setShortVersionString(const std::string& version);
 
+    /// Runs after the engine wrote a file under Documents or Caches (a
+    /// property list, the user defaults). A browser keeps those folders in
+    /// the page's storage and stores them then; on a desktop the file
+    /// system keeps them, and there is no listener. Set at launch.
+    void setWriteListener(std::function<void()> listener);
+    /// Tells the listener, if any, on the writing thread.
+    void writableFilesChanged() const;
+
 private:
     AppSandbox();
 
@@ -42,6 +51,7 @@ private:
     std::string m_sDocumentsPath;
     std::string m_sCachesPath;
     std::string m_sShortVersion;
+    std::function<void()> m_writeListener;
 };
 
 } // namespace kite

@@ -14,14 +14,26 @@ Application& Application::sharedApplication()
 
 int Application::main(ApplicationDelegate* pDelegate, const UserInfo& launchOptions)
 {
-    if (!launch(pDelegate, launchOptions))
+    if (!start(pDelegate, launchOptions))
         return 1;
-    becomeActive();
     RunLoop::mainRunLoop().run();
+    end();
+    return 0;
+}
+
+bool Application::start(ApplicationDelegate* pDelegate, const UserInfo& launchOptions)
+{
+    if (!launch(pDelegate, launchOptions))
+        return false;
+    becomeActive();
+    return true;
+}
+
+void Application::end()
+{
     if (m_pDelegate != nullptr)
         m_pDelegate->willTerminate(*this);
     m_eState = kStateNotRunning;
-    return 0;
 }
 
 bool Application::launch(ApplicationDelegate* pDelegate, const UserInfo& launchOptions)

@@ -32,6 +32,12 @@ public:
     /// active, runs the main run loop until terminate(), then tells the
     /// delegate it terminates. 0; 1 when the launch was refused.
     int main(ApplicationDelegate* pDelegate, const UserInfo& launchOptions = {});
+    /// main() in two halves, for a host whose main run loop turns on its
+    /// own (a browser's): launches and becomes active (false when the
+    /// launch was refused), and, once the loop stopped, tells the delegate
+    /// the application terminates.
+    bool start(ApplicationDelegate* pDelegate, const UserInfo& launchOptions = {});
+    void end();
 
     // The events, as the platform raises them. Each one that does not fit
     // the current state (say, a background entry while not running) is ignored.

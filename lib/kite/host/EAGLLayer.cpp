@@ -2,6 +2,9 @@
 
 #include "kite/host/Device.h"
 #include "kite/host/RunLoop.h"
+#ifdef __EMSCRIPTEN__
+#include "kite/host/web/CanvasContext.h"
+#endif
 
 #include <cstdio>
 
@@ -28,6 +31,18 @@ bool EAGLLayer::createDrawable(X11WindowContext::EventSink* pSink)
 {
     if (m_pContext != nullptr)
         return true;
+#ifdef __EMSCRIPTEN__
+    // In a browser the page's canvas is the screen; there is no other surface.
+    std::unique_ptr<CanvasContext> canvas = CanvasContext::create(CanvasContext::kCanvasSelector, m_nWidth, m_nHeight);
+    if (canvas == nullptr)
+        return false;
+    if (pSink != nullptr) {
+        CanvasContext* pCanvas = canvas.get();
+        RunLoop::mainRunLoop().addInputSource(this, [pCanvas, pSink] { pCanvas->pollEvents(*pSink); });
+    }
+    m_pContext = std::move(canvas);
+    return true;
+#else
     if (Device::currentDevice().isWindowed()) {
         std::unique_ptr<X11WindowContext> window = X11WindowContext::create(m_nWidth, m_nHeight, "Kite");
         if (window != nullptr) {
@@ -43,6 +58,7 @@ bool EAGLLayer::createDrawable(X11WindowContext::EventSink* pSink)
     }
     m_pContext = EGLSurfaceContext::createHeadless(m_nWidth, m_nHeight);
     return m_pContext != nullptr;
+#endif
 }
 
 bool EAGLLayer::present()

@@ -3,8 +3,9 @@
 // drawable properties the view sets. The drawable is a desktop window when
 // Device says the run is windowed and an off-screen surface otherwise; it
 // comes with its GL ES 2.0 context (RGBA8, depth 24, stencil 8), made current
-// on creation. A window's input goes to the sink given, polled by the main
-// run loop. Main thread only.
+// on creation. In a browser the drawable is always the page's canvas
+// (CanvasContext). A window's (or canvas's) input goes to the sink given,
+// polled by the main run loop. Main thread only.
 
 #include "kite/host/X11WindowContext.h"
 

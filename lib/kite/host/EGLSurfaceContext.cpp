@@ -111,11 +111,19 @@ bool EGLSurfaceContext::initialize(void* display, int surfaceTypeBit, int width,
 
 void* EGLSurfaceContext::createSurface(int width, int height)
 {
+#ifdef __EMSCRIPTEN__
+    // A browser's EGL draws only into the page's canvas (CanvasContext).
+    (void)width;
+    (void)height;
+    fprintf(stderr, "Kite: EGL: no off-screen surface in a browser\n");
+    return EGL_NO_SURFACE;
+#else
     const EGLint attributes[] = {EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE};
     EGLSurface surface = eglCreatePbufferSurface(m_pDisplay, m_pConfig, attributes);
     if (surface == EGL_NO_SURFACE)
         reportEGLFailure("eglCreatePbufferSurface");
     return surface;
+#endif
 }
 
 void EGLSurfaceContext::destroySurface()

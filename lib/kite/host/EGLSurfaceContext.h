@@ -5,7 +5,9 @@
 //
 // The headless surface is a pbuffer on Mesa's surfaceless platform, so it
 // needs no display server or GPU. A windowed variant derives from this class
-// and supplies its own display and surface (see the protected interface).
+// and supplies its own display and surface (see the protected interface); a
+// browser's canvas, whose WebGL context EGL cannot configure, overrides the
+// context calls themselves.
 
 #include <memory>
 
@@ -23,15 +25,15 @@ public:
     EGLSurfaceContext& operator=(const EGLSurfaceContext&) = delete;
 
     /// Makes this context and its surface current on the calling thread.
-    bool makeCurrent();
-    bool isCurrent() const;
+    virtual bool makeCurrent();
+    virtual bool isCurrent() const;
     /// Leaves the calling thread with no current context.
-    void clearCurrent();
+    virtual void clearCurrent();
 
     /// Presents the back buffer (for an off-screen surface there is nothing
     /// to show; its contents stay readable with glReadPixels). An off-screen
     /// frame first waits until its drawing is done.
-    bool swapBuffers();
+    virtual bool swapBuffers();
 
     /// Gives the surface a new size in pixels; the context stays current
     /// when it was. Sizes below 1 are refused.

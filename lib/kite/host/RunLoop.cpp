@@ -116,16 +116,16 @@ bool RunLoop::isStopRequested()
 
 void RunLoop::run()
 {
-    for (;;) {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            if (m_bStopRequested) {
-                m_bStopRequested = false;
-                return;
-            }
-        }
+    while (!takeStopRequest())
         runOnce(true);
-    }
+}
+
+bool RunLoop::takeStopRequest()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const bool requested = m_bStopRequested;
+    m_bStopRequested = false;
+    return requested;
 }
 
 void RunLoop::stop()

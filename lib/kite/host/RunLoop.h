@@ -58,6 +58,9 @@ public:
     void run();
     /// Makes run() return after the current turn; any thread.
     void stop();
+    /// Whether a stop was asked for, consuming the request: for a host that
+    /// turns the loop itself with runOnce (a browser's main loop).
+    bool takeStopRequest();
 
     /// Links and sources currently registered (tests).
     size_t displayLinkCount() const { return m_links.size(); }

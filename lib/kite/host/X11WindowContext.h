@@ -13,11 +13,13 @@
 // after that.
 
 #include "kite/host/EGLSurfaceContext.h"
+#include "kite/host/Touch.h"
 #include "kite/host/X11InputMethod.h"
 
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace kite {
 
@@ -33,6 +35,16 @@ public:
         virtual void pointerPressed(float x, float y) = 0;
         virtual void pointerMoved(float x, float y) = 0;
         virtual void pointerReleased(float x, float y) = 0;
+        /// Fingers on a touch screen (a browser's canvas; the window has
+        /// none): those of one event whose phase changed, in pixels.
+        enum class FingerPhase
+        {
+            kBegan,
+            kMoved,
+            kEnded,
+            kCancelled,
+        };
+        virtual void fingersChanged(FingerPhase /*phase*/, const std::vector<Touch>& /*fingers*/) {}
         /// The keys a press can be, apart from its text.
         enum class Key
         {

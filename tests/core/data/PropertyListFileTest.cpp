@@ -6,6 +6,7 @@
 #include "kite/core/objects/KTDictionary.h"
 #include "kite/core/objects/KTInteger.h"
 #include "kite/core/objects/KTString.h"
+#include "kite/host/AppSandbox.h"
 
 #include <gtest/gtest.h>
 
@@ -146,4 +147,19 @@ TEST_F(PropertyListFileTest, WritesOnlyInsideTheWritableAndCacheFolders)
     EXPECT_FALSE(utils()->writeToFile(dict, utils()->getWritablePath() + "../x.plist"));
     EXPECT_FALSE(std::filesystem::exists(m_bundle / "x.plist"));
     EXPECT_FALSE(std::filesystem::exists(m_root / "x.plist"));
+}
+
+// A browser stores the writable folder after each write: only written files call it out.
+TEST_F(PropertyListFileTest, EachWrittenFileIsToldToTheSandboxsWriteListener)
+{
+    int told = 0;
+    AppSandbox::sharedSandbox()->setWriteListener([&told] { ++told; });
+    KTDictionary* dict = KTDictionary::create();
+    dict->setObject(KTString::create("v"), "k");
+    EXPECT_TRUE(utils()->writeToFile(dict, "one.plist"));
+    EXPECT_TRUE(utils()->writeToFile(dict, utils()->getCachePath() + "two.plist"));
+    EXPECT_FALSE(utils()->writeToFile(dict, (m_bundle / "refused.plist").string()));
+    AppSandbox::sharedSandbox()->setWriteListener(nullptr);
+    EXPECT_TRUE(utils()->writeToFile(dict, "three.plist"));
+    EXPECT_EQ(told, 2);
 }

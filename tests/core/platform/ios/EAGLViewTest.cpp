@@ -131,6 +131,41 @@ TEST_F(EAGLViewTest, WindowPointerIsOneFinger)
     EXPECT_EQ(receiver.ended[0], std::vector<int>{0});
 }
 
+// A browser's touch screen: each finger keeps its id; pixels become points.
+TEST_F(EAGLViewTest, TouchScreenFingersReachTheEngineInPointsWithTheirPhase)
+{
+    class Positions : public EAGLView::InputObserver
+    {
+    public:
+        std::vector<std::string> seen;
+        void touchesForwarded(TouchPhase phase, int count, const int ids[], const float xs[],
+                              const float ys[]) override
+        {
+            for (int i = 0; i < count; ++i)
+                seen.push_back(std::to_string(phase) + ":" + std::to_string(ids[i]) + "@"
+                               + std::to_string(int(xs[i])) + "," + std::to_string(int(ys[i])));
+        }
+        void textTyped(const std::string&) override {}
+        void backspaceTyped() override {}
+        void keypadPressed(int) override {}
+    } positions;
+    view->setContentScaleFactor(2);
+    view->setInputObserver(&positions);
+    using Phase = X11WindowContext::EventSink::FingerPhase;
+    view->fingersChanged(Phase::kBegan, {Touch{101, 20, 40}, Touch{102, 60, 80}});
+    view->fingersChanged(Phase::kMoved, {Touch{102, 62, 82}});
+    view->fingersChanged(Phase::kEnded, {Touch{101, 20, 40}});
+    view->fingersChanged(Phase::kCancelled, {Touch{102, 62, 82}});
+    view->setInputObserver(nullptr);
+    view->setContentScaleFactor(1);
+    // The observer sees pixels again (points times the scale): the round trip is exact.
+    EXPECT_EQ(positions.seen, (std::vector<std::string>{"0:101@20,40", "0:102@60,80", "1:102@62,82",
+                                                        "2:101@20,40", "3:102@62,82"}));
+    ASSERT_EQ(receiver.began.size(), 1u);
+    EXPECT_EQ(receiver.began[0].size(), 2u);
+    EXPECT_EQ(receiver.ended.size(), 2u);
+}
+
 TEST_F(EAGLViewTest, LayoutDrawsAFrameAtOnce)
 {
     const unsigned before = director->getTotalFrames();

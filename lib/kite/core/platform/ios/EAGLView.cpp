@@ -248,6 +248,27 @@ void EAGLView::pointerReleased(float x, float y)
     touchesEnded(pointerTouch(x, y));
 }
 
+void EAGLView::fingersChanged(FingerPhase phase, const std::vector<Touch>& fingers)
+{
+    // Pixels to view points, as for the pointer.
+    const float scale = getContentScaleFactor();
+    std::vector<Touch> touches = fingers;
+    for (Touch& touch : touches) {
+        touch.x /= scale;
+        touch.y /= scale;
+    }
+    switch (phase) {
+    case FingerPhase::kBegan:
+        return touchesBegan(touches);
+    case FingerPhase::kMoved:
+        return touchesMoved(touches);
+    case FingerPhase::kEnded:
+        return touchesEnded(touches);
+    case FingerPhase::kCancelled:
+        return touchesCancelled(touches);
+    }
+}
+
 void EAGLView::insertText(const std::string& text)
 {
     setMarkedText(std::string());

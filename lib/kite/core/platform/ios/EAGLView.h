@@ -123,6 +123,7 @@ public:
     void pointerPressed(float x, float y) override;
     void pointerMoved(float x, float y) override;
     void pointerReleased(float x, float y) override;
+    void fingersChanged(FingerPhase phase, const std::vector<Touch>& fingers) override;
     /// UTF-8 key text; Return ("\r") becomes "\n", other control keys
     /// are dropped. Committed text replaces a composition.
     void textTyped(const std::string& text) override;

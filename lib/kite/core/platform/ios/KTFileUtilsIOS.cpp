@@ -225,6 +225,7 @@ bool KTFileUtilsIOS::writeToFile(KTDictionary* dict, const std::string& fullPath
         KTLog("KTFileUtils: cannot write %s", fullPath.c_str());
         return false;
     }
+    AppSandbox::sharedSandbox()->writableFilesChanged();
     return true;
 }
 
