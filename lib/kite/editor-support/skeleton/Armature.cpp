@@ -103,8 +103,13 @@ void Armature::advanceChildren(float passedTime)
 {
     if (s_childStepDepth >= kMaxArmatureNesting)
         return;
+    // The walk goes over a copy: a child's listeners may change the list.
+    // Each nesting depth keeps its copy's storage, so that a step allocates
+    // nothing once the lists have been seen.
+    static std::vector<Slot*> s_walks[kMaxArmatureNesting];
+    std::vector<Slot*>& slots = s_walks[s_childStepDepth];
+    slots.assign(m_slotList.begin(), m_slotList.end());
     ++s_childStepDepth;
-    const std::vector<Slot*> slots = m_slotList;
     for (auto slot = slots.rbegin(); slot != slots.rend() && !stepEnded(); ++slot)
         if ((*slot)->isDisplayOnStage())
             if (Armature* child = (*slot)->getChildArmature())

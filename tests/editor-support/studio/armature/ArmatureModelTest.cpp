@@ -101,6 +101,37 @@ TEST_F(ArmatureModelTest, SubtractDifferencesColoursOnlyWhenOneNodeHasColour)
     EXPECT_FLOAT_EQ(result.skewY, -6.2831855f);
 }
 
+// A tween copies key frames into its segment frame over and over: copies of
+// the same length write over the frame's own array, which must still end up
+// holding the source's values and stay apart from it.
+TEST_F(ArmatureModelTest, FrameCopyOfEqualLengthTakesTheNewParameters)
+{
+    const float first[] = {0.1f, 0.2f, 0.3f};
+    const float second[] = {0.7f, 0.8f, 0.9f};
+    const float longer[] = {0.4f, 0.5f, 0.6f, 0.65f};
+    KTFrameData a, b, c;
+    a.setEasingParams(first, 3);
+    b.setEasingParams(second, 3);
+    c.setEasingParams(longer, 4);
+
+    KTFrameData segment;
+    struct Case {
+        const KTFrameData* source;
+        int count;
+        float last;
+    };
+    for (const Case& step : {Case{&a, 3, 0.3f}, Case{&b, 3, 0.9f}, Case{&c, 4, 0.65f}, Case{&a, 3, 0.3f}}) {
+        segment.copy(step.source);
+        ASSERT_EQ(segment.easingParamCount, step.count);
+        EXPECT_NE(segment.easingParams(), step.source->easingParams());
+        EXPECT_EQ(segment.easingParams()[step.count - 1], step.last);
+    }
+    segment.setEasingParams(segment.easingParams(), 3); // its own array: unchanged
+    EXPECT_EQ(segment.easingParams()[0], 0.1f);
+    EXPECT_EQ(a.easingParams()[0], 0.1f); // the sources are never written
+    EXPECT_EQ(b.easingParams()[0], 0.7f);
+}
+
 TEST_F(ArmatureModelTest, FrameCopyTakesFrameFieldsOnlyFromFrames)
 {
     KTFrameData source;

@@ -119,8 +119,7 @@ KTArmature::~KTArmature()
     releaseParticleParents();
     if (m_pBoneDic != nullptr)
         m_pBoneDic->release();
-    if (m_pTopBoneList != nullptr)
-        m_pTopBoneList->release();
+    clearTopBones();
     if (m_pAnimation != nullptr)
         m_pAnimation->release();
     if (m_pTextureAtlasDic != nullptr)
@@ -168,8 +167,7 @@ bool KTArmature::init(const char* name)
     m_pAnimation = new KTArmatureAnimation();
     m_pAnimation->init(this);
     replaceWithNew(m_pBoneDic);
-    replaceWithNew(m_pTopBoneList);
-    m_pTopBoneList->init();
+    clearTopBones();
     replaceWithNew(m_pTextureAtlasDic);
 
     m_tBlendFunc = {GL_ONE, GL_ONE_MINUS_SRC_ALPHA};
@@ -268,10 +266,35 @@ void KTArmature::addBone(KTBone* bone, const char* parentName)
     if (parent != nullptr)
         parent->addChildBone(bone);
     else
-        m_pTopBoneList->addObject(bone);
+        addTopBone(bone);
     bone->setArmature(this);
     m_pBoneDic->setObject(bone, bone->getName());
     addChild(bone);
+}
+
+void KTArmature::addTopBone(KTBone* bone)
+{
+    bone->retain();
+    m_topBones.push_back(bone);
+}
+
+void KTArmature::removeTopBone(KTBone* bone)
+{
+    const auto found = std::find(m_topBones.begin(), m_topBones.end(), bone);
+    if (found == m_topBones.end())
+        return;
+    m_topBones.erase(found);
+    bone->release();
+}
+
+void KTArmature::clearTopBones()
+{
+    // Each leaves the list before it is released.
+    while (!m_topBones.empty()) {
+        KTBone* bone = m_topBones.back();
+        m_topBones.pop_back();
+        bone->release();
+    }
 }
 
 KTBone* KTArmature::getBone(const char* name) const
@@ -301,10 +324,10 @@ void KTArmature::changeBoneParent(KTBone* bone, const char* parentName)
     }
     if (parent != nullptr) {
         parent->addChildBone(bone);
-        m_pTopBoneList->removeObject(bone);
-    } else if (!m_pTopBoneList->containsObject(bone)) {
+        removeTopBone(bone);
+    } else if (std::find(m_topBones.begin(), m_topBones.end(), bone) == m_topBones.end()) {
         // Also without a parent name: a detached bone keeps updating.
-        m_pTopBoneList->addObject(bone);
+        addTopBone(bone);
     }
 }
 
@@ -315,7 +338,7 @@ void KTArmature::removeBone(KTBone* bone, bool recursion)
     bone->retain();
     bone->setArmature(nullptr);
     bone->removeFromParent(recursion);
-    m_pTopBoneList->removeObject(bone);
+    removeTopBone(bone);
     m_pBoneDic->removeObjectForKey(bone->getName());
     removeChild(bone, true);
     bone->release();
@@ -380,8 +403,8 @@ void KTArmature::update(float dt)
     // Only the bones' walk is guarded: a movement event may play a movement,
     // which updates the armature again from within its animation's update.
     if (enterWalk(m_bUpdating, "update")) {
-        for (unsigned int i = 0; i < m_pTopBoneList->count(); ++i)
-            static_cast<KTBone*>(m_pTopBoneList->objectAtIndex(i))->update(dt);
+        for (size_t i = 0; i < m_topBones.size(); ++i)
+            m_topBones[i]->update(dt);
         m_bUpdating = false;
     }
     m_bArmatureTransformDirty = false;

@@ -12,6 +12,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace kite {
 class KTDictionary;
@@ -130,6 +131,12 @@ private:
     bool drawBone(KTBone* bone);
     /// The particle systems that only point at this armature let go of it.
     void releaseParticleParents();
+    /// Appends bone (retained) to the top bones.
+    void addTopBone(KTBone* bone);
+    /// Takes bone's first entry out of the top bones and releases it.
+    void removeTopBone(KTBone* bone);
+    /// Releases every top bone.
+    void clearTopBones();
     /// The armature whose bone shows this one, or null.
     KTArmature* outerArmature();
     /// Sets flag for a walk over the bones and their displays; false (with
@@ -146,7 +153,9 @@ private:
     float m_fVersion = 0;
     bool m_bArmatureTransformDirty = true;
     KTDictionary* m_pBoneDic = nullptr;
-    KTArray* m_pTopBoneList = nullptr;
+    /// Retained bones without a parent bone, in a plain vector: every
+    /// armature walks it every frame.
+    std::vector<KTBone*> m_topBones;
     ktBlendFunc m_tBlendFunc = {1, 771}; // GL_ONE, GL_ONE_MINUS_SRC_ALPHA
     KTPoint m_tOffsetPoint;
     KTArmatureAnimation* m_pAnimation = nullptr;

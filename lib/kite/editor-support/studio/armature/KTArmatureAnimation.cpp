@@ -19,15 +19,6 @@
 
 namespace kite::extension {
 
-namespace {
-
-KTTween* tweenAt(KTArray* tweens, unsigned int index)
-{
-    return static_cast<KTTween*>(tweens->objectAtIndex(index));
-}
-
-} // namespace
-
 KTArmatureAnimation* KTArmatureAnimation::create(KTArmature* armature)
 {
     auto* animation = new KTArmatureAnimation();
@@ -36,8 +27,7 @@ KTArmatureAnimation* KTArmatureAnimation::create(KTArmature* armature)
 
 KTArmatureAnimation::~KTArmatureAnimation()
 {
-    if (m_pTweenList != nullptr)
-        m_pTweenList->release();
+    clearTweens();
     ktAssignRetained(m_pAnimationData, static_cast<KTAnimationData*>(nullptr));
     ktAssignRetained(m_pUserObject, static_cast<KTObject*>(nullptr));
     ktAssignRetained(m_pScriptListenerDict, static_cast<KTDictionary*>(nullptr));
@@ -50,11 +40,19 @@ bool KTArmatureAnimation::init(KTArmature* armature)
         return false;
     }
     m_pArmature = armature;
-    if (m_pTweenList != nullptr)
-        m_pTweenList->release();
-    m_pTweenList = new KTArray();
-    m_pTweenList->init();
+    clearTweens();
     return true;
+}
+
+void KTArmatureAnimation::clearTweens()
+{
+    // Each leaves the list before it is released; the storage stays for the
+    // next movement, so that playing one allocates nothing.
+    while (!m_tweens.empty()) {
+        KTTween* tween = m_tweens.back();
+        m_tweens.pop_back();
+        tween->release();
+    }
 }
 
 void KTArmatureAnimation::setSpeedScale(float speedScale)
@@ -101,14 +99,15 @@ void KTArmatureAnimation::play(const char* name, int durationTo, int durationTwe
         m_eLoopType = loop != 0 ? kArmatureToLoopFront : kArmatureNoLoop;
     }
 
-    m_pTweenList->removeAllObjects();
+    clearTweens();
     KTDICT_FOREACH(m_pArmature->getBoneDic(), element)
     {
         auto* bone = static_cast<KTBone*>(element->getObject());
         KTMovementBoneData* track = movement->getMovementBoneData(bone->getName().c_str());
         KTTween* tween = bone->getTween();
         if (track != nullptr && track->frames.count() > 0) {
-            m_pTweenList->addObject(tween);
+            tween->retain();
+            m_tweens.push_back(tween);
             // Every track runs as long as its movement.
             track->duration = static_cast<float>(movement->duration);
             tween->play(track, durationTo, durationTween, loop, tweenEasing);
@@ -211,8 +210,8 @@ void KTArmatureAnimation::gotoAndPlay(int frameIndex)
     m_iRawDuration = m_pMovementData->duration;
     m_fCurrentPercent = percentOfFrame(m_iCurFrameIndex);
     m_fCurrentFrame = m_iNextFrameIndex * m_fCurrentPercent;
-    for (unsigned int i = 0; i < m_pTweenList->count(); ++i)
-        tweenAt(m_pTweenList, i)->gotoAndPlay(frameIndex);
+    for (size_t i = 0; i < m_tweens.size(); ++i)
+        m_tweens[i]->gotoAndPlay(frameIndex);
     m_pArmature->update(0);
     m_bIgnoreFrameEvent = ignoreFrameEvent;
 }
@@ -225,23 +224,23 @@ void KTArmatureAnimation::gotoAndPause(int frameIndex)
 
 void KTArmatureAnimation::pause()
 {
-    for (unsigned int i = 0; i < m_pTweenList->count(); ++i)
-        tweenAt(m_pTweenList, i)->pause();
+    for (size_t i = 0; i < m_tweens.size(); ++i)
+        m_tweens[i]->pause();
     KTProcessBase::pause();
 }
 
 void KTArmatureAnimation::resume()
 {
-    for (unsigned int i = 0; i < m_pTweenList->count(); ++i)
-        tweenAt(m_pTweenList, i)->resume();
+    for (size_t i = 0; i < m_tweens.size(); ++i)
+        m_tweens[i]->resume();
     KTProcessBase::resume();
 }
 
 void KTArmatureAnimation::stop()
 {
-    for (unsigned int i = 0; i < m_pTweenList->count(); ++i)
-        tweenAt(m_pTweenList, i)->stop();
-    m_pTweenList->removeAllObjects();
+    for (size_t i = 0; i < m_tweens.size(); ++i)
+        m_tweens[i]->stop();
+    clearTweens();
     KTProcessBase::stop();
 }
 
@@ -250,8 +249,8 @@ void KTArmatureAnimation::update(float dt)
     // A listener may drop the armature (and with it this animation).
     retain();
     KTProcessBase::update(dt);
-    for (unsigned int i = 0; i < m_pTweenList->count(); ++i)
-        tweenAt(m_pTweenList, i)->update(dt);
+    for (size_t i = 0; i < m_tweens.size(); ++i)
+        m_tweens[i]->update(dt);
     dispatchEvents();
     release();
 }
@@ -367,7 +366,7 @@ void KTArmatureAnimation::setScriptListenerDict(KTDictionary* dict)
 
 bool KTArmatureAnimation::isReadyFor(const char* operation) const
 {
-    return readyOrLogged(m_pTweenList != nullptr, "KTArmatureAnimation", operation);
+    return readyOrLogged(m_pArmature != nullptr, "KTArmatureAnimation", operation);
 }
 
 } // namespace kite::extension

@@ -22,6 +22,7 @@ class KTAnimationData;
 class KTArmature;
 class KTBone;
 class KTMovementData;
+class KTTween;
 
 enum MovementEventType {
     kMovementStart = 0,
@@ -117,6 +118,8 @@ private:
         std::string movementID;
     };
 
+    /// Releases the tweens and empties the list.
+    void clearTweens();
     /// Starts the list's next entry (the first again when looping).
     void updateMovementList();
     void startMovementList(std::vector<std::string> names, int durationTo, bool loop);
@@ -129,8 +132,9 @@ private:
     KTMovementData* m_pMovementData = nullptr;
     KTArmature* m_pArmature = nullptr;
     std::string m_strMovementID;
-    /// Retained tweens of the bones with key frames in the movement.
-    KTArray* m_pTweenList = nullptr;
+    /// Retained tweens of the bones with key frames in the movement, in a
+    /// plain vector: every armature walks it every frame.
+    std::vector<KTTween*> m_tweens;
     bool m_bIgnoreFrameEvent = false;
     std::deque<FrameEvent> m_frameEventQueue;
     std::deque<MovementEvent> m_movementEventQueue;

@@ -145,9 +145,9 @@ bool KTBone::showsAtAnyDepth(KTArmature* armature)
 void KTBone::update(float dt)
 {
     if (m_pParentBone != nullptr)
-        m_bBoneTransformDirty = m_bBoneTransformDirty || m_pParentBone->isTransformDirty();
+        m_bBoneTransformDirty = m_bBoneTransformDirty || m_pParentBone->m_bBoneTransformDirty;
     if (m_pArmatureParentBone != nullptr && !m_bBoneTransformDirty)
-        m_bBoneTransformDirty = m_pArmatureParentBone->isTransformDirty();
+        m_bBoneTransformDirty = m_pArmatureParentBone->m_bBoneTransformDirty;
 
     if (m_bBoneTransformDirty) {
         // The bind pose is added on the way into the world info: the tween
@@ -176,9 +176,11 @@ void KTBone::update(float dt)
     const bool dirty = m_bBoneTransformDirty || (m_pArmature != nullptr && m_pArmature->getArmatureTransformDirty());
     KTDisplayFactory::updateDisplay(this, dt, dirty);
 
+    // Straight through the list's storage, its count read again after each
+    // child as count() would: this runs for every bone every frame.
     if (m_pChildBones != nullptr) {
-        for (unsigned int i = 0; i < m_pChildBones->count(); ++i)
-            static_cast<KTBone*>(m_pChildBones->objectAtIndex(i))->update(dt);
+        for (unsigned int i = 0; i < m_pChildBones->data->num; ++i)
+            static_cast<KTBone*>(m_pChildBones->data->arr[i])->update(dt);
     }
     m_bBoneTransformDirty = false;
 }

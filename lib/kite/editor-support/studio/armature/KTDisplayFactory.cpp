@@ -107,9 +107,11 @@ void KTDisplayFactory::updateDisplay(KTBone* bone, float dt, bool dirty)
         break;
     }
 
+    if (!dirty)
+        return;
     KTDecorativeDisplay* decoDisplay = bone->getDisplayManager()->getCurrentDecorativeDisplay();
     KTColliderDetector* detector = decoDisplay != nullptr ? decoDisplay->getColliderDetector() : nullptr;
-    if (!dirty || detector == nullptr)
+    if (detector == nullptr)
         return;
     KTAffineTransform t = display->nodeToParentTransform();
     const KTPoint anchor = __KTPointApplyAffineTransform(display->getAnchorPointInPoints(), t);

@@ -25,6 +25,14 @@ void KTFrameData::setEasingParams(const float* params, int count)
         easingParamCount = 0;
         return;
     }
+    if (params == m_easingParams.get() && count == easingParamCount)
+        return;
+    // Tweens copy key frames into the same frame again and again: an array
+    // of the same length is written over, not made anew.
+    if (m_easingParams != nullptr && count == easingParamCount) {
+        std::copy(params, params + count, m_easingParams.get());
+        return;
+    }
     // The source may be this frame's own array: copy before replacing it.
     std::unique_ptr<float[]> fresh(new float[count]);
     std::copy(params, params + count, fresh.get());
