@@ -28,13 +28,6 @@ pkg_check_modules(FONT REQUIRED IMPORTED_TARGET freetype2)
 add_library(OpenAL::OpenAL INTERFACE IMPORTED)
 target_link_options(OpenAL::OpenAL INTERFACE -lopenal)
 
-# The binding runtime: the generator's header (copied alone, not the host's
-# whole include folder), until the runtime library is built for the browser.
-find_file(KITE_TOLUA_HEADER tolua++.h PATHS /usr/include NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
-file(COPY "${KITE_TOLUA_HEADER}" DESTINATION "${CMAKE_BINARY_DIR}/tolua/include")
-add_library(Tolua::tolua INTERFACE IMPORTED)
-target_include_directories(Tolua::tolua INTERFACE "${CMAKE_BINARY_DIR}/tolua/include")
-
 # Debian's lua-zlib sources cannot be had: its preloaded module is left out.
 set(KITE_LUA_WITHOUT_ZLIB ON)
 # LuaSocket's script modules come with its browser build.

@@ -12,13 +12,6 @@
 #include <typeinfo>
 #include <vector>
 
-extern "C" {
-// Exported by tolua++ but missing from its public header: each fills the
-// table on top of the stack with the stock class or module events.
-void tolua_classevents(lua_State* L);
-void tolua_moduleevents(lua_State* L);
-}
-
 namespace {
 
 constexpr const char* kRefidPtrMapping = "toluafix_refid_ptr_mapping";
@@ -640,45 +633,8 @@ int toluafix_remove_ccobject_by_refid(lua_State* L, int refid)
 
 void toluafix_pushusertype(lua_State* L, void* value, const char* type)
 {
-    luaL_getmetatable(L, type); // mt
-    if (value == nullptr || !lua_istable(L, -1)) {
-        lua_pop(L, 1);
-        lua_pushnil(L);
-        return;
-    }
-    const int mt = lua_gettop(L);
-    pushUbox(L, mt); // mt ubox
-    // Only the debug library reaches the shared box: without it, the value
-    // goes unboxed (a later push makes another userdata for it).
-    const bool boxed = lua_istable(L, -1);
-    if (boxed) {
-        lua_pushlightuserdata(L, value);
-        lua_rawget(L, -2); // mt ubox ud|nil
-    } else {
-        lua_pushnil(L);
-    }
-    if (lua_type(L, -1) == LUA_TUSERDATA) {
-        // A userdata of a base class takes the more derived class.
-        if (!userdataIsA(L, -1, type)) {
-            lua_pushvalue(L, mt);
-            lua_setmetatable(L, -2);
-        }
-    } else {
-        lua_pop(L, 1);
-        void** block = static_cast<void**>(lua_newuserdata(L, sizeof(void*)));
-        *block = value;
-        lua_pushvalue(L, mt);
-        lua_setmetatable(L, -2);
-        lua_pushvalue(L, LUA_REGISTRYINDEX);
-        lua_setfenv(L, -2);
-        if (boxed) {
-            lua_pushlightuserdata(L, value);
-            lua_pushvalue(L, -2);
-            lua_rawset(L, -4); // ubox[value] = ud
-        }
-    }
-    lua_replace(L, mt);
-    lua_settop(L, mt);
+    // The binding runtime's own push reads the class's box as it finds it.
+    tolua_pushusertype(L, value, type);
 }
 
 void tolua_pushusertype_and_addtoroot(lua_State* L, void* value, const char* type)

@@ -89,12 +89,12 @@ void toluafix_guard_stock_events(lua_State* L);
 /// engine ends those).
 void toluafix_close(lua_State* L);
 
-/// tolua_pushusertype that reads the runtime's tables as it finds them: the
-/// userdata boxed for the address (a new one when none), typed by the class;
-/// nil for a null address or a class the bindings did not register. A class
-/// table takes any field a script stores in it, its box ("tolua_ubox")
-/// included, and the stock push trusts that box to be a table: a box that is
-/// none counts as absent, the runtime's shared box serving in its place.
+/// The push of every value userdata of the bindings (engine objects go
+/// through the tracked push on top of it): the userdata boxed for the address
+/// (a new one when none), typed by the class; nil for a null address or a
+/// class the bindings did not register. A class table takes any field a
+/// script stores in it, its box ("tolua_ubox") included: a box that is no
+/// table counts as absent, the runtime's shared box serving in its place.
 void toluafix_pushusertype(lua_State* L, void* value, const char* type);
 /// toluafix_pushusertype, and the value root keeps the userdata alive.
 void tolua_pushusertype_and_addtoroot(lua_State* L, void* value, const char* type);

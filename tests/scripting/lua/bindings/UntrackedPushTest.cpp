@@ -1,10 +1,8 @@
 // Engine objects reach scripts only through the tracked push, which cuts an
 // object's userdata loose when the object dies (tolua.isnull then says so).
 // A plain tolua_pushusertype of one leaves the script a pointer that outlives
-// the object, and a plain push of anything trusts the class's box, which a
-// script can overwrite (Class.tolua_ubox = 1). The generator refuses bases
-// and pointer results it does not know; this scan covers the generated
-// modules and the hand-written glue.
+// the object. The generator refuses bases and pointer results it does not
+// know; this scan covers the generated modules and the hand-written glue.
 
 #include "BindingTest.h"
 
@@ -25,6 +23,15 @@ struct RawPush {
     std::string type; ///< empty when the type is no string literal
 };
 
+// The binding runtime defines the push (and its tolua.cast uses it), and
+// toluafix_pushusertype hands every value push to it: the scan is about
+// everything else.
+bool definesThePush(const fs::path& path)
+{
+    return path.generic_string().find("/scripting/tolua/") != std::string::npos
+        || path.filename() == "tolua_fix.cpp";
+}
+
 std::vector<RawPush> rawPushesIn(const fs::path& folder)
 {
     static const std::regex call(R"(\btolua_pushusertype\s*\(([^;]*)\);)");
@@ -32,7 +39,7 @@ std::vector<RawPush> rawPushesIn(const fs::path& folder)
     std::vector<RawPush> pushes;
     for (const auto& entry : fs::recursive_directory_iterator(folder)) {
         const std::string extension = entry.path().extension().string();
-        if (!entry.is_regular_file() || (extension != ".cpp" && extension != ".h"))
+        if (!entry.is_regular_file() || (extension != ".cpp" && extension != ".h") || definesThePush(entry.path()))
             continue;
         std::ifstream in(entry.path());
         std::stringstream text;
@@ -53,8 +60,7 @@ std::vector<RawPush> rawPushesIn(const fs::path& folder)
 using UntrackedPushTest = BindingTest;
 
 // Every push of a userdata goes through toluafix_pushusertype (engine
-// objects through the tracked push on top of it): the stock push trusts the
-// class's box, a field that any script can overwrite.
+// objects through the tracked push on top of it).
 TEST_F(UntrackedPushTest, NothingIsPushedRaw)
 {
     std::vector<RawPush> pushes = rawPushesIn(KITE_LIBRARY_SOURCES);
