@@ -2,6 +2,7 @@
 
 #include "kite/core/objects/KTObject.h"
 #include "kite/scripting/lua/tolua_fix.h"
+#include "kite/scripting/tolua/ToluaState.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -67,11 +68,6 @@ struct View {
 
 // Owner block of views whose storage never dies (statics).
 void* s_immortal = &s_immortal;
-
-int absoluteIndex(lua_State* L, int index)
-{
-    return index > 0 || index <= LUA_REGISTRYINDEX ? index : lua_gettop(L) + index + 1;
-}
 
 View* asView(lua_State* L, int index)
 {
@@ -172,31 +168,9 @@ void pushClassIndex(lua_State* L, int mtIndex, lua_CFunction event)
     lua_pushcclosure(L, event, 4);
 }
 
-// Pushes table[key] without events (class tables walk their chain on get).
-void rawField(lua_State* L, int tableIndex, const char* key)
-{
-    tableIndex = absoluteIndex(L, tableIndex);
-    lua_pushstring(L, key);
-    lua_rawget(L, tableIndex);
-}
-
-// Pushes table[key] without events, creating the table there on first use.
-void pushFieldTable(lua_State* L, int tableIndex, const char* key)
-{
-    tableIndex = absoluteIndex(L, tableIndex);
-    rawField(L, tableIndex, key);
-    if (lua_istable(L, -1))
-        return;
-    lua_pop(L, 1);
-    lua_newtable(L);
-    lua_pushstring(L, key);
-    lua_pushvalue(L, -2);
-    lua_rawset(L, tableIndex);
-}
-
 bool holdsFunction(lua_State* L, int tableIndex, const char* key, lua_CFunction fn)
 {
-    rawField(L, tableIndex, key);
+    tolua::pushRawField(L, tableIndex, key);
     const bool holds = lua_tocfunction(L, -1) == fn;
     lua_pop(L, 1);
     return holds;
@@ -228,7 +202,7 @@ void pushEventClass(lua_State* L, int index)
 // their peers (set once a peer exists for one of them; never undone).
 void usePeerIndex(lua_State* L, int mtIndex)
 {
-    mtIndex = absoluteIndex(L, mtIndex);
+    mtIndex = tolua::absolute(L, mtIndex);
     if (!lua_istable(L, mtIndex) || !holdsFunction(L, mtIndex, "__newindex", classNewIndex))
         return;
     lua_pushstring(L, "__index");
@@ -338,7 +312,7 @@ int lookUp(lua_State* L)
     while (lua_istable(L, -1)) {
         const int mt = lua_gettop(L);
         if (numericKey) {
-            rawField(L, mt, ".geti");
+            tolua::pushRawField(L, mt, ".geti");
             if (lua_isfunction(L, -1))
                 return callAccessor(L, 1, 2, 1);
         } else {
@@ -392,7 +366,7 @@ void backupReplaced(lua_State* L, int classIndexOnStack, int keyIndex)
     lua_pushvalue(L, classIndexOnStack);
     while (lua_istable(L, -1)) {
         const int mt = lua_gettop(L);
-        rawField(L, mt, kBackupKey);
+        tolua::pushRawField(L, mt, kBackupKey);
         const int backup = lua_gettop(L);
         if (lua_istable(L, backup)) {
             lua_pushvalue(L, keyIndex);
@@ -453,7 +427,7 @@ int classNewIndex(lua_State* L)
         while (lua_istable(L, -1)) {
             const int mt = lua_gettop(L);
             if (numericKey) {
-                rawField(L, mt, ".seti");
+                tolua::pushRawField(L, mt, ".seti");
                 if (lua_isfunction(L, -1)) {
                     callAccessor(L, 1, 3, 0);
                     return 0;
@@ -528,12 +502,12 @@ int classCall(lua_State* L)
 // mtIndex (see useFlatIndex).
 bool isFlatTableOf(lua_State* L, int index, int mtIndex)
 {
-    index = absoluteIndex(L, index);
-    mtIndex = absoluteIndex(L, mtIndex);
+    index = tolua::absolute(L, index);
+    mtIndex = tolua::absolute(L, mtIndex);
     if (!lua_istable(L, index) || !lua_getmetatable(L, index))
         return false;
     const int top = lua_gettop(L) - 1;
-    rawField(L, -1, "__index");
+    tolua::pushRawField(L, -1, "__index");
     const bool flat = lua_tocfunction(L, -1) == flatTableMiss && lua_getupvalue(L, -1, 1) != nullptr
         && lua_rawequal(L, -1, mtIndex);
     lua_settop(L, top);
@@ -544,8 +518,8 @@ bool isFlatTableOf(lua_State* L, int index, int mtIndex)
 // __index is itself (undecided yet) or its flat table.
 bool walksTables(lua_State* L, int mtIndex)
 {
-    mtIndex = absoluteIndex(L, mtIndex);
-    rawField(L, mtIndex, "__index");
+    mtIndex = tolua::absolute(L, mtIndex);
+    tolua::pushRawField(L, mtIndex, "__index");
     const bool walks = lua_rawequal(L, -1, mtIndex) || isFlatTableOf(L, -1, mtIndex);
     lua_pop(L, 1);
     return walks;
@@ -599,7 +573,7 @@ int flatTableMiss(lua_State* L)
 // which fills it; classesChanged empties it.
 void useFlatIndex(lua_State* L, int mtIndex)
 {
-    mtIndex = absoluteIndex(L, mtIndex);
+    mtIndex = tolua::absolute(L, mtIndex);
     lua_pushstring(L, "__index");
     lua_newtable(L);
     const int flat = lua_gettop(L);
@@ -625,7 +599,7 @@ bool canWalkTables(lua_State* L, int mtIndex)
     while (plain && lua_istable(L, -1) && !lua_rawequal(L, -1, common)) {
         const int mt = lua_gettop(L);
         for (const char* key : {".get", ".geti", ".seti"}) {
-            rawField(L, mt, key);
+            tolua::pushRawField(L, mt, key);
             plain = plain && lua_isnil(L, -1);
             lua_pop(L, 1);
         }
@@ -683,7 +657,7 @@ void makeProxy(lua_State* L, const char* name)
         return;
     }
     const int cls = lua_gettop(L);
-    rawField(L, cls, kProxyKey);
+    tolua::pushRawField(L, cls, kProxyKey);
     if (!lua_istable(L, -1)) {
         lua_pop(L, 1);
         lua_newtable(L);
@@ -738,7 +712,7 @@ void makeProxy(lua_State* L, const char* name)
 // names.
 void pushSubclasses(lua_State* L, int mtIndex)
 {
-    pushFieldTable(L, mtIndex, kSubclassesKey);
+    tolua::pushFieldTable(L, mtIndex, kSubclassesKey);
 }
 
 // Enters the metatable of type into the subclass set of every class that
@@ -749,7 +723,7 @@ void recordSubclass(lua_State* L, const char* type)
     const int top = lua_gettop(L);
     luaL_getmetatable(L, type);
     const int mt = lua_gettop(L);
-    rawField(L, LUA_REGISTRYINDEX, "tolua_super");
+    tolua::pushRawField(L, LUA_REGISTRYINDEX, "tolua_super");
     if (lua_istable(L, mt) && lua_istable(L, -1)) {
         lua_pushvalue(L, mt);
         lua_rawget(L, -2);
@@ -1056,7 +1030,7 @@ void pushView(lua_State* L, void* storage, const char* type, int ownerIndex)
         lua_pushnil(L);
         return;
     }
-    const int owner = ownerIndex != 0 ? absoluteIndex(L, ownerIndex) : 0;
+    const int owner = ownerIndex != 0 ? tolua::absolute(L, ownerIndex) : 0;
     const int top = lua_gettop(L);
     const int owners = top + 1;
     const int keep = top + 2;
@@ -1122,7 +1096,7 @@ void pushView(lua_State* L, void* storage, const char* type, int ownerIndex)
 
 void forgetValue(lua_State* L, int index)
 {
-    index = absoluteIndex(L, index);
+    index = tolua::absolute(L, index);
     if (lua_type(L, index) != LUA_TUSERDATA || asView(L, index) != nullptr)
         return;
     void** block = static_cast<void**>(lua_touserdata(L, index));
@@ -1133,10 +1107,10 @@ void forgetValue(lua_State* L, int index)
     clearRegistryEntry(L, "tolua_gc", address);
     // The box of the value's class (or the runtime's shared box).
     lua_getmetatable(L, index);
-    rawField(L, -1, "tolua_ubox");
+    tolua::pushRawField(L, -1, "tolua_ubox");
     if (!lua_istable(L, -1)) {
         lua_pop(L, 1);
-        rawField(L, LUA_REGISTRYINDEX, "tolua_ubox");
+        tolua::pushRawField(L, LUA_REGISTRYINDEX, "tolua_ubox");
     }
     if (lua_istable(L, -1)) {
         lua_pushlightuserdata(L, address);
@@ -1168,7 +1142,7 @@ void releaseToRuntime(lua_State* L, const void* address)
     if (found == scriptMade().end() || found->second.takenOver)
         return;
     void* key = const_cast<void*>(address);
-    rawField(L, LUA_REGISTRYINDEX, "tolua_gc");
+    tolua::pushRawField(L, LUA_REGISTRYINDEX, "tolua_gc");
     if (lua_istable(L, -1)) {
         lua_pushlightuserdata(L, key);
         lua_rawget(L, -2);
@@ -1208,10 +1182,10 @@ void forgetAddress(lua_State* L, const void* address, const char* const* types, 
     for (int i = 0; i <= count; ++i) {
         if (i < count) {
             luaL_getmetatable(L, types[i]);
-            rawField(L, -1, "tolua_ubox");
+            tolua::pushRawField(L, -1, "tolua_ubox");
         } else {
             lua_pushnil(L);
-            rawField(L, LUA_REGISTRYINDEX, "tolua_ubox");
+            tolua::pushRawField(L, LUA_REGISTRYINDEX, "tolua_ubox");
         }
         if (lua_istable(L, -1)) {
             lua_pushlightuserdata(L, key);
@@ -1231,7 +1205,7 @@ void registerClassVariable(lua_State* L, const char* name, lua_CFunction get, lu
 {
     classesChanged(L);
     tolua_variable(L, name, get, set);
-    pushFieldTable(L, -1, kClassGetKey);
+    tolua::pushFieldTable(L, -1, kClassGetKey);
     lua_pushstring(L, name);
     lua_pushcfunction(L, get);
     lua_rawset(L, -3);
