@@ -46,35 +46,35 @@ size_t sequenceLength(unsigned char lead)
     return 0;
 }
 
+// Registers the input's handlers on the canvas (keys on the window), or
+// removes them all when input is null.
+void listen(const char* canvas, CanvasInput* input)
+{
+    const auto mouse = input != nullptr ? onMouse : nullptr;
+    const auto touch = input != nullptr ? onTouch : nullptr;
+    emscripten_set_mousedown_callback(canvas, input, EM_TRUE, mouse);
+    emscripten_set_mousemove_callback(canvas, input, EM_TRUE, mouse);
+    emscripten_set_mouseup_callback(canvas, input, EM_TRUE, mouse);
+    emscripten_set_mouseleave_callback(canvas, input, EM_TRUE, mouse);
+    emscripten_set_touchstart_callback(canvas, input, EM_TRUE, touch);
+    emscripten_set_touchmove_callback(canvas, input, EM_TRUE, touch);
+    emscripten_set_touchend_callback(canvas, input, EM_TRUE, touch);
+    emscripten_set_touchcancel_callback(canvas, input, EM_TRUE, touch);
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, input, EM_TRUE,
+                                    input != nullptr ? onKeyDown : nullptr);
+}
+
 } // namespace
 
 CanvasInput::CanvasInput(std::string selector)
     : m_sSelector(std::move(selector))
 {
-    const char* canvas = m_sSelector.c_str();
-    emscripten_set_mousedown_callback(canvas, this, EM_TRUE, onMouse);
-    emscripten_set_mousemove_callback(canvas, this, EM_TRUE, onMouse);
-    emscripten_set_mouseup_callback(canvas, this, EM_TRUE, onMouse);
-    emscripten_set_mouseleave_callback(canvas, this, EM_TRUE, onMouse);
-    emscripten_set_touchstart_callback(canvas, this, EM_TRUE, onTouch);
-    emscripten_set_touchmove_callback(canvas, this, EM_TRUE, onTouch);
-    emscripten_set_touchend_callback(canvas, this, EM_TRUE, onTouch);
-    emscripten_set_touchcancel_callback(canvas, this, EM_TRUE, onTouch);
-    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, onKeyDown);
+    listen(m_sSelector.c_str(), this);
 }
 
 CanvasInput::~CanvasInput()
 {
-    const char* canvas = m_sSelector.c_str();
-    emscripten_set_mousedown_callback(canvas, nullptr, EM_TRUE, nullptr);
-    emscripten_set_mousemove_callback(canvas, nullptr, EM_TRUE, nullptr);
-    emscripten_set_mouseup_callback(canvas, nullptr, EM_TRUE, nullptr);
-    emscripten_set_mouseleave_callback(canvas, nullptr, EM_TRUE, nullptr);
-    emscripten_set_touchstart_callback(canvas, nullptr, EM_TRUE, nullptr);
-    emscripten_set_touchmove_callback(canvas, nullptr, EM_TRUE, nullptr);
-    emscripten_set_touchend_callback(canvas, nullptr, EM_TRUE, nullptr);
-    emscripten_set_touchcancel_callback(canvas, nullptr, EM_TRUE, nullptr);
-    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
+    listen(m_sSelector.c_str(), nullptr);
 }
 
 void CanvasInput::deliver(Sink& sink)
