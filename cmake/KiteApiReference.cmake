@@ -55,7 +55,7 @@ add_custom_command(
   COMMAND "${CMAKE_COMMAND}" -E copy "${tool_dir}/registered_state.lua" "${state_game}/scripts/registered_state.lua"
   COMMAND "${CMAKE_COMMAND}" -E env "KITE_API_STATE=${work_dir}/state.lua"
           "KITE_API_BRIDGE_MODULE=$<TARGET_FILE:hostile_walker_bridge>"
-          "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lua/lsan.supp" LP_NUM_THREADS=0
+          "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lua/lsan.supp" ASAN_OPTIONS=intercept_tls_get_addr=0 LP_NUM_THREADS=0
           MESA_SHADER_CACHE_DISABLE=true
           $<TARGET_FILE:kite> --root "${state_game}" --writable "${state_game}/writable" --headless --frames 1
           --screenshot "${state_game}/writable/screenshot.png"

@@ -39,6 +39,10 @@ int main(int argc, char** argv)
     // Players that tests start inherit the same.
     setenv("LP_NUM_THREADS", "0", 0);
     setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
+    // The players tests start keep out of the C library's dynamic thread
+    // storage calls: in some builds the sanitizer's record of those blocks
+    // holds a bogus range, and the leak check crashed scanning it at exit.
+    setenv("ASAN_OPTIONS", "intercept_tls_get_addr=0", 0);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
