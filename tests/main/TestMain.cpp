@@ -7,7 +7,10 @@
 extern "C" {
 
 // Read by the sanitizer runtimes before main runs.
-const char* __asan_default_options() { return "detect_leaks=1"; }
+// No record of the C library's dynamic thread storage: in some builds it
+// held a bogus range for one block, and the leak check crashed scanning it
+// at exit, after the tests had passed.
+const char* __asan_default_options() { return "detect_leaks=1:intercept_tls_get_addr=0"; }
 const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
 
 // Leaks inside system libraries that the engine cannot free.
@@ -39,9 +42,7 @@ int main(int argc, char** argv)
     // Players that tests start inherit the same.
     setenv("LP_NUM_THREADS", "0", 0);
     setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
-    // The players tests start keep out of the C library's dynamic thread
-    // storage calls: in some builds the sanitizer's record of those blocks
-    // holds a bogus range, and the leak check crashed scanning it at exit.
+    // Players that tests start keep no such record either.
     setenv("ASAN_OPTIONS", "intercept_tls_get_addr=0", 0);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
