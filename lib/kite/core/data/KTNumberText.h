@@ -23,10 +23,12 @@ std::string ktNumberText(Number value)
             if (digits == kMostDigits || static_cast<Number>(std::strtod(buffer, nullptr)) == value)
                 return buffer;
         }
-    }
+    } else
 #endif
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
+    {
+        auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+        return std::string(buffer, result.ptr);
+    }
 }
 
 } // namespace kite
