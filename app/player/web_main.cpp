@@ -2,7 +2,8 @@
 // (PlayerSession), with the page's canvas as the screen. A page may not
 // block, so the main run loop turns once per display refresh
 // (BrowserMainLoop) instead of in RunLoop::run(). The game folder is
-// preloaded into the page's file system at /game (the default --root); the
+// loaded into the page's file system at /game (the default --root) by the
+// game's own loader, which the page runs first (tools/web package); the
 // writable folder (/writable unless --writable says otherwise) is kept in
 // the page's IndexedDB: it is read back before the game starts and stored
 // after each write of a property list (the user defaults among them), when
@@ -12,10 +13,11 @@
 // The options come from the page's query (?arg=--headless&arg=--frames&arg=60).
 // Without --headless the game runs in real time until the page closes or
 // the game ends its director; with it, as the desktop player runs headless:
-// one fixed step per turn, and by default 300 frames. At the end the player
-// prints "Kite: the run ended with status N after F frames" (N as the
-// desktop player's exit status), which tools/web_page_run.py waits for;
-// Module.kiteFrames counts the frames as the run goes.
+// one fixed step per turn, turns back to back, and by default 300 frames.
+// At the end the player prints "Kite: the run ended with status N after F
+// frames" (N as the desktop player's exit status), which tools/web page-run
+// waits for (the page prints it when the program exits instead: a script's
+// os.exit); Module.kiteFrames counts the frames as the run goes.
 
 #include "app/PlayerSession.h"
 #include "kite/host/AppSandbox.h"
@@ -44,6 +46,8 @@ public:
         : m_options(std::move(options))
     {
     }
+
+    bool isHeadless() const { return m_options.headless; }
 
     /// One turn of the browser's main loop; false once the run is over.
     bool turn()
@@ -151,13 +155,15 @@ int main(int argc, char** argv)
             status = 2;
         }
     }
-    if (!options) {
-        printf("Kite: the run ended with status %d after 0 frames\n", status);
+    // Returning from main ends the program: the page's exit hook prints the
+    // summary line, as it does for a script's os.exit.
+    if (!options)
         return status;
-    }
     if (options->writable.empty())
         options->writable = kDefaultWritable;
     IdbfsFolder::load(options->writable);
     static WebPlayer s_player(std::move(*options));
-    BrowserMainLoop::start([] { return s_player.turn(); });
+    BrowserMainLoop::start([] { return s_player.turn(); },
+                           s_player.isHeadless() ? BrowserMainLoop::Pace::AsFastAsPaged
+                                                 : BrowserMainLoop::Pace::Display);
 }

@@ -4,7 +4,8 @@
 # frame with the desktop's frame FRAMES by the example games' comparer: the
 # desktop frame, shrunk, is the reference.
 # Arguments: the desktop player, the comparer, the page driver
-# (tools/web.d/page-run), the browser build folder, the demo folder, a
+# (tools/web.d/page-run, beside the game packer), the browser player's
+# folder (kite.js, kite.wasm, index.html), the demo folder, a
 # scratch folder, the number of frames.
 set -eu
 player=$1 compare=$2 driver=$3 web=$4 demo=$5 work=$6 frames=$7
@@ -13,7 +14,8 @@ mkdir -p "$work"
 ALSOFT_DRIVERS=null "$player" --root "$demo" --writable "$work/writable" --headless \
     --frames "$frames" --screenshot-at "$frames" --screenshot-dir "$work/desktop"
 KITE_UPDATE_REFERENCES=1 "$compare" "$work/reference" "$work/desktop" "$frames"
+"$(dirname "$driver")/package" "$demo" "$work/page" "$web"
 mkdir -p "$work/web"
-/usr/bin/python3 "$driver" "$web" --timeout 240 --screenshot "$work/web/frame-$frames.png" \
+/usr/bin/python3 "$driver" "$work/page" --timeout 240 --screenshot "$work/web/frame-$frames.png" \
     --query "audio=off&arg=--headless&arg=--frames&arg=$frames"
 "$compare" "$work/reference" "$work/web" "$frames"
