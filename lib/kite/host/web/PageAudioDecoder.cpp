@@ -52,17 +52,17 @@ EM_JS(void, kite_page_decode, (const char* pathText), {
     try {
         bytes = FS.readFile(path);
     } catch (e) {
-        return fail('cannot read it');
+        return fail("cannot read it");
     }
     const Offline = globalThis.OfflineAudioContext || globalThis.webkitOfflineAudioContext;
     if (!Offline)
-        return fail('the page has no audio decoder');
+        return fail("the page has no audio decoder");
     const rate = streamRate(bytes) || 44100;
     let context;
     try {
         context = new Offline(1, 1, Math.min(Math.max(rate, 3000), 384000));
     } catch (e) {
-        return fail('the page has no decoder for its rate');
+        return fail("the page has no decoder for its rate");
     }
     context.decodeAudioData(bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength))
         .then(
@@ -82,7 +82,7 @@ EM_JS(void, kite_page_decode, (const char* pathText), {
                 entry.samples = samples;
                 entry.state = 2;
             },
-            () => fail('the page cannot decode it'));
+            () => fail("the page cannot decode it"));
 });
 
 EM_JS(int, kite_page_busy, (), {
@@ -105,7 +105,7 @@ EM_JS(int, kite_page_decoded, (const char* pathText, int* rate, int* channels, d
 
 EM_JS(char*, kite_page_decode_error, (const char* pathText), {
     const entry = (Module.kiteDecoded || {})[UTF8ToString(pathText)];
-    const error = entry && entry.error ? entry.error : '';
+    const error = entry && entry.error ? entry.error : "";
     const size = lengthBytesUTF8(error) + 1;
     const text = _malloc(size);
     stringToUTF8(error, text, size);
