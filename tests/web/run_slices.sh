@@ -5,6 +5,6 @@
 set -eu
 driver=$1 dir=$2
 log=$(/usr/bin/python3 "$driver" "$dir" --timeout 120 --query "script=slices.js" \
-    --until '^slices: (done|failed)' 2>&1) || { echo "$log"; exit 1; }
+    --until '^slices: (?:done|failed)' 2>&1) || { echo "$log"; exit 1; }
 echo "$log"
-echo "$log" | grep -q '^slices: done'
+echo "$log" | grep -q '\] slices: done$'

@@ -30,7 +30,7 @@ namespace {
 
 constexpr int kOperations = 12;
 // Longer than a turn's slice: the operations spread over turns.
-constexpr auto kOperationCost = std::chrono::milliseconds(3);
+constexpr auto kOperationCost = std::chrono::milliseconds(5);
 
 struct Expected
 {
