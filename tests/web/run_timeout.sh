@@ -21,7 +21,7 @@ for case in running stuck; do
   "$(dirname "$driver")/package" "$work/$case/game" "$work/$case/page" "$web"
   # The driver fails the run for its status 1: that is the run's answer here.
   /usr/bin/python3 "$driver" "$work/$case/page" --timeout 120 \
-      --query "audio=off&arg=--headless&arg=--frames&arg=100000000&arg=--timeout&arg=1" \
+      --query "audio=off&arg=--headless&arg=--frames&arg=10000000&arg=--timeout&arg=1" \
       >"$work/$case/log" 2>&1 || true
   if grep -q "$expected" "$work/$case/log" && grep -q 'the run ended with status 1 ' "$work/$case/log"; then
     echo "$case: ended with status 1 ($expected)"
