@@ -44,3 +44,6 @@ add_link_options(-fexceptions)
 foreach(name CURL WEBSOCKETS FFMPEG)
   add_library(PkgConfig::${name} INTERFACE IMPORTED)
 endforeach()
+# The WebSocket transport and the game server's bridge connection use the
+# browser's WebSocket through Emscripten's API in libwebsockets' place.
+target_link_options(PkgConfig::WEBSOCKETS INTERFACE -lwebsocket.js)

@@ -37,15 +37,24 @@ kite_web_sources(kite_core
   REMOVE lib/kite/core/platform/ios/KTFontCatalog.cpp
   ADD lib/kite/core/platform/web/KTFontCatalog.cpp)
 
-# HTTP (libcurl) and WebSocket (libwebsockets) wait for their browser
-# transports (fetch and the browser's WebSocket): the classes that stand on
-# those libraries are not in the browser build yet, so the player cannot
-# link until they are.
+# HTTP (libcurl) waits for its browser transport (fetch): the classes that
+# stand on it are not in the browser build yet, so the player cannot link
+# until they are.
 kite_web_sources(kite_network
   REMOVE lib/kite/network/KTHTTPRequest.cpp lib/kite/network/AssetsManager.cpp lib/kite/network/KTPackageVerifier.cpp
-         lib/kite/network/KTTLSSettings.cpp lib/kite/network/WebSocket.cpp lib/kite/network/WsThreadHelper.cpp)
+         lib/kite/network/KTTLSSettings.cpp)
+# A WebSocket's connection is the page's own WebSocket, not libwebsockets on
+# a worker thread; the socket the scripts see is the same.
+kite_web_sources(kite_network
+  REMOVE lib/kite/network/WsThreadHelper.cpp
+  ADD lib/kite/network/web/WsPageTransport.cpp)
 kite_web_sources(kite_game_client
   REMOVE lib/kite/game_client/DownLoad.cpp lib/kite/game_client/RVUpdater.cpp)
+# A page cannot open TCP: the game server is reached through the page's
+# bridge (websockify) over the browser's WebSocket.
+kite_web_sources(kite_game_client
+  REMOVE lib/kite/game_client/GameServerTcpConnection.cpp
+  ADD lib/kite/game_client/web/GameServerBridgeConnection.cpp)
 
 # The crash handler catches signals and symbolises the stack with execinfo:
 # in a browser a trap is a JavaScript exception, and there is no execinfo.
