@@ -37,15 +37,15 @@ kite_web_sources(kite_core
   REMOVE lib/kite/core/platform/ios/KTFontCatalog.cpp
   ADD lib/kite/core/platform/web/KTFontCatalog.cpp)
 
-# HTTP (libcurl) and WebSocket (libwebsockets) wait for their browser
-# transports (fetch and the browser's WebSocket): the classes that stand on
-# those libraries are not in the browser build yet, so the player cannot
-# link until they are.
+# HTTP goes through the browser's fetch instead of libcurl: the transfer and
+# the thread network jobs run on have their browser forms (the jobs run on
+# the page's main thread). WebSocket (libwebsockets) waits for its browser
+# transport: the classes that stand on it are not in the browser build yet,
+# so the player cannot link until they are.
 kite_web_sources(kite_network
-  REMOVE lib/kite/network/KTHTTPRequest.cpp lib/kite/network/AssetsManager.cpp lib/kite/network/KTPackageVerifier.cpp
-         lib/kite/network/KTTLSSettings.cpp lib/kite/network/WebSocket.cpp lib/kite/network/WsThreadHelper.cpp)
-kite_web_sources(kite_game_client
-  REMOVE lib/kite/game_client/DownLoad.cpp lib/kite/game_client/RVUpdater.cpp)
+  REMOVE lib/kite/network/KTTransfer.cpp lib/kite/network/KTWorkerThread.cpp
+         lib/kite/network/WebSocket.cpp lib/kite/network/WsThreadHelper.cpp
+  ADD lib/kite/network/web/KTTransfer.cpp lib/kite/network/web/KTWorkerThread.cpp)
 
 # The crash handler catches signals and symbolises the stack with execinfo:
 # in a browser a trap is a JavaScript exception, and there is no execinfo.
