@@ -39,11 +39,15 @@ find_path(KITE_LUASOCKET_SCRIPT_DIR socket.lua PATHS /share/lua/5.1 NO_DEFAULT_P
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
 
-# libcurl, libwebsockets and FFmpeg: the sources over them are not in the
-# browser build (cmake/KiteWebSources.cmake), so they stand empty.
-foreach(name CURL WEBSOCKETS FFMPEG)
-  add_library(PkgConfig::${name} INTERFACE IMPORTED)
-endforeach()
-# The WebSocket transport and the game server's bridge connection use the
-# browser's WebSocket through Emscripten's API in libwebsockets' place.
+# libcurl's place is taken by Emscripten's fetch (the transfer's browser
+# form), which asks no IndexedDB cache of it.
+add_library(PkgConfig::CURL INTERFACE IMPORTED)
+target_link_options(PkgConfig::CURL INTERFACE -sFETCH=1 -sFETCH_SUPPORT_INDEXEDDB=0)
+# FFmpeg: the sources over it are not in the browser build
+# (cmake/KiteWebSources.cmake), so it stands empty.
+add_library(PkgConfig::FFMPEG INTERFACE IMPORTED)
+# libwebsockets' place is taken by the browser's WebSocket through
+# Emscripten's API (the WebSocket transport and the game server's bridge
+# connection).
+add_library(PkgConfig::WEBSOCKETS INTERFACE IMPORTED)
 target_link_options(PkgConfig::WEBSOCKETS INTERFACE -lwebsocket.js)

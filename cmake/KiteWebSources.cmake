@@ -37,19 +37,17 @@ kite_web_sources(kite_core
   REMOVE lib/kite/core/platform/ios/KTFontCatalog.cpp
   ADD lib/kite/core/platform/web/KTFontCatalog.cpp)
 
-# HTTP (libcurl) waits for its browser transport (fetch): the classes that
-# stand on it are not in the browser build yet, so the player cannot link
-# until they are.
+# HTTP goes through the browser's fetch instead of libcurl: the transfer and
+# the thread network jobs run on have their browser forms (the jobs run on
+# the page's main thread).
 kite_web_sources(kite_network
-  REMOVE lib/kite/network/KTHTTPRequest.cpp lib/kite/network/AssetsManager.cpp lib/kite/network/KTPackageVerifier.cpp
-         lib/kite/network/KTTLSSettings.cpp)
+  REMOVE lib/kite/network/KTTransfer.cpp lib/kite/network/KTWorkerThread.cpp
+  ADD lib/kite/network/web/KTTransfer.cpp lib/kite/network/web/KTWorkerThread.cpp)
 # A WebSocket's connection is the page's own WebSocket, not libwebsockets on
 # a worker thread; the socket the scripts see is the same.
 kite_web_sources(kite_network
   REMOVE lib/kite/network/WsThreadHelper.cpp
   ADD lib/kite/network/web/WsPageTransport.cpp)
-kite_web_sources(kite_game_client
-  REMOVE lib/kite/game_client/DownLoad.cpp lib/kite/game_client/RVUpdater.cpp)
 # A page cannot open TCP: the game server is reached through the page's
 # bridge (websockify) over the browser's WebSocket.
 kite_web_sources(kite_game_client
