@@ -43,8 +43,11 @@ add_link_options(-fexceptions)
 # form), which asks no IndexedDB cache of it.
 add_library(PkgConfig::CURL INTERFACE IMPORTED)
 target_link_options(PkgConfig::CURL INTERFACE -sFETCH=1 -sFETCH_SUPPORT_INDEXEDDB=0)
-# libwebsockets and FFmpeg: the sources over them are not in the browser
-# build (cmake/KiteWebSources.cmake), so they stand empty.
-foreach(name WEBSOCKETS FFMPEG)
-  add_library(PkgConfig::${name} INTERFACE IMPORTED)
-endforeach()
+# FFmpeg: the sources over it are not in the browser build
+# (cmake/KiteWebSources.cmake), so it stands empty.
+add_library(PkgConfig::FFMPEG INTERFACE IMPORTED)
+# libwebsockets' place is taken by the browser's WebSocket through
+# Emscripten's API (the WebSocket transport and the game server's bridge
+# connection).
+add_library(PkgConfig::WEBSOCKETS INTERFACE IMPORTED)
+target_link_options(PkgConfig::WEBSOCKETS INTERFACE -lwebsocket.js)

@@ -39,13 +39,20 @@ kite_web_sources(kite_core
 
 # HTTP goes through the browser's fetch instead of libcurl: the transfer and
 # the thread network jobs run on have their browser forms (the jobs run on
-# the page's main thread). WebSocket (libwebsockets) waits for its browser
-# transport: the classes that stand on it are not in the browser build yet,
-# so the player cannot link until they are.
+# the page's main thread).
 kite_web_sources(kite_network
   REMOVE lib/kite/network/KTTransfer.cpp lib/kite/network/KTWorkerThread.cpp
-         lib/kite/network/WebSocket.cpp lib/kite/network/WsThreadHelper.cpp
   ADD lib/kite/network/web/KTTransfer.cpp lib/kite/network/web/KTWorkerThread.cpp)
+# A WebSocket's connection is the page's own WebSocket, not libwebsockets on
+# a worker thread; the socket the scripts see is the same.
+kite_web_sources(kite_network
+  REMOVE lib/kite/network/WsThreadHelper.cpp
+  ADD lib/kite/network/web/WsPageTransport.cpp)
+# A page cannot open TCP: the game server is reached through the page's
+# bridge (websockify) over the browser's WebSocket.
+kite_web_sources(kite_game_client
+  REMOVE lib/kite/game_client/GameServerTcpConnection.cpp
+  ADD lib/kite/game_client/web/GameServerBridgeConnection.cpp)
 
 # The crash handler catches signals and symbolises the stack with execinfo:
 # in a browser a trap is a JavaScript exception, and there is no execinfo.
