@@ -79,11 +79,14 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return
         # A body in pieces, a little apart, arrives over several frames.
         size = -(-len(body) // pieces)
-        for start in range(0, len(body), size):
-            if start:
-                time.sleep(0.05)
-            self.wfile.write(body[start:start + size])
-            self.wfile.flush()
+        try:
+            for start in range(0, len(body), size):
+                if start:
+                    time.sleep(0.05)
+                self.wfile.write(body[start:start + size])
+                self.wfile.flush()
+        except (BrokenPipeError, ConnectionResetError):
+            pass  # the client gave up (a cancel, a time limit)
 
     def do_OPTIONS(self):
         self.answer(204, b"", {})

@@ -1,16 +1,17 @@
 #!/bin/sh
 # Plays the HTTP test game (tests/web/http_game) headless in the browser's
-# player against tests/web/http_server.py on 127.0.0.1, which lives at most
-# as long as the run may. The game's settings get a fresh package key (the
+# player, or in the desktop player to hold the two to the same results,
+# against tests/web/http_server.py on 127.0.0.1, which lives at most as long
+# as the run may. The game's settings get a fresh package key (the
 # server signs its packages with the private half) and allow plain http
 # packages; scripts/servers.lua gets the server's URL and that of a port
 # nothing listens on. The run passes when the page ends with status 0 and
 # the game printed "PASSED".
-# Arguments: the page driver (tools/web.d/page-run, beside the game packer),
-# the browser player's folder, the game folder, the server script, a
-# scratch folder.
+# Arguments: the game folder, the server script, a scratch folder, then
+# the browser player's folder and the page driver (tools/web.d/page-run,
+# beside the game packer), or the desktop player alone.
 set -eu
-driver=$1 web=$2 game=$3 server=$4 work=$5
+game=$1 server=$2 work=$3 player=$4 driver=${5:-}
 rm -rf "$work"
 mkdir -p "$work"
 cp -r "$game" "$work/game"
@@ -39,10 +40,15 @@ cat > "$work/game/settings.plist" <<PLIST
 </dict></plist>
 PLIST
 
-"$(dirname "$driver")/package" "$work/game" "$work/page" "$web"
 status=0
-/usr/bin/python3 "$driver" "$work/page" --timeout 150 \
-    --query "audio=off&arg=--headless&arg=--frames&arg=1000000" > "$work/output.txt" 2>&1 || status=$?
+if [ -n "$driver" ]; then
+  "$(dirname "$driver")/package" "$work/game" "$work/page" "$player"
+  /usr/bin/python3 "$driver" "$work/page" --timeout 150 --network-errors \
+      --query "audio=off&arg=--headless&arg=--frames&arg=1000000" > "$work/output.txt" 2>&1 || status=$?
+else
+  timeout 150 "$player" --root "$work/game" --writable "$work/writable" --headless --frames 1000000 \
+      > "$work/output.txt" 2>&1 || status=$?
+fi
 cat "$work/output.txt"
 [ "$status" -eq 0 ] || exit "$status"
 grep -q "PASSED" "$work/output.txt"
