@@ -47,6 +47,7 @@ def routes(key_file):
     tampered = zip_of({"probe.txt": b"tampered"})
     return {
         "/big": (200, big_body(), {"X-Kite": "big"}),
+        "/huge": (200, b"h" * 400000, {}),
         "/missing": (404, b"no such thing", {}),
         "/files.zip": (200, files, {}),
         "/files.zip.sig": (200, signature(key_file, files), {}),

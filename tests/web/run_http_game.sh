@@ -3,8 +3,8 @@
 # player, or in the desktop player to hold the two to the same results,
 # against tests/web/http_server.py on 127.0.0.1, which lives at most as long
 # as the run may. The game's settings get a fresh package key (the
-# server signs its packages with the private half) and allow plain http
-# packages; scripts/servers.lua gets the server's URL and that of a port
+# server signs its packages with the private half), allow plain http
+# packages and take response bodies up to 350000 bytes; scripts/servers.lua gets the server's URL and that of a port
 # nothing listens on. The run passes when the page ends with status 0 and
 # the game printed "PASSED".
 # Arguments: the game folder, the server script, a scratch folder, then
@@ -36,6 +36,7 @@ cat > "$work/game/settings.plist" <<PLIST
 <?xml version="1.0" encoding="UTF-8"?>
 <plist version="1.0"><dict>
 <key>AllowPlainHTTPPackages</key><true/>
+<key>MaxHTTPBodySize</key><string>350000</string>
 <key>PackagePublicKey</key><string>$(cat "$work/public.pem")</string>
 </dict></plist>
 PLIST

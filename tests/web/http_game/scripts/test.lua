@@ -1,9 +1,9 @@
 -- HTTP in the browser's player, against the server tests/web/http_server.py
 -- that run_http_game.sh started on 127.0.0.1 (its URLs come in
--- scripts/servers.lua, the package key in the game's settings): requests
--- with their progress, a form, an error status, a refused connection, a
--- time limit, a cancel, a download into the writable folder and hot
--- updates whose packages are signed. Steps run frame by frame, under the
+-- scripts/servers.lua, the package key and the body limit in the game's
+-- settings): requests with their progress, a form, an error status, a body
+-- over the limit, a refused connection, a time limit, a cancel, a download
+-- into the writable folder and hot updates whose packages are signed. Steps run frame by frame, under the
 -- Lua tests' runner (tests/lua/testing.lua); the run ends at once when the
 -- last step has passed.
 
@@ -80,7 +80,7 @@ end
 
 local BIG = 300000
 
-local get, post, missing, refused, late, cancelled = {}, {}, {}, {}, {}, {}
+local get, post, missing, huge, refused, late, cancelled = {}, {}, {}, {}, {}, {}, {}
 local cancelledRequest, cancelledFrames = nil, 0
 local downloadEvents, rvEvents, rvBadEvents, assetsEvents = {}, {}, {}, {}
 local frame = 0
@@ -93,12 +93,13 @@ local steps = {
         form:addPOSTValue("a", "1 2/é")
         check(form:start(), "the form starts")
         KTNetwork:createHTTPRequest(listen(missing), http .. "/missing")
+        KTNetwork:createHTTPRequest(listen(huge), http .. "/huge")
         return true
     end},
     {"their ends", function()
-        return finalEvent(get) and finalEvent(post) and finalEvent(missing)
+        return finalEvent(get) and finalEvent(post) and finalEvent(missing) and finalEvent(huge)
     end},
-    {"GET, POST and 404 results", function()
+    {"GET, POST, 404 and over-limit results", function()
         local done = finalEvent(get)
         equal("completed", done.name, "GET's end")
         equal(200, done.status, "GET status")
@@ -130,6 +131,12 @@ local steps = {
         equal(404, done.status, "404 status")
         equal(0, done.code, "404 error code")
         equal("no such thing", done.body, "404 body")
+
+        -- The settings' MaxHTTPBodySize is 350000.
+        done = finalEvent(huge)
+        equal("failed", done.name, "a body over the limit")
+        equal(23, done.code, "over-limit code")
+        equal("the response body is over the limit of 350000 bytes", done.message, "over-limit text")
         return true
     end},
     {"refused, timeout, cancel", function()
