@@ -4,6 +4,10 @@
 # (tools/web deps) are found as on the desktop, through the prefix that
 # CMAKE_FIND_ROOT_PATH and PKG_CONFIG_LIBDIR name.
 
+# Every library here is a static archive: each one's own dependencies
+# (pkg-config's private ones, such as libsndfile's FLAC, Ogg, Vorbis and
+# Opus) are linked with it.
+set(PKG_CONFIG_ARGN "--static" CACHE STRING "Arguments to supply to pkg-config" FORCE)
 find_package(PkgConfig REQUIRED)
 # The header-only libraries and those found without pkg-config (rapidjson,
 # uthash, Chipmunk) are in the prefix's include folder, where the desktop

@@ -23,6 +23,7 @@
 #include "kite/host/AppSandbox.h"
 #include "kite/host/Application.h"
 #include "kite/host/RunLoop.h"
+#include "kite/host/ktHeapSettings.h"
 #include "kite/host/web/BrowserMainLoop.h"
 #include "kite/host/web/IdbfsFolder.h"
 #include "kite/host/web/PageLifeCycle.h"
@@ -144,6 +145,7 @@ const char* unavailableOption(const PlayerOptions& options)
 
 int main(int argc, char** argv)
 {
+    ktKeepHeapBetweenFrames();
     int status = 0;
     std::optional<PlayerOptions> options = PlayerSession::readOptions(argc, argv, status);
     if (options) {

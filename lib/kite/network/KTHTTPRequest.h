@@ -1,6 +1,6 @@
 #pragma once
-// An asynchronous HTTP request over the platform's HTTP client (KTTransfer:
-// libcurl on the desktop, the browser's fetch in a page). A script (by
+// An asynchronous HTTP request over the platform's HTTP client (libcurl
+// on the desktop, the browser's fetch in a page: KTTransfer). A script (by
 // a listener handler id) or native code (by a delegate) creates it,
 // configures it, starts it and is told on the main thread, once per frame,
 // how far the transfer has got ("inprogress") and once how it ended

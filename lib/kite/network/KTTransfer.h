@@ -26,7 +26,9 @@ public:
     /// libcurl's result codes that both clients report.
     enum Code {
         kOK = 0,
+        kUnsupportedProtocol = 1,
         kFailedInit = 2,
+        kURLMalformat = 3,
         kCouldntConnect = 7,
         kHTTPError = 22,
         kWriteError = 23,

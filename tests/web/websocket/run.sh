@@ -30,5 +30,5 @@ printf 'return {ws = "ws://127.0.0.1:%s/echo", refused = "ws://127.0.0.1:%s/"}\n
 
 "$(dirname "$driver")/package" "$work/game" "$work/page" "$web"
 /usr/bin/python3 "$driver" "$work/page" --timeout 120 \
-  --expect-browser-error "^WebSocket connection to 'ws://127.0.0.1:$refused/' failed" \
+  --network-errors \
   --query "audio=off&arg=--headless&arg=--frames&arg=200000"

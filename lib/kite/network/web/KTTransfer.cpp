@@ -17,6 +17,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <fstream>
 #include <iterator>
 #include <utility>
@@ -27,6 +28,26 @@ EM_JS(void, kite_fetch_abort, (unsigned id), {
     var xhr = Fetch.xhrs[id - 1];
     if (xhr)
         xhr.abort();
+});
+
+// What libcurl would refuse the URL for before connecting: 0 none, 3 a
+// malformed or missing URL, 1 a scheme that is not http(s) or not among
+// the allowed ones (a comma-separated list; empty for any).
+EM_JS(int, kite_fetch_url_problem, (const char* url, const char* allowed), {
+    var text = UTF8ToString(url);
+    if (!text)
+        return 3;
+    var parsed;
+    try {
+        parsed = new URL(text, location.href);
+    } catch (e) {
+        return 3;
+    }
+    var scheme = parsed.protocol.slice(0, -1);
+    var schemes = UTF8ToString(allowed);
+    if (scheme !== "http" && scheme !== "https")
+        return 1;
+    return schemes && schemes.split(",").indexOf(scheme) < 0 ? 1 : 0;
 });
 
 namespace kite {
@@ -112,6 +133,10 @@ struct KTTransfer::Fetch
     std::string body;
     std::vector<std::string> headerTexts;
     std::vector<const char*> headerPointers;
+    /// Inside emscripten_fetch: an end reported there waits until it
+    /// returns, when the fetch is known.
+    bool starting = false;
+    std::optional<KTTransfer::Result> endWhileStarting;
 };
 
 namespace {
@@ -123,6 +148,10 @@ using Fetch = KTTransfer::Fetch;
 // destroyed, from the handler.
 void finish(Fetch* state, KTTransfer::Result result)
 {
+    if (state->starting) {
+        state->endWhileStarting = result;
+        return;
+    }
     if (state->ticker != 0)
         emscripten_clear_interval(state->ticker);
     if (state->fetch != nullptr) {
@@ -179,6 +208,7 @@ void onTick(void* userData)
 void onProgress(emscripten_fetch_t* fetch)
 {
     auto* state = static_cast<Fetch*>(fetch->userData);
+    state->fetch = fetch;
     state->dltotal = static_cast<double>(fetch->totalBytes);
     state->dlnow = static_cast<double>(fetch->dataOffset + fetch->numBytes);
 }
@@ -221,6 +251,7 @@ double contentLength(const std::string& headers)
 void onResponse(emscripten_fetch_t* fetch)
 {
     auto* state = static_cast<Fetch*>(fetch->userData);
+    state->fetch = fetch;
     const long status = fetch->status;
     const std::string headers = headerText(fetch);
     if (state->handlers.header) {
@@ -267,7 +298,9 @@ void onError(emscripten_fetch_t* fetch)
         onResponse(fetch);
         return;
     }
-    finish(static_cast<Fetch*>(fetch->userData), failure(KTTransfer::kCouldntConnect));
+    auto* state = static_cast<Fetch*>(fetch->userData);
+    state->fetch = fetch;
+    finish(state, failure(KTTransfer::kCouldntConnect));
 }
 
 // The multipart body of the parts, false when a file cannot be read.
@@ -314,6 +347,10 @@ void KTTransfer::run(const KTTransferOptions& options, Handlers handlers)
     state->timeout = options.timeout;
     state->failOnError = options.failOnError;
     state->resumeFrom = options.resumeFrom;
+    if (const int problem = kite_fetch_url_problem(options.url.c_str(), options.protocols.c_str())) {
+        finish(state, failure(problem));
+        return;
+    }
 
     std::vector<std::pair<std::string, std::string>> headers;
     for (const std::string& line : options.headers) {
@@ -364,9 +401,13 @@ void KTTransfer::run(const KTTransferOptions& options, Handlers handlers)
     attributes.requestDataSize = state->body.size();
     state->startedAt = emscripten_get_now();
     state->ticker = emscripten_set_interval(onTick, kTickMilliseconds, state);
+    state->starting = true;
     state->fetch = emscripten_fetch(&attributes, options.url.c_str());
+    state->starting = false;
     if (state->fetch == nullptr)
         finish(state, failure(kFailedInit));
+    else if (state->endWhileStarting)
+        finish(state, *state->endWhileStarting);
 }
 
 std::string KTTransfer::errorText(int code)
@@ -375,8 +416,12 @@ std::string KTTransfer::errorText(int code)
     switch (code) {
     case kOK:
         return "No error";
+    case kUnsupportedProtocol:
+        return "Unsupported protocol";
     case kFailedInit:
         return "Failed initialization";
+    case kURLMalformat:
+        return "URL using bad/illegal format or missing URL";
     case kCouldntConnect:
         return "Couldn't connect to server";
     case kHTTPError:
