@@ -4,6 +4,10 @@
 # (tools/web deps) are found as on the desktop, through the prefix that
 # CMAKE_FIND_ROOT_PATH and PKG_CONFIG_LIBDIR name.
 
+# Every library here is a static archive: each one's own dependencies
+# (pkg-config's private ones, such as libsndfile's FLAC, Ogg, Vorbis and
+# Opus) are linked with it.
+set(PKG_CONFIG_ARGN "--static" CACHE STRING "Arguments to supply to pkg-config" FORCE)
 find_package(PkgConfig REQUIRED)
 # The header-only libraries and those found without pkg-config (rapidjson,
 # uthash, Chipmunk) are in the prefix's include folder, where the desktop
@@ -39,8 +43,15 @@ find_path(KITE_LUASOCKET_SCRIPT_DIR socket.lua PATHS /share/lua/5.1 NO_DEFAULT_P
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
 
-# libcurl, libwebsockets and FFmpeg: the sources over them are not in the
-# browser build (cmake/KiteWebSources.cmake), so they stand empty.
-foreach(name CURL WEBSOCKETS FFMPEG)
-  add_library(PkgConfig::${name} INTERFACE IMPORTED)
-endforeach()
+# libcurl's place is taken by Emscripten's fetch (the transfer's browser
+# form), which asks no IndexedDB cache of it.
+add_library(PkgConfig::CURL INTERFACE IMPORTED)
+target_link_options(PkgConfig::CURL INTERFACE -sFETCH=1 -sFETCH_SUPPORT_INDEXEDDB=0)
+# FFmpeg: the sources over it are not in the browser build
+# (cmake/KiteWebSources.cmake), so it stands empty.
+add_library(PkgConfig::FFMPEG INTERFACE IMPORTED)
+# libwebsockets' place is taken by the browser's WebSocket through
+# Emscripten's API (the WebSocket transport and the game server's bridge
+# connection).
+add_library(PkgConfig::WEBSOCKETS INTERFACE IMPORTED)
+target_link_options(PkgConfig::WEBSOCKETS INTERFACE -lwebsocket.js)

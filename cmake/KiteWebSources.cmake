@@ -25,11 +25,11 @@ endfunction()
 # AAC decodes through FFmpeg's libraries on the desktop, loaded when a file
 # opens, which the browser cannot load: the page's own audio decoder
 # decodes it there. The desktop player's heap tuning is glibc's (mallopt); a
-# browser's heap only grows.
+# browser's heap only grows, and its form of the tuning does nothing.
 kite_web_sources(kite_host
   REMOVE lib/kite/host/X11WindowContext.cpp lib/kite/host/X11InputMethod.cpp lib/kite/host/X11Clipboard.cpp
          lib/kite/host/AacDecoder.cpp lib/kite/host/ktHeapSettings.cpp
-  ADD lib/kite/host/web/AacDecoder.cpp lib/kite/host/web/PageAudioDecoder.cpp
+  ADD lib/kite/host/web/AacDecoder.cpp lib/kite/host/web/PageAudioDecoder.cpp lib/kite/host/web/ktHeapSettings.cpp
       lib/kite/host/web/BrowserMainLoop.cpp lib/kite/host/web/CanvasContext.cpp lib/kite/host/web/CanvasInput.cpp
       lib/kite/host/web/IdbfsFolder.cpp lib/kite/host/web/PageLifeCycle.cpp)
 
@@ -38,15 +38,22 @@ kite_web_sources(kite_core
   REMOVE lib/kite/core/platform/ios/KTFontCatalog.cpp
   ADD lib/kite/core/platform/web/KTFontCatalog.cpp)
 
-# HTTP (libcurl) and WebSocket (libwebsockets) wait for their browser
-# transports (fetch and the browser's WebSocket): the classes that stand on
-# those libraries are not in the browser build yet, so the player cannot
-# link until they are.
+# HTTP goes through the browser's fetch instead of libcurl: the transfer and
+# the thread network jobs run on have their browser forms (the jobs run on
+# the page's main thread).
 kite_web_sources(kite_network
-  REMOVE lib/kite/network/KTHTTPRequest.cpp lib/kite/network/AssetsManager.cpp lib/kite/network/KTPackageVerifier.cpp
-         lib/kite/network/KTTLSSettings.cpp lib/kite/network/WebSocket.cpp lib/kite/network/WsThreadHelper.cpp)
+  REMOVE lib/kite/network/KTTransfer.cpp lib/kite/network/KTWorkerThread.cpp
+  ADD lib/kite/network/web/KTTransfer.cpp lib/kite/network/web/KTWorkerThread.cpp)
+# A WebSocket's connection is the page's own WebSocket, not libwebsockets on
+# a worker thread; the socket the scripts see is the same.
+kite_web_sources(kite_network
+  REMOVE lib/kite/network/WsThreadHelper.cpp
+  ADD lib/kite/network/web/WsPageTransport.cpp)
+# A page cannot open TCP: the game server is reached through the page's
+# bridge (websockify) over the browser's WebSocket.
 kite_web_sources(kite_game_client
-  REMOVE lib/kite/game_client/DownLoad.cpp lib/kite/game_client/RVUpdater.cpp)
+  REMOVE lib/kite/game_client/GameServerTcpConnection.cpp
+  ADD lib/kite/game_client/web/GameServerBridgeConnection.cpp)
 
 # The crash handler catches signals and symbolises the stack with execinfo:
 # in a browser a trap is a JavaScript exception, and there is no execinfo.

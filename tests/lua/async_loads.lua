@@ -5,6 +5,7 @@
 -- loads on threads; a browser loads in slices of its main loop's turns, and
 -- must answer the same way.
 local testing = require("testing")
+local socket = require("socket")
 
 local folder = KTFileUtils:sharedFileUtils():getWritablePath()
 local textures = {}
@@ -44,6 +45,9 @@ end
 
 KTDirector:sharedDirector():getScheduler():scheduleScriptFunc(function()
     if #textures < #expectedTextures or #armatures < 2 then
+        -- A headless frame takes no time of its own: the loaders get some
+        -- (a busy machine runs a loader thread late).
+        socket.sleep(0.05)
         return
     end
     testing.equal(table.concat(expectedTextures, ", "), table.concat(textures, ", "), "textures answered")

@@ -127,6 +127,37 @@ TEST_F(AssetsManagerTest, DeletingAManagerWhileItDownloadsAbortsAndWaits)
         EXPECT_TRUE(isdigit(static_cast<unsigned char>(name[0]))) << "no result after the deletion: " << name;
 }
 
+TEST_F(AssetsManagerTest, ACheckWhileThePackageDownloadsLeavesTheDownloadAlone)
+{
+    std::atomic<bool> started{false};
+    // Bytes that do not compress, so that the package takes many pieces.
+    std::string content(64 * 1024, '\0');
+    unsigned state = 1;
+    for (char& c : content) {
+        state = state * 1103515245u + 12345u;
+        c = static_cast<char>(state >> 16);
+    }
+    const std::string package = zipArchive({{"probe.txt", content}});
+    m_server.server().Get("/slow.zip", [&started, package](const httplib::Request&, httplib::Response& response) {
+        response.set_content_provider(package.size(), "application/zip",
+                                      [&started, package](size_t offset, size_t, httplib::DataSink& sink) {
+                                          started = true;
+                                          std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                                          const size_t piece = std::min<size_t>(1024, package.size() - offset);
+                                          return sink.write(package.data() + offset, piece);
+                                      });
+    });
+    m_server.start();
+    auto assets = manager("/slow.zip");
+    assets->update();
+    ASSERT_TRUE(runFramesUntil([&started] { return started.load(); }));
+    // Its own transfer: the download's goes on.
+    EXPECT_TRUE(assets->checkUpdate());
+    EXPECT_TRUE(runUntilHeard(kHandler, {"success", "error"}));
+    EXPECT_EQ("success", names(kHandler).back());
+    EXPECT_EQ(content, readFile(m_storage + "probe.txt"));
+}
+
 TEST_F(AssetsManagerTest, PercentIsZeroUntilTheSizeIsKnown)
 {
     m_server.server().Get("/chunked.zip", [](const httplib::Request&, httplib::Response& response) {

@@ -141,7 +141,7 @@ function KTCrypto:encryptXXTEA(plaintext, plaintextLength, key, keyLength) end
 ---@return number
 function KTCrypto:getAES256KeyLength() end
 
----An asynchronous HTTP request over libcurl's easy interface.
+---An asynchronous HTTP request over the platform's HTTP client (libcurl on the desktop, the browser's fetch in a page: KTTransfer).
 ---@class KTHTTPRequest : KTObject
 KTHTTPRequest = {}
 

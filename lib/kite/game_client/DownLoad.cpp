@@ -8,14 +8,13 @@
 #include "kite/core/director/KTScriptEngineManager.h"
 #include "kite/core/director/KTScriptEngineProtocol.h"
 #include "kite/core/platform/ios/KTCommon.h"
+#include "kite/host/AppSandbox.h"
+#include "kite/network/KTFileSink.h"
 #include "kite/network/KTPackageVerifier.h"
+#include "kite/network/KTWorkerThread.h"
 
-#include <curl/curl.h>
-
-#include <cstdio>
 #include <filesystem>
 #include <memory>
-#include <thread>
 
 namespace kite {
 
@@ -25,10 +24,6 @@ constexpr const char* kWho = "DownLoad";
 
 std::function<bool(const char*)> s_loadLuaZip;
 std::function<void()> s_reloadLuaEngine;
-
-struct FileCloser {
-    void operator()(FILE* file) const { std::fclose(file); }
-};
 
 // The result texts scripts hear.
 std::string resultText(int code, const std::string& text, const std::string& filePath)
@@ -48,23 +43,6 @@ std::string resultText(int code, const std::string& text, const std::string& fil
 }
 
 } // namespace
-
-// libcurl's callbacks (worker thread).
-struct DownLoadTransfer
-{
-    static size_t onBody(char* data, size_t size, size_t count, void* file)
-    {
-        return std::fwrite(data, size, count, static_cast<FILE*>(file)) * size;
-    }
-
-    static int onProgress(void* owner, curl_off_t dltotal, curl_off_t dlnow, curl_off_t, curl_off_t)
-    {
-        // Before the size is known the base is 1: the percent is dlnow x 100.
-        const double total = dltotal != 0 ? static_cast<double>(dltotal) : 1.0;
-        static_cast<DownLoad*>(owner)->postProgress(static_cast<int>(static_cast<double>(dlnow) / total * 100));
-        return 0;
-    }
-};
 
 void DownLoad::setApplicationHooks(std::function<bool(const char*)> loadLuaZip,
                                    std::function<void()> reloadLuaEngine)
@@ -89,7 +67,7 @@ DownLoad* DownLoad::start(DownLoad* downLoad, int handler)
     downLoad->autorelease();
     // The worker's reference, released by the pump after the result.
     downLoad->retain();
-    std::thread(&DownLoad::run, downLoad).detach();
+    KTWorkerThread::detach([downLoad] { downLoad->run(); });
     return downLoad;
 }
 
@@ -136,16 +114,43 @@ void DownLoad::run()
         postResult(kResultNetwork, getFilePath());
         return;
     }
-    const int code = transfer();
-    if (code == kResultCreateFile) {
-        postResult(code, "");
+    // The file is written as it arrives.
+    const std::shared_ptr<KTFileSink> file = KTFileSink::open(getFilePath(), "wb");
+    if (!file) {
+        postResult(kResultCreateFile, "");
         return;
     }
-    if (code == kResultNetwork) {
-        postResult(code, getFilePath());
+    KTTransferOptions options;
+    options.url = m_url;
+    options.failOnError = true;
+    KTPackageVerifier::sharedVerifier()->restrictTransfer(options);
+    KTTransfer::Handlers handlers;
+    handlers.body = [file](const char* data, size_t size) { return file->write(data, size); };
+    handlers.progress = [this](double dltotal, double dlnow, double, double) {
+        // Before the size is known the base is 1: the percent is dlnow x 100.
+        const double total = dltotal != 0 ? dltotal : 1.0;
+        postProgress(static_cast<int>(dlnow / total * 100));
+        return true;
+    };
+    handlers.ended = [this, file](const KTTransfer::Result& result) { transferEnded(result, file->close()); };
+    m_transfer.run(options, std::move(handlers));
+}
+
+void DownLoad::transferEnded(const KTTransfer::Result& result, bool fileClosed)
+{
+    if (result.code != KTTransfer::kOK)
+        KTLog("DownLoad: %s failed: %s", m_url.c_str(), KTTransfer::errorText(result.code).c_str());
+    if (result.code != KTTransfer::kOK || !fileClosed) {
+        postResult(kResultNetwork, getFilePath());
         return;
     }
-    if (!KTPackageVerifier::sharedVerifier()->verifyDownload(m_url, getFilePath(), kWho)) {
+    KTPackageVerifier::sharedVerifier()->verifyDownload(m_transfer, m_url, getFilePath(), kWho, 0,
+                                                        [this](bool verified) { unpack(verified); });
+}
+
+void DownLoad::unpack(bool verified)
+{
+    if (!verified) {
         std::error_code ignored;
         std::filesystem::remove(getFilePath(), ignored);
         postResult(kResultUncompress, "integrity check failed");
@@ -156,38 +161,12 @@ void DownLoad::run()
         return;
     }
     KTZipExtractor extractor(getFilePath());
-    if (extractor.isOpen() && extractor.extractTo(m_storagePath))
+    const bool extracted = extractor.isOpen() && extractor.extractTo(m_storagePath);
+    AppSandbox::sharedSandbox()->writableFilesChanged();
+    if (extracted)
         postResult(kResultSuccess, "ok");
     else
         postResult(kResultUncompress, extractor.getError());
-}
-
-// The file written as it arrives: kResultSuccess, kResultCreateFile or
-// kResultNetwork.
-int DownLoad::transfer()
-{
-    std::unique_ptr<FILE, FileCloser> file(std::fopen(getFilePath().c_str(), "wb"));
-    if (!file)
-        return kResultCreateFile;
-    CURL* curl = curl_easy_init();
-    if (curl == nullptr)
-        return kResultNetwork;
-    curl_easy_setopt(curl, CURLOPT_URL, m_url.c_str());
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, DownLoadTransfer::onBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, file.get());
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, DownLoadTransfer::onProgress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
-    curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    KTPackageVerifier::sharedVerifier()->configureTransfer(curl);
-    const CURLcode code = curl_easy_perform(curl);
-    curl_easy_cleanup(curl);
-    if (code != CURLE_OK) {
-        KTLog("DownLoad: %s failed: %s", m_url.c_str(), curl_easy_strerror(code));
-        return kResultNetwork;
-    }
-    return std::fclose(file.release()) == 0 ? kResultSuccess : kResultNetwork;
 }
 
 void DownLoad::postProgress(int percent)

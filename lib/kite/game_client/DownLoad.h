@@ -11,7 +11,8 @@
 // reports "error:Network", a bad signature "error:Uncompress:integrity check
 // failed" (the file is deleted).
 //
-// The transfer and the unpacking run on a worker thread; the pump
+// The transfer and the unpacking run on a worker thread (in a page, on the
+// main thread from the page's event loop: KTWorkerThread); the pump
 // (DownLoad::Helper) hands its messages to the handler on the main thread,
 // every queued message each frame. A node only so that scripts hold it like
 // other engine objects; it draws nothing. The worker holds a reference until
@@ -21,6 +22,7 @@
 #include "kite/core/director/KTMessageQueue.h"
 #include "kite/core/director/KTScriptHandler.h"
 #include "kite/core/nodes/KTNode.h"
+#include "kite/network/KTTransfer.h"
 
 #include <atomic>
 #include <functional>
@@ -93,12 +95,13 @@ private:
     DownLoad(const char* url, const char* storagePath, bool unzip, bool reload);
     static DownLoad* start(DownLoad* downLoad, int handler);
 
-    // Worker thread.
+    // The job (the worker thread on the desktop), each step continuing in
+    // the next.
     void run();
-    int transfer();
+    void transferEnded(const KTTransfer::Result& result, bool fileClosed);
+    void unpack(bool verified);
     void postProgress(int percent);
     void postResult(int code, const std::string& text);
-    friend struct DownLoadTransfer;
 
     std::string m_storagePath;
     std::string m_fileName;
@@ -108,6 +111,7 @@ private:
     KTScriptHandler m_handler;
     Helper* m_pHelper = nullptr; // one reference
     std::atomic<int> m_nLastProgress{0};
+    KTTransfer m_transfer;
 };
 
 } // namespace kite

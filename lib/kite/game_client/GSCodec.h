@@ -35,6 +35,10 @@ public:
     /// Objects and arrays nested deeper than this are malformed (the
     /// outermost object is level 1).
     static constexpr int kMaxNesting = 64;
+    /// The controllers of messages: the system's (handshake, login, join,
+    /// goodbye...) and the extensions'; no other is well formed.
+    static constexpr uint8_t kSystemController = 0;
+    static constexpr uint8_t kExtensionController = 1;
 
     /// Appends the object as a GS_OBJECT value. Throws for a text, key or
     /// element count longer than its size field holds.

@@ -6,58 +6,23 @@
 #include "kite/game_client/GSObject.h"
 #include "kite/game_client/GSPacketReader.h"
 #include "kite/game_client/GameServerClientDelegate.h"
+#include "kite/game_client/GameServerConnection.h"
 #include "kite/host/Device.h"
 
-#include <netdb.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
-#include <sys/eventfd.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <atomic>
-#include <cerrno>
-#include <chrono>
-#include <condition_variable>
-#include <cstring>
 #include <deque>
-#include <mutex>
-#include <thread>
 #include <utility>
-#include <vector>
 
 namespace kite {
 
 namespace {
 
-// Controllers and the system actions this client speaks.
-constexpr uint8_t kSystemController = 0;
-constexpr uint8_t kExtensionController = 1;
+// The system actions this client speaks.
 constexpr int16_t kHandshakeAction = 0;
 constexpr int16_t kLoginAction = 1;
 constexpr int16_t kJoinRoomAction = 4;
 constexpr int16_t kExtensionAction = 13;
 constexpr int kClientDisconnectionAction = 1005;
-
-constexpr size_t kReadChunk = 65536;
-
-std::string errorText(int error)
-{
-    return std::strerror(error);
-}
-
-// A message as it must come: "c" 0 or 1, and "a".
-void checkEnvelope(const GSObject& message)
-{
-    const GSValue* controller = message.get("c");
-    const GSValue* action = message.get("a");
-    if (controller == nullptr || action == nullptr || !controller->isNumber() || !action->isNumber())
-        throw GSCodecError("a message without controller or action");
-    if (controller->asLong() != kSystemController && controller->asLong() != kExtensionController)
-        throw GSCodecError("controller " + std::to_string(controller->asLong()));
-}
 
 const GSObject& objectOr(const GSObject& message, const char* key, const GSObject& fallback)
 {
@@ -69,278 +34,6 @@ const GSObject& objectOr(const GSObject& message, const char* key, const GSObjec
 const GSObject kEmptyObject;
 
 } // namespace
-
-// What the socket thread hands to the owner's thread.
-struct GameServerClient::Event
-{
-    enum Kind
-    {
-        kConnectFailed,
-        kMessage,
-        kLost,
-        /// A packet announced over the size limit: the connection is closed.
-        kOverLimit,
-    };
-    Kind kind;
-    std::string text;
-    GSObject message;
-};
-
-// One TCP connection and the thread that serves it. The owner queues bytes
-// to write; the thread queues events back. Closing stops and joins the
-// thread; events still queued then are dropped with the connection.
-class GameServerClient::Connection
-{
-public:
-    Connection(std::string host, int64_t port, GSBytes greeting, size_t maxIncomingSize)
-        : m_host(std::move(host))
-        , m_port(port)
-        , m_maxIncomingSize(maxIncomingSize)
-        , m_outgoing(std::move(greeting))
-        , m_wakeFd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
-    {
-        m_thread = std::thread([this] { run(); });
-    }
-
-    ~Connection()
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_bStopping = true;
-        }
-        wake();
-        m_thread.join();
-        if (m_fd >= 0)
-            ::close(m_fd);
-        if (m_wakeFd >= 0)
-            ::close(m_wakeFd);
-    }
-
-    void write(const GSBytes& bytes)
-    {
-        bool wasEmpty;
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            wasEmpty = m_outgoing.empty();
-            m_outgoing.insert(m_outgoing.end(), bytes.begin(), bytes.end());
-        }
-        // Bytes already waiting have woken the thread, which takes them all.
-        if (wasEmpty)
-            wake();
-    }
-
-    std::deque<Event> takeEvents()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return std::exchange(m_events, {});
-    }
-
-    /// The largest body the server may send from now on.
-    void setMaxIncomingSize(size_t size) { m_maxIncomingSize = size; }
-
-    bool waitForEvents(double timeoutSeconds)
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        return m_eventArrived.wait_for(lock, std::chrono::duration<double>(timeoutSeconds),
-                                       [this] { return !m_events.empty(); });
-    }
-
-private:
-    void wake()
-    {
-        const uint64_t one = 1;
-        [[maybe_unused]] ssize_t written = ::write(m_wakeFd, &one, sizeof one);
-    }
-
-    bool isStopping()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_bStopping;
-    }
-
-    void post(Event event)
-    {
-        bool wasEmpty;
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            wasEmpty = m_events.empty();
-            m_events.push_back(std::move(event));
-        }
-        // Waiters wait only while the queue is empty.
-        if (wasEmpty)
-            m_eventArrived.notify_all();
-    }
-
-    void post(Event::Kind kind, std::string text) { post(Event{kind, std::move(text), {}}); }
-
-    void run()
-    {
-        std::string error;
-        if (!openSocket(error)) {
-            if (!isStopping())
-                post(Event::kConnectFailed, error);
-            return;
-        }
-        serve();
-    }
-
-    // Waits for the socket (events) or a wake-up, at most timeoutMs (-1: no
-    // limit). False when the connection is being closed.
-    bool waitFor(short events, int timeoutMs, short& revents)
-    {
-        pollfd fds[2] = {{m_fd, events, 0}, {m_wakeFd, POLLIN, 0}};
-        int ready;
-        do {
-            ready = ::poll(fds, 2, timeoutMs);
-        } while (ready < 0 && errno == EINTR);
-        if (fds[1].revents != 0) {
-            uint64_t count;
-            [[maybe_unused]] ssize_t got = ::read(m_wakeFd, &count, sizeof count);
-        }
-        revents = ready > 0 ? fds[0].revents : 0;
-        return !isStopping();
-    }
-
-    bool openSocket(std::string& error)
-    {
-        addrinfo hints{};
-        hints.ai_family = AF_UNSPEC;
-        hints.ai_socktype = SOCK_STREAM;
-        hints.ai_flags = AI_NUMERICSERV;
-        addrinfo* addresses = nullptr;
-        const int resolved = getaddrinfo(m_host.c_str(), std::to_string(m_port).c_str(), &hints, &addresses);
-        if (resolved != 0) {
-            error = gai_strerror(resolved);
-            return false;
-        }
-        bool connected = false;
-        for (addrinfo* address = addresses; address != nullptr && !connected; address = address->ai_next)
-            connected = tryConnect(*address, error);
-        freeaddrinfo(addresses);
-        return connected;
-    }
-
-    bool tryConnect(const addrinfo& address, std::string& error)
-    {
-        m_fd = ::socket(address.ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-        if (m_fd < 0) {
-            error = errorText(errno);
-            return false;
-        }
-        int status = ::connect(m_fd, address.ai_addr, address.ai_addrlen) == 0 ? 0 : errno;
-        if (status == EINPROGRESS) {
-            short revents = 0;
-            if (!waitFor(POLLOUT, kConnectTimeoutSeconds * 1000, revents))
-                status = ECANCELED;
-            else if (revents == 0)
-                status = ETIMEDOUT;
-            else {
-                socklen_t length = sizeof status;
-                getsockopt(m_fd, SOL_SOCKET, SO_ERROR, &status, &length);
-            }
-        }
-        if (status != 0) {
-            error = errorText(status);
-            ::close(m_fd);
-            m_fd = -1;
-            return false;
-        }
-        // Requests are small and answered at once: no Nagle delay.
-        const int on = 1;
-        setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-        return true;
-    }
-
-    void serve()
-    {
-        GSBytes sending;
-        std::vector<GSPacket> packets;
-        for (;;) {
-            {
-                std::lock_guard<std::mutex> lock(m_mutex);
-                sending.insert(sending.end(), m_outgoing.begin(), m_outgoing.end());
-                m_outgoing.clear();
-            }
-            if (!sending.empty() && !flush(sending))
-                return;
-            short revents = 0;
-            if (!waitFor(static_cast<short>(POLLIN | (sending.empty() ? 0 : POLLOUT)), -1, revents))
-                return;
-            if ((revents & (POLLIN | POLLHUP | POLLERR)) != 0 && !receive(packets))
-                return;
-        }
-    }
-
-    // Writes what the socket takes now; false (and the loss posted) on error.
-    bool flush(GSBytes& sending)
-    {
-        // MSG_NOSIGNAL: a closed peer gives EPIPE, never SIGPIPE.
-        const ssize_t sent = ::send(m_fd, sending.data(), sending.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (sent < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
-            post(Event::kLost, errorText(errno));
-            return false;
-        }
-        if (sent > 0)
-            sending.erase(sending.begin(), sending.begin() + sent);
-        return true;
-    }
-
-    bool receive(std::vector<GSPacket>& packets)
-    {
-        uint8_t buffer[kReadChunk];
-        const ssize_t got = ::recv(m_fd, buffer, sizeof buffer, MSG_DONTWAIT);
-        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
-            return true;
-        if (got <= 0) {
-            post(Event::kLost, got == 0 ? "the server closed the connection" : errorText(errno));
-            return false;
-        }
-        packets.clear();
-        m_reader.setMaxBodySize(m_maxIncomingSize.load());
-        const bool framed = m_reader.feed(buffer, static_cast<size_t>(got), packets);
-        for (GSPacket& packet : packets)
-            parse(packet);
-        if (m_reader.isOverLimit()) {
-            post(Event::kOverLimit, "a message of " + std::to_string(m_reader.getBodySize())
-                                        + " bytes is over the maximum message size of "
-                                        + std::to_string(m_reader.getMaxBodySize()) + " bytes: the connection is closed");
-        } else if (!framed) {
-            KTLog("game server: a header byte without the binary bit; closing the connection");
-            post(Event::kLost, "the framing was lost");
-        }
-        return framed;
-    }
-
-    void parse(const GSPacket& packet)
-    {
-        try {
-            const GSBytes inflated = packet.isCompressed()
-                                         ? GSCodec::inflate(packet.body.data(), packet.body.size(), kMaxInflatedSize)
-                                         : GSBytes();
-            const GSBytes& body = packet.isCompressed() ? inflated : packet.body;
-            GSObject message = GSCodec::readObject(body.data(), body.size());
-            checkEnvelope(message);
-            post(Event{Event::kMessage, {}, std::move(message)});
-        } catch (const GSCodecError& error) {
-            KTLog("game server: dropped a malformed packet of %zu bytes: %s", packet.body.size(), error.what());
-        }
-    }
-
-    const std::string m_host;
-    const int64_t m_port;
-    int m_fd = -1;
-    GSPacketReader m_reader;
-    std::atomic<size_t> m_maxIncomingSize;
-
-    std::mutex m_mutex;
-    std::condition_variable m_eventArrived;
-    GSBytes m_outgoing;
-    std::deque<Event> m_events;
-    bool m_bStopping = false;
-
-    const int m_wakeFd;
-    std::thread m_thread;
-};
 
 GameServerClient::GameServerClient(bool debug, GameServerClientDelegate* delegate)
     : m_pDelegate(delegate)
@@ -364,10 +57,10 @@ bool GameServerClient::connect(const std::string& host, int64_t port)
     handshake.putUtfString("api", kApiVersion);
     handshake.putUtfString("cl", "IOS version: " + Device::currentDevice().getSystemVersion());
     GSBytes body;
-    GSCodec::writeMessage(kSystemController, kHandshakeAction, handshake, body);
+    GSCodec::writeMessage(GSCodec::kSystemController, kHandshakeAction, handshake, body);
     GSBytes packet;
     GSCodec::appendPacket(body.data(), body.size(), false, packet);
-    m_pConnection = std::make_shared<Connection>(host, port, std::move(packet), maxIncomingSize());
+    m_pConnection = GameServerConnection::open(host, port, std::move(packet), maxIncomingSize());
     if (m_bDebug)
         KTLog("game server: connecting");
     return true;
@@ -430,14 +123,14 @@ bool GameServerClient::sendLogin(const std::string& userName, const std::string&
     request.putUtfString("pw", loginPassword(m_sSessionToken, password));
     if (parameters != nullptr)
         request.put("p", GSValue::object(*parameters));
-    return sendMessage(kSystemController, kLoginAction, request);
+    return sendMessage(GSCodec::kSystemController, kLoginAction, request);
 }
 
 bool GameServerClient::sendJoinRoom(const std::string& roomName)
 {
     GSObject request;
     request.putUtfString("n", roomName);
-    return sendMessage(kSystemController, kJoinRoomAction, request);
+    return sendMessage(GSCodec::kSystemController, kJoinRoomAction, request);
 }
 
 bool GameServerClient::sendExtensionRequest(const std::string& command, const GSObject& parameters, int32_t roomId)
@@ -446,7 +139,7 @@ bool GameServerClient::sendExtensionRequest(const std::string& command, const GS
     request.putUtfString("c", command);
     request.putInt("r", roomId);
     request.put("p", GSValue::object(parameters));
-    return sendMessage(kExtensionController, kExtensionAction, request);
+    return sendMessage(GSCodec::kExtensionController, kExtensionAction, request);
 }
 
 void GameServerClient::fail(const std::string& message)
@@ -498,36 +191,36 @@ void GameServerClient::pumpEvents()
         m_bLostPending = false;
         m_pDelegate->onConnectionLost(kEmptyObject);
     }
-    const std::shared_ptr<Connection> connection = m_pConnection;
+    const std::shared_ptr<GameServerConnection> connection = m_pConnection;
     if (connection == nullptr)
         return;
-    std::deque<Event> events = connection->takeEvents();
+    std::deque<GameServerEvent> events = connection->takeEvents();
     // A delegate call may close or replace the connection: what is left of
     // the old one's events goes with it.
-    for (Event& event : events) {
+    for (GameServerEvent& event : events) {
         if (m_pConnection != connection)
             return;
         handleEvent(event);
     }
 }
 
-void GameServerClient::handleEvent(Event& event)
+void GameServerClient::handleEvent(GameServerEvent& event)
 {
     switch (event.kind) {
-    case Event::kConnectFailed:
+    case GameServerEvent::kConnectFailed:
         closeConnection();
         m_pDelegate->onConnection(false, event.text);
         break;
-    case Event::kLost:
+    case GameServerEvent::kLost:
         if (m_bDebug)
             KTLog("game server: connection lost: %s", event.text.c_str());
         closeConnection();
         m_pDelegate->onConnectionLost(kEmptyObject);
         break;
-    case Event::kMessage:
+    case GameServerEvent::kMessage:
         handleMessage(event.message);
         break;
-    case Event::kOverLimit:
+    case GameServerEvent::kOverLimit:
         closeConnection();
         fail(event.text);
         m_pDelegate->onConnectionLost(kEmptyObject);
@@ -542,7 +235,7 @@ void GameServerClient::handleMessage(const GSObject& message)
     const GSObject& parameters = objectOr(message, "p", kEmptyObject);
     if (m_bDebug)
         KTLog("game server: received controller %d action %d", controller, action);
-    if (controller == kSystemController) {
+    if (controller == GSCodec::kSystemController) {
         handleSystemMessage(action, parameters);
         return;
     }

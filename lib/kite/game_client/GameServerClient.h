@@ -1,11 +1,12 @@
 #pragma once
-// Our client for the game server's protocol over one TCP connection:
+// Our client for the game server's protocol over one connection (TCP on
+// the desktop, the page's bridge in the browser: GameServerConnection):
 // handshake, zone login, room join and extension requests and responses.
 //
-// Socket work runs on one thread per connection (connect, reads, writes,
-// inflating and parsing); the owner's thread calls every operation and
-// pumpEvents, which hands what arrived to the delegate. A packet that does
-// not parse is dropped with a log line and the connection goes on; a header
+// The connection does the socket work (connect, reads, writes, inflating
+// and parsing); the owner's thread calls every operation and pumpEvents,
+// which hands what arrived to the delegate. A packet that does not parse
+// is dropped with a log line and the connection goes on; a header
 // byte that breaks the framing closes it. Incoming packets get the limit of
 // outgoing ones, the maximum message size (never above
 // GSPacketReader::kDefaultMaxBodySize): a larger size field closes the
@@ -21,7 +22,9 @@
 namespace kite {
 
 class GameServerClientDelegate;
+class GameServerConnection;
 class GSObject;
+struct GameServerEvent;
 
 class GameServerClient
 {
@@ -32,10 +35,6 @@ public:
     static constexpr int32_t kInitialMaxMessageSize = 10000;
     /// A server threshold at or below this fails the handshake.
     static constexpr int32_t kMinCompressionThreshold = 100;
-    /// A compressed body that inflates past this is malformed.
-    static constexpr size_t kMaxInflatedSize = 16 * 1024 * 1024;
-    /// Seconds a TCP connect may take.
-    static constexpr int kConnectTimeoutSeconds = 10;
     /// The room of extension requests before any join.
     static constexpr int32_t kNoRoom = -1;
 
@@ -84,11 +83,8 @@ public:
     static std::string loginPassword(const std::string& token, const std::string& password);
 
 private:
-    class Connection;
-    struct Event;
-
     bool sendMessage(uint8_t controller, int16_t action, const GSObject& parameters);
-    void handleEvent(Event& event);
+    void handleEvent(GameServerEvent& event);
     void handleMessage(const GSObject& message);
     void handleSystemMessage(int action, const GSObject& parameters);
     void handleHandshake(const GSObject& parameters);
@@ -100,7 +96,7 @@ private:
 
     GameServerClientDelegate* m_pDelegate;
     bool m_bDebug;
-    std::shared_ptr<Connection> m_pConnection;
+    std::shared_ptr<GameServerConnection> m_pConnection;
     bool m_bHandshakeDone = false;
     /// A disconnect asked for by the owner, reported at the next pump.
     bool m_bLostPending = false;

@@ -7,14 +7,14 @@
 #include "kite/core/objects/KTInteger.h"
 #include "kite/core/objects/KTString.h"
 #include "kite/core/platform/ios/KTCommon.h"
+#include "kite/host/AppSandbox.h"
+#include "kite/network/KTFileSink.h"
 #include "kite/network/KTPackageVerifier.h"
-
-#include <curl/curl.h>
+#include "kite/network/KTWorkerThread.h"
 
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <thread>
 
 namespace kite {
 
@@ -59,41 +59,6 @@ std::string textOf(const char* text)
 
 } // namespace
 
-// libcurl's callbacks (worker thread).
-struct RVUpdaterTransfer
-{
-    static size_t onBody(char* data, size_t size, size_t count, void* file)
-    {
-        return std::fwrite(data, size, count, static_cast<FILE*>(file)) * size;
-    }
-
-    // The header-only request's header text is not kept as a body.
-    static size_t discard(char*, size_t size, size_t count, void*) { return size * count; }
-
-    static size_t onHeader(char* data, size_t size, size_t count, void* owner)
-    {
-        const size_t bytes = size * count;
-        auto* updater = static_cast<RVUpdater*>(owner);
-        std::lock_guard<std::mutex> lock(updater->m_headersMutex);
-        updater->m_responseHeaders.emplace_back(data, strnlen(data, bytes));
-        return bytes;
-    }
-
-    // Counts the bytes already on disk, so a resumed download goes on from
-    // where the earlier one stopped.
-    static int onProgress(void* owner, curl_off_t dltotal, curl_off_t dlnow, curl_off_t, curl_off_t)
-    {
-        if (dltotal == 0 && dlnow == 0)
-            return 0;
-        auto* updater = static_cast<RVUpdater*>(owner);
-        const double local = static_cast<double>(updater->m_nLocalLength);
-        const double total = local + static_cast<double>(dltotal);
-        const double percent = total > 0 ? (local + static_cast<double>(dlnow)) / total * 100 : 0;
-        updater->post(RVUpdater::kKindProgress, static_cast<int>(percent));
-        return 0;
-    }
-};
-
 RVUpdater* RVUpdater::create()
 {
     auto* updater = new RVUpdater();
@@ -129,7 +94,7 @@ void RVUpdater::update(const char* url, const char* savePath)
     m_savePath = textOf(savePath);
     // The job's reference, released by the pump after its last event.
     retain();
-    std::thread(&RVUpdater::runDownload, this).detach();
+    KTWorkerThread::detach([this] { runDownload(); });
 }
 
 void RVUpdater::requestHeader(const char* url)
@@ -140,7 +105,7 @@ void RVUpdater::requestHeader(const char* url)
     m_url = textOf(url);
     m_savePath.clear();
     retain();
-    std::thread(&RVUpdater::runDownload, this).detach();
+    KTWorkerThread::detach([this] { runDownload(); });
 }
 
 void RVUpdater::uncompressZip(const char* zipPath, const char* destDir)
@@ -150,7 +115,7 @@ void RVUpdater::uncompressZip(const char* zipPath, const char* destDir)
     m_savePath = textOf(zipPath);
     m_destination = textOf(destDir);
     retain();
-    std::thread(&RVUpdater::runUncompress, this).detach();
+    KTWorkerThread::detach([this] { runUncompress(); });
 }
 
 std::string RVUpdater::getResponseHeadersString() const
@@ -191,90 +156,85 @@ void RVUpdater::runDownload()
         endJob(kKindError, kErrorNetwork);
         return;
     }
-    FILE* file = nullptr;
+    std::shared_ptr<KTFileSink> file;
     if (!headerOnly) {
         m_nLocalLength = getLocalFileLenth(m_savePath.c_str());
-        file = std::fopen(m_savePath.c_str(), "a+");
-        if (file == nullptr) {
+        file = KTFileSink::open(m_savePath, "a+");
+        if (!file) {
             endJob(kKindError, kErrorCreateFile);
             return;
         }
-    }
-    const bool transferred = performTransfer(file);
-    if (file != nullptr && std::fclose(file) != 0 && transferred) {
-        endJob(kKindError, kErrorNetwork);
-        return;
-    }
-    if (!transferred) {
-        endJob(kKindError, kErrorNetwork);
-        return;
-    }
-    if (!headerOnly && !KTPackageVerifier::sharedVerifier()->verifyDownload(m_url, m_savePath, kWho, m_uTimeout)) {
-        std::error_code ignored;
-        std::filesystem::remove(m_savePath, ignored);
-        endJob(kKindError, kErrorUncompress);
-        return;
-    }
-    post(kKindState, kDownloadDone);
-    endJob(kKindSuccess, 0);
-}
-
-// The transfer into file (null for headers only); whether it succeeded.
-bool RVUpdater::performTransfer(FILE* file)
-{
-    CURL* curl = curl_easy_init();
-    if (curl == nullptr) {
-        m_nErrorCode = CURLE_FAILED_INIT;
-        return false;
     }
     post(kKindState, kDownloadStart);
     {
         std::lock_guard<std::mutex> lock(m_headersMutex);
         m_responseHeaders.clear();
     }
-    curl_easy_setopt(curl, CURLOPT_URL, m_url.c_str());
-    if (file == nullptr) {
-        curl_easy_setopt(curl, CURLOPT_HEADER, 1L);
-        curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
-        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, RVUpdaterTransfer::discard);
-    } else {
-        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, RVUpdaterTransfer::onBody);
-        curl_easy_setopt(curl, CURLOPT_WRITEDATA, file);
-        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, RVUpdaterTransfer::onProgress);
-        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
-        curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(curl, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(m_nLocalLength));
+    KTTransferOptions options;
+    options.url = m_url;
+    options.headerOnly = headerOnly;
+    options.connectTimeout = m_uTimeout;
+    options.timeout = m_uTimeout;
+    options.freshConnect = true;
+    options.failOnError = true;
+    KTPackageVerifier::sharedVerifier()->restrictTransfer(options);
+    KTTransfer::Handlers handlers;
+    handlers.header = [this](const char* line, size_t size) {
+        std::lock_guard<std::mutex> lock(m_headersMutex);
+        m_responseHeaders.emplace_back(line, strnlen(line, size));
+    };
+    if (file) {
+        options.followRedirects = true;
+        // The download goes on from the bytes already on disk.
+        options.resumeFrom = m_nLocalLength;
+        handlers.body = [file](const char* data, size_t size) { return file->write(data, size); };
+        handlers.progress = [this](double dltotal, double dlnow, double, double) {
+            if (dltotal == 0 && dlnow == 0)
+                return true;
+            const double local = static_cast<double>(m_nLocalLength);
+            const double total = local + dltotal;
+            const double percent = total > 0 ? (local + dlnow) / total * 100 : 0;
+            post(kKindProgress, static_cast<int>(percent));
+            return true;
+        };
     }
-    if (const long timeout = m_uTimeout) {
-        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, timeout);
-        curl_easy_setopt(curl, CURLOPT_TIMEOUT, timeout);
-    }
-    curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
-    curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, RVUpdaterTransfer::onHeader);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, this);
-    KTPackageVerifier::sharedVerifier()->configureTransfer(curl);
+    handlers.ended = [this, file, headerOnly](const KTTransfer::Result& result) {
+        transferEnded(result, !file || file->close(), headerOnly);
+    };
+    m_transfer.run(options, std::move(handlers));
+}
 
-    CURLcode code = curl_easy_perform(curl);
-    long status = -1;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    m_nStatusCode = status;
+void RVUpdater::transferEnded(const KTTransfer::Result& result, bool fileClosed, bool headerOnly)
+{
+    int code = result.code;
+    m_nStatusCode = result.status;
     // libcurl lets a 416 to a resumed request pass (the file may be whole
     // already); like every status of 400 and above it is a failure here.
-    if (code == CURLE_OK && status >= 400)
-        code = CURLE_HTTP_RETURNED_ERROR;
-    if (code == CURLE_OK) {
-        curl_off_t length = 0;
-        curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
-        m_dDownloadLength = static_cast<double>(length);
-    } else {
-        KTLog("RVUpdater: %s failed: %s", m_url.c_str(), curl_easy_strerror(code));
-    }
-    curl_easy_cleanup(curl);
+    if (code == KTTransfer::kOK && result.status >= 400)
+        code = KTTransfer::kHTTPError;
+    if (code == KTTransfer::kOK)
+        m_dDownloadLength = result.contentLength;
+    else
+        KTLog("RVUpdater: %s failed: %s", m_url.c_str(), KTTransfer::errorText(code).c_str());
     m_nErrorCode = code;
-    return code == CURLE_OK;
+    if (code != KTTransfer::kOK || !fileClosed) {
+        endJob(kKindError, kErrorNetwork);
+        return;
+    }
+    auto done = [this](bool verified) {
+        if (!verified) {
+            std::error_code ignored;
+            std::filesystem::remove(m_savePath, ignored);
+            endJob(kKindError, kErrorUncompress);
+            return;
+        }
+        post(kKindState, kDownloadDone);
+        endJob(kKindSuccess, 0);
+    };
+    if (headerOnly)
+        done(true);
+    else
+        KTPackageVerifier::sharedVerifier()->verifyDownload(m_transfer, m_url, m_savePath, kWho, m_uTimeout, done);
 }
 
 void RVUpdater::runUncompress()
@@ -286,7 +246,9 @@ void RVUpdater::runUncompress()
         return;
     }
     post(kKindState, kUncompressStart);
-    if (extractor.extractTo(m_destination)) {
+    const bool extracted = extractor.extractTo(m_destination);
+    AppSandbox::sharedSandbox()->writableFilesChanged();
+    if (extracted) {
         endJob(kKindState, kUncompressDone);
     } else {
         KTLog("RVUpdater: %s does not unpack: %s", m_savePath.c_str(), extractor.getError().c_str());

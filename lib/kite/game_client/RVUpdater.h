@@ -3,7 +3,8 @@
 // on disk is continued where it stopped), asks a server for the response
 // headers alone, unpacks a zip into a folder as a job of its own, and
 // renames files and measures their length. Each job runs on a worker
-// thread; the pump (RVUpdater::Helper) passes its events to one script
+// thread (in a page, on the main thread from the page's event loop:
+// KTWorkerThread); the pump (RVUpdater::Helper) passes its events to one script
 // handler on the main thread, one event per frame, as (name, value):
 // "state" with "downloadStart", "downloadDone", "uncompressStart" or
 // "uncompressDone"; "progress" with the percent (a KTInteger); "error" with
@@ -22,6 +23,7 @@
 #include "kite/core/director/KTMessageQueue.h"
 #include "kite/core/director/KTScriptHandler.h"
 #include "kite/core/nodes/KTNode.h"
+#include "kite/network/KTTransfer.h"
 
 #include <atomic>
 #include <mutex>
@@ -61,7 +63,7 @@ public:
 
     /// The header lines of the last transfer, in arrival order, joined.
     std::string getResponseHeadersString() const;
-    /// The libcurl result of the last transfer; -1 before any.
+    /// The libcurl result of the last transfer (in a page too); -1 before any.
     int getErrorCode() const { return m_nErrorCode; }
     /// The HTTP status of the last transfer; -1 before any.
     long getResponseStatusCode() const { return m_nStatusCode; }
@@ -105,13 +107,13 @@ private:
     RVUpdater();
     bool startJob(int kind);
 
-    // Worker thread.
+    // The jobs (a worker thread on the desktop), each step continuing in
+    // the next.
     void runDownload();
+    void transferEnded(const KTTransfer::Result& result, bool fileClosed, bool headerOnly);
     void runUncompress();
-    bool performTransfer(FILE* file);
     void post(int kind, int value);
     void endJob(int kind, int value);
-    friend struct RVUpdaterTransfer;
 
     std::string m_destination;
     std::string m_url;
@@ -127,6 +129,7 @@ private:
     std::atomic<unsigned> m_uTimeout{0};
     KTScriptHandler m_handler;
     Helper* m_pHelper = nullptr; // one reference
+    KTTransfer m_transfer;
 };
 
 } // namespace kite

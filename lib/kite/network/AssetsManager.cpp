@@ -7,13 +7,11 @@
 #include "kite/core/director/KTScheduler.h"
 #include "kite/core/director/KTScriptCallKind.h"
 #include "kite/core/platform/ios/KTCommon.h"
+#include "kite/host/AppSandbox.h"
+#include "kite/network/KTFileSink.h"
 #include "kite/network/KTPackageVerifier.h"
-#include "kite/network/KTTLSSettings.h"
-
-#include <curl/curl.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 
@@ -22,10 +20,6 @@ namespace kite::extension {
 namespace {
 
 constexpr const char* kWho = "AssetsManager";
-
-struct FileCloser {
-    void operator()(FILE* file) const { std::fclose(file); }
-};
 
 std::string textOf(const char* text)
 {
@@ -63,32 +57,6 @@ void removeFile(const std::string& path)
 
 } // namespace
 
-// libcurl's callbacks.
-struct AssetsManagerTransfer
-{
-    static size_t onVersion(char* data, size_t size, size_t count, void* version)
-    {
-        static_cast<std::string*>(version)->append(data, size * count);
-        return size * count;
-    }
-
-    static size_t onPackage(char* data, size_t size, size_t count, void* file)
-    {
-        return std::fwrite(data, size, count, static_cast<FILE*>(file)) * size;
-    }
-
-    // Worker thread. A deleted manager stops the transfer.
-    static int onProgress(void* owner, curl_off_t dltotal, curl_off_t dlnow, curl_off_t, curl_off_t)
-    {
-        auto* manager = static_cast<AssetsManager*>(owner);
-        if (manager->m_bAborted)
-            return 1;
-        const int percent = dltotal > 0 ? static_cast<int>(static_cast<double>(dlnow) / dltotal * 100) : 0;
-        manager->post(AssetsManager::Helper::kProgress, percent);
-        return 0;
-    }
-};
-
 AssetsManager::AssetsManager(const char* packageUrl, const char* versionFileUrl, const char* storagePath)
     : m_storagePath(withFinalSlash(textOf(storagePath))), m_packageUrl(textOf(packageUrl)),
       m_versionFileUrl(textOf(versionFileUrl))
@@ -100,8 +68,7 @@ AssetsManager::AssetsManager(const char* packageUrl, const char* versionFileUrl,
 AssetsManager::~AssetsManager()
 {
     m_bAborted = true;
-    joinWorker();
-    releaseTransfer();
+    m_worker.join();
     KTDirector::sharedDirector()->getScheduler()->unscheduleUpdateForTarget(m_pHelper);
     m_pHelper->m_pOwner = nullptr;
     m_pHelper->release();
@@ -132,76 +99,121 @@ void AssetsManager::deleteVersion()
     KTUserDefault::sharedUserDefault()->setStringForKey(kCurrentVersionKey, "");
 }
 
-void AssetsManager::releaseTransfer()
-{
-    if (m_pCurl != nullptr)
-        curl_easy_cleanup(static_cast<CURL*>(m_pCurl));
-    m_pCurl = nullptr;
-}
-
-void AssetsManager::joinWorker()
-{
-    if (m_worker.joinable())
-        m_worker.join();
-}
-
 bool AssetsManager::checkUpdate()
 {
     if (m_versionFileUrl.empty())
         return false;
-    releaseTransfer();
-    CURL* curl = curl_easy_init();
-    if (curl == nullptr)
-        return false;
-    m_pCurl = curl;
     m_version.clear();
-    curl_easy_setopt(curl, CURLOPT_URL, m_versionFileUrl.c_str());
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, AssetsManagerTransfer::onVersion);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &m_version);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    if (m_uConnectionTimeout != 0)
-        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(m_uConnectionTimeout));
-    KTTLSSettings::sharedSettings()->configureTransfer(curl);
-    const CURLcode code = curl_easy_perform(curl);
-    if (code != CURLE_OK) {
+    m_bNewVersion = false;
+    KTTransferOptions options;
+    options.url = m_versionFileUrl;
+    options.connectTimeout = static_cast<long>(m_uConnectionTimeout);
+    KTTransfer::Handlers handlers;
+    handlers.body = [this](const char* data, size_t size) {
+        m_version.append(data, size);
+        return true;
+    };
+    handlers.ended = [this](const KTTransfer::Result& result) { versionFetched(result); };
+    m_checkTransfer.run(options, std::move(handlers));
+    return m_bNewVersion;
+}
+
+void AssetsManager::versionFetched(const KTTransfer::Result& result)
+{
+    const bool updating = m_bUpdateAsked;
+    m_bUpdateAsked = false;
+    if (result.code != KTTransfer::kOK) {
         KTLog("AssetsManager: the version file %s cannot be fetched: %s", m_versionFileUrl.c_str(),
-              curl_easy_strerror(code));
+              KTTransfer::errorText(result.code).c_str());
         post(Helper::kError, kNetwork);
-        releaseTransfer();
-        return false;
+    } else if (m_version != getVersion()) {
+        m_bNewVersion = true;
+        if (updating)
+            startJob();
+        return;
+    } else {
+        post(Helper::kError, kNoNewVersion);
+        putStorageFirst(m_storagePath);
     }
-    if (m_version != getVersion())
-        return true; // the handle stays for the package
-    post(Helper::kError, kNoNewVersion);
-    putStorageFirst(m_storagePath);
-    return false;
+    if (updating)
+        m_bRunning = false;
 }
 
 void AssetsManager::update()
 {
     if (m_bRunning)
         return;
-    joinWorker();
+    m_worker.join();
     if (m_versionFileUrl.empty() || m_packageUrl.find(".zip") == std::string::npos)
         return;
     if (!KTPackageVerifier::sharedVerifier()->isURLAllowed(m_packageUrl, kWho)) {
         post(Helper::kError, kNetwork);
         return;
     }
-    if (!checkUpdate())
-        return;
-    Job job{m_packageUrl, m_storagePath, m_version, false};
-    job.packageOnDisk = KTUserDefault::sharedUserDefault()->getStringForKey(kDownloadedVersionKey, "") == m_version;
+    // The check goes on in startJob when it finds a new version.
     m_bRunning = true;
-    m_worker = std::thread(&AssetsManager::run, this, std::move(job));
+    m_bUpdateAsked = true;
+    checkUpdate();
 }
 
-void AssetsManager::run(Job job)
+void AssetsManager::startJob()
 {
-    const bool ready = job.packageOnDisk ? true : downloadPackage(job);
-    if (ready) {
-        const std::string package = job.storagePath + kTemporaryPackage;
-        if (!KTPackageVerifier::sharedVerifier()->verifyDownload(job.packageUrl, package, kWho)) {
+    Job job{m_packageUrl, m_storagePath, m_version, false};
+    job.packageOnDisk = KTUserDefault::sharedUserDefault()->getStringForKey(kDownloadedVersionKey, "") == m_version;
+    m_worker.start([this, job] { run(job); });
+}
+
+void AssetsManager::run(const Job& job)
+{
+    if (job.packageOnDisk)
+        verifyPackage(job);
+    else
+        downloadPackage(job);
+}
+
+// Into the storage folder; then verifyPackage, or the job ends with its
+// error posted.
+void AssetsManager::downloadPackage(const Job& job)
+{
+    const std::shared_ptr<KTFileSink> file = KTFileSink::open(job.storagePath + kTemporaryPackage, "wb");
+    if (!file) {
+        post(Helper::kError, kCreateFile);
+        m_bRunning = false;
+        return;
+    }
+    KTTransferOptions options;
+    options.url = job.packageUrl;
+    options.connectTimeout = static_cast<long>(m_uConnectionTimeout);
+    KTPackageVerifier::sharedVerifier()->restrictTransfer(options);
+    KTTransfer::Handlers handlers;
+    handlers.body = [file](const char* data, size_t size) { return file->write(data, size); };
+    // A deleted manager stops the transfer.
+    handlers.progress = [this](double dltotal, double dlnow, double, double) {
+        if (m_bAborted)
+            return false;
+        post(Helper::kProgress, dltotal > 0 ? static_cast<int>(dlnow / dltotal * 100) : 0);
+        return true;
+    };
+    handlers.ended = [this, job, file](const KTTransfer::Result& result) {
+        const bool closed = file->close();
+        if (result.code != KTTransfer::kOK || !closed) {
+            KTLog("AssetsManager: the package %s cannot be fetched: %s", job.packageUrl.c_str(),
+                  KTTransfer::errorText(result.code).c_str());
+            post(Helper::kError, kNetwork);
+            m_bRunning = false;
+            return;
+        }
+        verifyPackage(job);
+    };
+    m_jobTransfer.run(options, std::move(handlers));
+}
+
+void AssetsManager::verifyPackage(const Job& job)
+{
+    const std::string package = job.storagePath + kTemporaryPackage;
+    KTPackageVerifier::sharedVerifier()->verifyDownload(m_jobTransfer, job.packageUrl, package, kWho, 0,
+                                                        [this, job, package](bool verified) {
+        if (!verified) {
             // Nothing unverified stays recorded as downloaded.
             removeFile(package);
             post(Helper::kRecordDownloadedVersion, 0, "", job.storagePath);
@@ -214,42 +226,16 @@ void AssetsManager::run(Job job)
             else
                 post(Helper::kError, kUncompress);
         }
-    }
-    m_bRunning = false;
-}
-
-// On the version check's handle; false (its error posted) on failure.
-bool AssetsManager::downloadPackage(const Job& job)
-{
-    CURL* curl = static_cast<CURL*>(m_pCurl);
-    std::unique_ptr<FILE, FileCloser> file(std::fopen((job.storagePath + kTemporaryPackage).c_str(), "wb"));
-    if (!file) {
-        post(Helper::kError, kCreateFile);
-        return false;
-    }
-    curl_easy_setopt(curl, CURLOPT_URL, job.packageUrl.c_str());
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, AssetsManagerTransfer::onPackage);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, file.get());
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, AssetsManagerTransfer::onProgress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
-    KTPackageVerifier::sharedVerifier()->configureTransfer(curl);
-    const CURLcode code = curl_easy_perform(curl);
-    releaseTransfer();
-    const bool closed = std::fclose(file.release()) == 0;
-    if (code != CURLE_OK || !closed) {
-        KTLog("AssetsManager: the package %s cannot be fetched: %s", job.packageUrl.c_str(),
-              curl_easy_strerror(code));
-        post(Helper::kError, kNetwork);
-        return false;
-    }
-    return true;
+        m_bRunning = false;
+    });
 }
 
 bool AssetsManager::unpackPackage(const Job& job)
 {
     KTZipExtractor extractor(job.storagePath + kTemporaryPackage);
-    if (extractor.isOpen() && extractor.extractTo(job.storagePath))
+    const bool extracted = extractor.isOpen() && extractor.extractTo(job.storagePath);
+    AppSandbox::sharedSandbox()->writableFilesChanged();
+    if (extracted)
         return true;
     KTLog("AssetsManager: the package does not unpack: %s", extractor.getError().c_str());
     return false;

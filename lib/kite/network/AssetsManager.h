@@ -13,19 +13,26 @@
 // (KTPackageVerifier); a refused URL reports "errorNetwork", a bad signature
 // "errorUncompress" (the package is deleted).
 //
-// checkUpdate runs its transfer on the calling thread; the package download
-// and the unpacking run on a worker thread, and the pump
+// On the desktop checkUpdate runs its transfer on the calling thread; the
+// package download and the unpacking run on a worker thread, and the pump
 // (AssetsManager::Helper) delivers one message per frame on the main
 // thread. Deleting a manager while its worker runs aborts the transfer and
 // waits for the worker. Main thread only, apart from the worker.
+//
+// A page cannot wait for a transfer: there checkUpdate only starts the
+// check and returns false, its errors following as on the desktop (a new
+// version is then only told through update()), and the whole job runs on
+// the main thread from the page's event loop (KTWorkerThread).
 
 #include "kite/core/director/KTMessageQueue.h"
 #include "kite/core/director/KTScriptHandler.h"
 #include "kite/core/objects/KTObject.h"
+#include "kite/network/KTTransfer.h"
+#include "kite/network/KTWorkerThread.h"
 
 #include <atomic>
+#include <functional>
 #include <string>
-#include <thread>
 
 namespace kite::extension {
 
@@ -44,7 +51,8 @@ public:
     /// Null texts count as empty; a non-empty storage path gets a final "/".
     AssetsManager(const char* packageUrl = nullptr, const char* versionFileUrl = nullptr,
                   const char* storagePath = nullptr);
-    /// Aborts and joins a running worker, stops the pump, removes the handler.
+    /// Aborts and joins a running worker (in a page: ends its transfer),
+    /// stops the pump, removes the handler.
     virtual ~AssetsManager();
     AssetsManager(const AssetsManager&) = delete;
     AssetsManager& operator=(const AssetsManager&) = delete;
@@ -116,22 +124,29 @@ private:
 
     void post(int kind, int value = 0, const std::string& version = {}, const std::string& storagePath = {});
     void putStorageFirst(const std::string& storagePath);
-    void releaseTransfer();
-    void joinWorker();
+    void versionFetched(const KTTransfer::Result& result);
+    void startJob();
 
-    // Worker thread.
-    void run(Job job);
-    bool downloadPackage(const Job& job);
+    // The job (the worker thread on the desktop), each step continuing in
+    // the next.
+    void run(const Job& job);
+    void downloadPackage(const Job& job);
+    void verifyPackage(const Job& job);
     bool unpackPackage(const Job& job);
-    friend struct AssetsManagerTransfer;
 
     std::string m_storagePath;
     std::string m_version;
     std::string m_packageUrl;
     std::string m_versionFileUrl;
-    void* m_pCurl = nullptr; // CURL*; made by checkUpdate, then the worker's
     Helper* m_pHelper = nullptr; // one reference
-    std::thread m_worker;
+    /// checkUpdate's transfer (main thread), and the job's.
+    KTTransfer m_checkTransfer;
+    KTTransfer m_jobTransfer;
+    KTWorkerThread m_worker;
+    /// Whether the last check found a new version; whether update() waits
+    /// for the check to start its job.
+    bool m_bNewVersion = false;
+    bool m_bUpdateAsked = false;
     std::atomic<bool> m_bRunning{false};
     std::atomic<bool> m_bAborted{false};
     unsigned int m_uConnectionTimeout = 0;

@@ -8,9 +8,7 @@
 #include "kite/core/platform/ios/KTCommon.h"
 #include "kite/network/KTHTTPRequestDelegate.h"
 #include "kite/network/KTNetworkLimits.h"
-#include "kite/network/KTTLSSettings.h"
-
-#include <curl/curl.h>
+#include "kite/network/KTWorkerThread.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -18,7 +16,6 @@
 #include <cstring>
 #include <limits>
 #include <memory>
-#include <thread>
 
 namespace kite::extra {
 
@@ -50,19 +47,33 @@ const char* finalEventName(int state)
     }
 }
 
+// Every byte but the unreserved ones (letters, digits, "-._~") as %XX, as
+// libcurl escapes.
+std::string escaped(const std::string& text)
+{
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool alphanumeric = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+        if (alphanumeric || c == '-' || c == '.' || c == '_' || c == '~') {
+            out += c;
+        } else {
+            out += '%';
+            out += kHex[byte >> 4];
+            out += kHex[byte & 15];
+        }
+    }
+    return out;
+}
+
 // The url-encoded body of the form values: key=value& for each, in key
 // order, the last ampersand kept.
-std::string encodeValues(CURL* curl, const std::map<std::string, std::string>& values)
+std::string encodeValues(const std::map<std::string, std::string>& values)
 {
     std::string body;
-    for (const auto& [key, value] : values) {
-        char* escapedKey = curl_easy_escape(curl, key.data(), static_cast<int>(key.size()));
-        char* escapedValue = curl_easy_escape(curl, value.data(), static_cast<int>(value.size()));
-        body.append(escapedKey != nullptr ? escapedKey : "").append("=");
-        body.append(escapedValue != nullptr ? escapedValue : "").append("&");
-        curl_free(escapedKey);
-        curl_free(escapedValue);
-    }
+    for (const auto& [key, value] : values)
+        body.append(escaped(key)).append("=").append(escaped(value)).append("&");
     return body;
 }
 
@@ -79,53 +90,6 @@ size_t grownLength(size_t current, size_t needed, size_t maxBodySize)
 }
 
 } // namespace
-
-struct KTHTTPRequestCallbacks
-{
-    static size_t onBody(char* data, size_t size, size_t count, void* userData)
-    {
-        auto* request = static_cast<KTHTTPRequest*>(userData);
-        const size_t bytes = size * count;
-        // The data length never exceeds the limit, so this cannot wrap.
-        if (bytes > request->m_maxBodySize - request->m_responseDataLength) {
-            request->m_bBodyOverLimit = true;
-            return 0; // libcurl then ends the transfer with a write error
-        }
-        const size_t needed = request->m_responseDataLength + bytes + 1;
-        if (needed > request->m_responseBufferLength) {
-            const size_t length = grownLength(request->m_responseBufferLength, needed, request->m_maxBodySize);
-            char* grown = static_cast<char*>(std::realloc(request->m_responseBuffer, length));
-            if (grown == nullptr)
-                return 0; // libcurl then ends the transfer with a write error
-            request->m_responseBuffer = grown;
-            request->m_responseBufferLength = length;
-        }
-        std::memcpy(request->m_responseBuffer + request->m_responseDataLength, data, bytes);
-        request->m_responseDataLength += bytes;
-        request->m_responseBuffer[request->m_responseDataLength] = 0;
-        return bytes;
-    }
-
-    static size_t onHeader(char* data, size_t size, size_t count, void* userData)
-    {
-        const size_t bytes = size * count;
-        // Up to the first zero byte, as a C string of the line would be.
-        auto* request = static_cast<KTHTTPRequest*>(userData);
-        request->m_responseHeaders.emplace_back(data, strnlen(data, bytes));
-        return bytes;
-    }
-
-    static int onProgress(void* userData, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ultotal,
-                          curl_off_t ulnow)
-    {
-        auto* request = static_cast<KTHTTPRequest*>(userData);
-        request->m_dltotal = static_cast<double>(dltotal);
-        request->m_dlnow = static_cast<double>(dlnow);
-        request->m_ultotal = static_cast<double>(ultotal);
-        request->m_ulnow = static_cast<double>(ulnow);
-        return request->m_state.load() == kKTHTTPRequestStateCancelled ? 1 : 0;
-    }
-};
 
 KTHTTPRequest* KTHTTPRequest::createWithUrl(KTHTTPRequestDelegate* delegate, const char* url, int method)
 {
@@ -146,22 +110,12 @@ KTHTTPRequest::KTHTTPRequest(KTHTTPRequestDelegate* delegate, int listener)
 
 bool KTHTTPRequest::init(const char* url, int method)
 {
-    m_curl = curl_easy_init();
-    if (m_curl == nullptr) {
-        KTLog("KTHTTPRequest: no transfer handle");
-        return false;
-    }
-    curl_easy_setopt(m_curl, CURLOPT_URL, url != nullptr ? url : "");
-    curl_easy_setopt(m_curl, CURLOPT_USERAGENT, "libcurl");
-    curl_easy_setopt(m_curl, CURLOPT_CONNECTTIMEOUT, kDefaultTimeoutSeconds);
-    curl_easy_setopt(m_curl, CURLOPT_TIMEOUT, kDefaultTimeoutSeconds);
-    curl_easy_setopt(m_curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(m_curl, CURLOPT_FOLLOWLOCATION, 1L);
-    KTTLSSettings::sharedSettings()->configureTransfer(m_curl);
-    if (method == kKTHTTPRequestMethodPOST) {
-        curl_easy_setopt(m_curl, CURLOPT_POST, 1L);
-        curl_easy_setopt(m_curl, CURLOPT_COPYPOSTFIELDS, "");
-    }
+    m_options.url = url != nullptr ? url : "";
+    m_options.userAgent = "libcurl";
+    m_options.connectTimeout = kDefaultTimeoutSeconds;
+    m_options.timeout = kDefaultTimeoutSeconds;
+    m_options.followRedirects = true;
+    m_options.post = method == kKTHTTPRequestMethodPOST;
     return true;
 }
 
@@ -170,25 +124,11 @@ KTHTTPRequest::~KTHTTPRequest()
     m_state = kKTHTTPRequestStateCleared;
     m_responseDataLength = 0;
     m_responseBufferLength = 0;
-    m_postDataLength = 0;
-    std::free(m_postData);
     std::free(m_responseBuffer);
-    // The worker cleans the handle up when it ran; here it never did.
-    if (m_curl != nullptr)
-        curl_easy_cleanup(m_curl);
-    freeForms();
     if (m_listener != 0) {
         if (KTScriptEngineProtocol* engine = scriptEngine())
             engine->removeScriptHandler(m_listener);
     }
-}
-
-void KTHTTPRequest::freeForms()
-{
-    curl_mime_free(m_form);
-    curl_mime_free(m_fileForm);
-    m_form = nullptr;
-    m_fileForm = nullptr;
 }
 
 bool KTHTTPRequest::isConfigurable(const char* operation) const
@@ -205,14 +145,14 @@ void KTHTTPRequest::setRequestUrl(const char* url)
     if (!isConfigurable("setRequestUrl"))
         return;
     m_url = url != nullptr ? url : "";
-    curl_easy_setopt(m_curl, CURLOPT_URL, m_url.c_str());
+    m_options.url = m_url;
 }
 
 void KTHTTPRequest::addRequestHeader(const char* header)
 {
     if (!isConfigurable("addRequestHeader"))
         return;
-    m_requestHeaders.emplace_back(header != nullptr ? header : "");
+    m_options.headers.emplace_back(header != nullptr ? header : "");
 }
 
 void KTHTTPRequest::addPOSTValue(const char* key, const char* value)
@@ -232,18 +172,8 @@ void KTHTTPRequest::setPOSTData(const char* data, size_t length)
     const size_t size = length > 0 ? length : std::strlen(data);
     if (size == 0)
         return;
-    std::free(m_postData);
-    m_postData = static_cast<char*>(std::calloc(size + 1, 1));
-    if (m_postData == nullptr) {
-        m_postDataLength = 0;
-        KTLog("KTHTTPRequest: no memory for a body of %zu bytes", size);
-        return;
-    }
-    std::memcpy(m_postData, data, size);
-    m_postDataLength = size;
-    curl_easy_setopt(m_curl, CURLOPT_POST, 1L);
-    curl_easy_setopt(m_curl, CURLOPT_POSTFIELDS, m_postData);
-    curl_easy_setopt(m_curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(size));
+    m_options.fields.assign(data, size);
+    m_options.body = KTTransferOptions::kFields;
 }
 
 void KTHTTPRequest::setPOSTFile(const char* fileName, const char* filePath)
@@ -251,79 +181,78 @@ void KTHTTPRequest::setPOSTFile(const char* fileName, const char* filePath)
     if (!isConfigurable("setPOSTFile"))
         return;
     m_postValues.clear();
-    curl_mime_free(m_fileForm);
-    m_fileForm = curl_mime_init(m_curl);
-    curl_mimepart* upload = curl_mime_addpart(m_fileForm);
-    curl_mime_name(upload, "upload");
-    curl_mime_filedata(upload, filePath != nullptr ? filePath : "");
-    curl_mime_filename(upload, fileName != nullptr ? fileName : "");
-    curl_mime_type(upload, "audio/amr");
-    curl_mimepart* submit = curl_mime_addpart(m_fileForm);
-    curl_mime_name(submit, "submit");
-    curl_mime_data(submit, "Upload", CURL_ZERO_TERMINATED);
-    curl_easy_setopt(m_curl, CURLOPT_MIMEPOST, m_fileForm);
+    KTFormPart upload;
+    upload.name = "upload";
+    upload.filePath = filePath != nullptr ? filePath : "";
+    upload.fileName = fileName != nullptr ? fileName : "";
+    upload.contentType = "audio/amr";
+    KTFormPart submit;
+    submit.name = "submit";
+    submit.data = "Upload";
+    m_options.form = {upload, submit};
+    m_options.body = KTTransferOptions::kForm;
 }
 
 void KTHTTPRequest::addFormFile(const char* name, const char* filePath, const char* contentType)
 {
     if (!isConfigurable("addFormFile"))
         return;
-    if (m_form == nullptr)
-        m_form = curl_mime_init(m_curl);
-    curl_mimepart* part = curl_mime_addpart(m_form);
-    curl_mime_name(part, name != nullptr ? name : "");
-    curl_mime_filedata(part, filePath != nullptr ? filePath : "");
-    curl_mime_type(part, contentType != nullptr ? contentType : "application/octet-stream");
+    KTFormPart part;
+    part.name = name != nullptr ? name : "";
+    part.filePath = filePath != nullptr ? filePath : "";
+    part.contentType = contentType != nullptr ? contentType : "application/octet-stream";
+    m_form.push_back(part);
 }
 
 void KTHTTPRequest::addFormContents(const char* name, const char* value)
 {
     if (!isConfigurable("addFormContents"))
         return;
-    if (m_form == nullptr)
-        m_form = curl_mime_init(m_curl);
-    curl_mimepart* part = curl_mime_addpart(m_form);
-    curl_mime_name(part, name != nullptr ? name : "");
-    curl_mime_data(part, value != nullptr ? value : "", CURL_ZERO_TERMINATED);
+    KTFormPart part;
+    part.name = name != nullptr ? name : "";
+    part.data = value != nullptr ? value : "";
+    m_form.push_back(part);
 }
 
 void KTHTTPRequest::setCookieString(const char* cookies)
 {
     if (!isConfigurable("setCookieString"))
         return;
-    curl_easy_setopt(m_curl, CURLOPT_COOKIE, cookies != nullptr ? cookies : "");
+    m_options.cookie = cookies != nullptr ? cookies : "";
 }
 
 void KTHTTPRequest::setAcceptEncoding(int acceptEncoding)
 {
     if (!isConfigurable("setAcceptEncoding"))
         return;
-    const char* encoding = acceptEncoding == kKTHTTPRequestAcceptEncodingDeflate ? "deflate"
-                           : acceptEncoding == kKTHTTPRequestAcceptEncodingGzip  ? "gzip"
-                                                                                 : "identity";
-    curl_easy_setopt(m_curl, CURLOPT_ACCEPT_ENCODING, encoding);
+    m_options.acceptEncoding = acceptEncoding == kKTHTTPRequestAcceptEncodingDeflate ? "deflate"
+                               : acceptEncoding == kKTHTTPRequestAcceptEncodingGzip  ? "gzip"
+                                                                                     : "identity";
 }
 
 void KTHTTPRequest::setTimeout(int timeout)
 {
     if (!isConfigurable("setTimeout"))
         return;
-    curl_easy_setopt(m_curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(timeout));
-    curl_easy_setopt(m_curl, CURLOPT_TIMEOUT, static_cast<long>(timeout));
+    m_options.connectTimeout = timeout;
+    m_options.timeout = timeout;
 }
 
 void KTHTTPRequest::setDnsServer(const char* servers)
 {
     if (!isConfigurable("setDnsServer"))
         return;
-    curl_easy_setopt(m_curl, CURLOPT_DNS_SERVERS, servers);
+    if (servers != nullptr)
+        m_options.dnsServers = servers;
+    else
+        m_options.dnsServers.reset();
 }
 
 void KTHTTPRequest::setIpResolve(int mode)
 {
     if (!isConfigurable("setIpResolve"))
         return;
-    curl_easy_setopt(m_curl, CURLOPT_IPRESOLVE, static_cast<long>(mode));
+    m_options.ipResolve = mode;
 }
 
 bool KTHTTPRequest::start()
@@ -334,18 +263,24 @@ bool KTHTTPRequest::start()
     m_transferState = kTransferBusy;
     m_maxBodySize = KTNetworkLimits::sharedLimits()->getMaxHTTPBodySize();
     retain();
-    curl_easy_setopt(m_curl, CURLOPT_HTTP_CONTENT_DECODING, 1L);
-    curl_easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, KTHTTPRequestCallbacks::onBody);
-    curl_easy_setopt(m_curl, CURLOPT_WRITEDATA, this);
-    curl_easy_setopt(m_curl, CURLOPT_HEADERFUNCTION, KTHTTPRequestCallbacks::onHeader);
-    curl_easy_setopt(m_curl, CURLOPT_HEADERDATA, this);
-    curl_easy_setopt(m_curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(m_curl, CURLOPT_XFERINFOFUNCTION, KTHTTPRequestCallbacks::onProgress);
-    curl_easy_setopt(m_curl, CURLOPT_XFERINFODATA, this);
-    curl_easy_setopt(m_curl, CURLOPT_COOKIEFILE, "");
-    std::thread(&KTHTTPRequest::run, this).detach();
+    KTWorkerThread::detach([this, options = transferOptions()] { run(options); });
     KTDirector::sharedDirector()->getScheduler()->scheduleUpdateForTarget(this, 0, false);
     return true;
+}
+
+KTTransferOptions KTHTTPRequest::transferOptions() const
+{
+    KTTransferOptions options = m_options;
+    options.keepCookies = true;
+    if (!m_postValues.empty()) {
+        options.fields = encodeValues(m_postValues);
+        options.body = KTTransferOptions::kFields;
+    }
+    if (!m_form.empty()) {
+        options.form = m_form;
+        options.body = KTTransferOptions::kForm;
+    }
+    return options;
 }
 
 void KTHTTPRequest::cancel()
@@ -357,46 +292,61 @@ void KTHTTPRequest::cancel()
     }
 }
 
-// Worker thread: the whole transfer. The request stays alive (start's
-// reference) until m_transferState is closed, the worker's last touch.
-void KTHTTPRequest::run()
+// The whole transfer (the worker thread on the desktop). The request stays
+// alive (start's reference) until m_transferState is closed, the
+// transfer's last touch.
+void KTHTTPRequest::run(const KTTransferOptions& options)
 {
-    if (!m_postValues.empty()) {
-        const std::string body = encodeValues(m_curl, m_postValues);
-        curl_easy_setopt(m_curl, CURLOPT_POST, 1L);
-        // The size of an earlier raw body would otherwise cut this one.
-        curl_easy_setopt(m_curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-        curl_easy_setopt(m_curl, CURLOPT_COPYPOSTFIELDS, body.c_str());
-    }
-    curl_slist* headers = nullptr;
-    for (const std::string& header : m_requestHeaders)
-        headers = curl_slist_append(headers, header.c_str());
-    if (m_form != nullptr)
-        curl_easy_setopt(m_curl, CURLOPT_MIMEPOST, m_form);
-    curl_easy_setopt(m_curl, CURLOPT_HTTPHEADER, headers);
-    const CURLcode code = curl_easy_perform(m_curl);
+    KTTransfer::Handlers handlers;
+    handlers.body = [this](const char* data, size_t bytes) { return appendBody(data, bytes); };
+    // Up to the first zero byte, as a C string of the line would be.
+    handlers.header = [this](const char* line, size_t bytes) {
+        m_responseHeaders.emplace_back(line, strnlen(line, bytes));
+    };
+    handlers.progress = [this](double dltotal, double dlnow, double ultotal, double ulnow) {
+        m_dltotal = dltotal;
+        m_dlnow = dlnow;
+        m_ultotal = ultotal;
+        m_ulnow = ulnow;
+        return m_state.load() != kKTHTTPRequestStateCancelled;
+    };
+    handlers.ended = [this](const KTTransfer::Result& result) { transferEnded(result); };
+    m_transfer.run(options, std::move(handlers));
+}
 
-    long status = 0;
-    curl_easy_getinfo(m_curl, CURLINFO_RESPONSE_CODE, &status);
-    m_responseStatusCode = static_cast<int>(status);
-    curl_slist* cookies = nullptr;
-    if (curl_easy_getinfo(m_curl, CURLINFO_COOKIELIST, &cookies) == CURLE_OK && cookies != nullptr) {
-        m_responseCookies.clear();
-        for (curl_slist* entry = cookies; entry != nullptr; entry = entry->next)
-            m_responseCookies.append(entry->data).append("\n");
-        curl_slist_free_all(cookies);
+bool KTHTTPRequest::appendBody(const char* data, size_t bytes)
+{
+    // The data length never exceeds the limit, so this cannot wrap.
+    if (bytes > m_maxBodySize - m_responseDataLength) {
+        m_bBodyOverLimit = true;
+        return false;
     }
-    curl_easy_cleanup(m_curl);
-    m_curl = nullptr;
-    freeForms();
-    curl_slist_free_all(headers);
+    const size_t needed = m_responseDataLength + bytes + 1;
+    if (needed > m_responseBufferLength) {
+        const size_t length = grownLength(m_responseBufferLength, needed, m_maxBodySize);
+        char* grown = static_cast<char*>(std::realloc(m_responseBuffer, length));
+        if (grown == nullptr)
+            return false;
+        m_responseBuffer = grown;
+        m_responseBufferLength = length;
+    }
+    std::memcpy(m_responseBuffer + m_responseDataLength, data, bytes);
+    m_responseDataLength += bytes;
+    m_responseBuffer[m_responseDataLength] = 0;
+    return true;
+}
 
-    m_errorCode = code;
+void KTHTTPRequest::transferEnded(const KTTransfer::Result& result)
+{
+    m_responseStatusCode = static_cast<int>(result.status);
+    if (!result.cookies.empty())
+        m_responseCookies = result.cookies;
+    m_errorCode = result.code;
     if (m_bBodyOverLimit)
         m_errorMessage = "the response body is over the limit of " + std::to_string(m_maxBodySize) + " bytes";
     else
-        m_errorMessage = code != CURLE_OK ? curl_easy_strerror(code) : "";
-    m_state = code != CURLE_OK ? kKTHTTPRequestStateFailed : kKTHTTPRequestStateCompleted;
+        m_errorMessage = result.code != KTTransfer::kOK ? KTTransfer::errorText(result.code) : "";
+    m_state = result.code != KTTransfer::kOK ? kKTHTTPRequestStateFailed : kKTHTTPRequestStateCompleted;
     m_transferState = kTransferClosed;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// An asynchronous HTTP request over libcurl's easy interface. A script (by
+// An asynchronous HTTP request over the platform's HTTP client (libcurl
+// on the desktop, the browser's fetch in a page: KTTransfer). A script (by
 // a listener handler id) or native code (by a delegate) creates it,
 // configures it, starts it and is told on the main thread, once per frame,
 // how far the transfer has got ("inprogress") and once how it ended
@@ -9,21 +10,20 @@
 // KTNetworkLimits (taken at start) fails the request: a compressed body may
 // inflate to far more than was sent.
 //
-// The transfer runs on a detached worker thread of its own. There is no
-// queue: the worker writes atomic state and progress fields that the
-// request's per-frame update polls, and the response fields before its final
-// state. `start` retains the request until the worker has ended, so a
-// caller may drop its reference to a started request.
+// On the desktop the transfer runs on a detached worker thread of its own
+// (in a page, on the page's event loop). There is no queue: the transfer
+// writes atomic state and progress fields that the request's per-frame
+// update polls, and the response fields before its final state. `start`
+// retains the request until the transfer has ended, so a caller may drop
+// its reference to a started request.
 
 #include "kite/core/objects/KTObject.h"
+#include "kite/network/KTTransfer.h"
 
 #include <atomic>
 #include <map>
 #include <string>
 #include <vector>
-
-typedef void CURL;
-struct curl_mime;
 
 namespace kite::extra {
 
@@ -117,8 +117,8 @@ public:
     /// Writes the whole body to the file ("wb"); the bytes written: 0, with a
     /// log line, when it cannot be opened or the write fails.
     size_t saveResponseData(const char* filename) const;
-    /// libcurl's result code of the transfer, 0 on success (a body over the
-    /// limit: the write error, 23).
+    /// libcurl's result code of the transfer (in a page too), 0 on success
+    /// (a body over the limit: the write error, 23).
     int getErrorCode() const;
     /// libcurl's text for the error code, or the limit a body went over; ""
     /// on success.
@@ -132,17 +132,18 @@ public:
 private:
     KTHTTPRequest(KTHTTPRequestDelegate* delegate, int listener);
     bool init(const char* url, int method);
-    void run();
+    /// The transfer's options as the configuration left them.
+    KTTransferOptions transferOptions() const;
+    void run(const KTTransferOptions& options);
+    // The transfer's handlers (the worker thread on the desktop).
+    bool appendBody(const char* data, size_t bytes);
+    void transferEnded(const KTTransfer::Result& result);
     /// Releases the worker's reference once the worker has ended.
     void checkTransferEnded(float dt);
     bool resultsReady() const;
     /// True before start; otherwise logs that the operation is ignored.
     bool isConfigurable(const char* operation) const;
     void callListener(const char* name, bool withProgress);
-    void freeForms();
-
-    /// libcurl's body, header and progress callbacks (worker thread).
-    friend struct KTHTTPRequestCallbacks;
 
     enum { kTransferIdle = 0, kTransferBusy = 1, kTransferClosed = 2 };
 
@@ -151,19 +152,16 @@ private:
     KTHTTPRequestDelegate* m_delegate;
     int m_listener;
     std::atomic<int> m_transferState{kTransferIdle};
-    /// Cleaned up by the worker when the transfer ends.
-    CURL* m_curl = nullptr;
-    /// The request's own form, and the one of setPOSTFile.
-    curl_mime* m_form = nullptr;
-    curl_mime* m_fileForm = nullptr;
+    /// The configuration; the body is the last one set (raw data, the
+    /// file form of setPOSTFile), unless form values or the request's own
+    /// form take its place at start.
+    KTTransferOptions m_options;
+    std::vector<KTFormPart> m_form;
+    std::map<std::string, std::string> m_postValues;
+    KTTransfer m_transfer;
     std::atomic<int> m_state{kKTHTTPRequestStateIdle};
     int m_errorCode = 0;
     std::string m_errorMessage;
-    std::vector<std::string> m_requestHeaders;
-    std::map<std::string, std::string> m_postValues;
-    /// malloc'd, length + 1 bytes (the last a zero byte).
-    char* m_postData = nullptr;
-    size_t m_postDataLength = 0;
     int m_responseStatusCode = 0;
     std::vector<std::string> m_responseHeaders;
     /// malloc'd, at least 32 KB, doubled as it fills; a zero byte always follows the data.

@@ -1,9 +1,8 @@
 #include "kite/network/KTPackageVerifier.h"
 
 #include "kite/core/platform/ios/KTCommon.h"
-#include "kite/network/KTTLSSettings.h"
+#include "kite/network/KTTransfer.h"
 
-#include <curl/curl.h>
 #include <openssl/bio.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
@@ -23,38 +22,6 @@ struct FileCloser {
 bool startsWith(const std::string& text, const char* prefix)
 {
     return text.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
-}
-
-size_t appendSignature(char* data, size_t size, size_t count, void* userData)
-{
-    auto* signature = static_cast<std::string*>(userData);
-    const size_t bytes = size * count;
-    if (signature->size() + bytes > KTPackageVerifier::kMaxSignatureSize)
-        return 0; // ends the transfer: no signature is that long
-    signature->append(data, bytes);
-    return bytes;
-}
-
-// The signature file's bytes; false when it cannot be fetched.
-bool fetchSignature(const KTPackageVerifier& verifier, const std::string& url, long timeoutSeconds,
-                    std::string& signature)
-{
-    CURL* curl = curl_easy_init();
-    if (curl == nullptr)
-        return false;
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendSignature);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &signature);
-    curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    if (timeoutSeconds > 0) {
-        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, timeoutSeconds);
-        curl_easy_setopt(curl, CURLOPT_TIMEOUT, timeoutSeconds);
-    }
-    verifier.configureTransfer(curl);
-    const CURLcode code = curl_easy_perform(curl);
-    curl_easy_cleanup(curl);
-    return code == CURLE_OK;
 }
 
 } // namespace
@@ -122,30 +89,55 @@ bool KTPackageVerifier::isURLAllowed(const std::string& url, const char* who) co
     return false;
 }
 
-void KTPackageVerifier::configureTransfer(void* curlHandle) const
+void KTPackageVerifier::restrictTransfer(KTTransferOptions& options) const
 {
-    CURL* curl = static_cast<CURL*>(curlHandle);
-    const char* protocols = isPlainHTTPAllowed() ? "https,http" : "https";
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, protocols);
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, protocols);
-    KTTLSSettings::sharedSettings()->configureTransfer(curl);
+    options.protocols = isPlainHTTPAllowed() ? "https,http" : "https";
+}
+
+void KTPackageVerifier::verifyDownload(KTTransfer& transfer, const std::string& url, const std::string& path,
+                                       const char* who, long timeoutSeconds,
+                                       std::function<void(bool verified)> done) const
+{
+    if (!hasPublicKey()) {
+        done(true);
+        return;
+    }
+    KTTransferOptions options;
+    options.url = url + ".sig";
+    options.failOnError = true;
+    options.connectTimeout = timeoutSeconds;
+    options.timeout = timeoutSeconds;
+    restrictTransfer(options);
+    auto signature = std::make_shared<std::string>();
+    KTTransfer::Handlers handlers;
+    handlers.body = [signature](const char* data, size_t size) {
+        if (signature->size() + size > kMaxSignatureSize)
+            return false; // no signature is that long
+        signature->append(data, size);
+        return true;
+    };
+    handlers.ended = [this, signature, url, path, who = std::string(who), done = std::move(done)](
+                         const KTTransfer::Result& result) {
+        if (result.code != KTTransfer::kOK) {
+            KTLog("%s: integrity check failed: no signature at %s.sig", who.c_str(), url.c_str());
+            done(false);
+        } else if (!verifyFile(path, *signature)) {
+            KTLog("%s: integrity check failed: %s does not match its signature", who.c_str(), url.c_str());
+            done(false);
+        } else {
+            done(true);
+        }
+    };
+    transfer.run(options, std::move(handlers));
 }
 
 bool KTPackageVerifier::verifyDownload(const std::string& url, const std::string& path, const char* who,
                                        long timeoutSeconds) const
 {
-    if (!hasPublicKey())
-        return true;
-    std::string signature;
-    if (!fetchSignature(*this, url + ".sig", timeoutSeconds, signature)) {
-        KTLog("%s: integrity check failed: no signature at %s.sig", who, url.c_str());
-        return false;
-    }
-    if (!verifyFile(path, signature)) {
-        KTLog("%s: integrity check failed: %s does not match its signature", who, url.c_str());
-        return false;
-    }
-    return true;
+    KTTransfer transfer;
+    bool verified = false;
+    verifyDownload(transfer, url, path, who, timeoutSeconds, [&verified](bool answer) { verified = answer; });
+    return verified;
 }
 
 bool KTPackageVerifier::verifyFile(const std::string& path, const std::string& signature) const

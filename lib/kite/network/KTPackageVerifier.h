@@ -7,6 +7,7 @@
 // verified TLS is the only check. Settings are made on the main thread at
 // start-up; transfer workers read them.
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -14,6 +15,9 @@
 typedef struct evp_pkey_st EVP_PKEY;
 
 namespace kite {
+
+class KTTransfer;
+struct KTTransferOptions;
 
 class KTPackageVerifier
 {
@@ -36,13 +40,19 @@ public:
     /// Whether a package may be fetched from url: https://, or http:// when
     /// allowed. A refusal is logged with who and why.
     bool isURLAllowed(const std::string& url, const char* who) const;
-    /// TLS verification and the allowed schemes, redirects included, on a
-    /// libcurl easy handle (CURL*).
-    void configureTransfer(void* curlHandle) const;
+    /// The allowed schemes, redirects included, on a transfer's options.
+    void restrictTransfer(KTTransferOptions& options) const;
 
-    /// With a key: fetches url + ".sig" (timeoutSeconds, 0 = none) and
-    /// checks the file at path against it. Without a key: true. A failure
-    /// is logged with who and why; the caller deletes the file.
+    /// With a key: fetches url + ".sig" (timeoutSeconds, 0 = none) on the
+    /// caller's transfer (destroying it ends the fetch unheard) and checks
+    /// the file at path against it. Without a key: true. `done` hears the
+    /// answer as the transfer's handlers would (KTTransfer: on the desktop
+    /// before this returns). A failure is logged with who and why; the
+    /// caller deletes the file.
+    void verifyDownload(KTTransfer& transfer, const std::string& url, const std::string& path, const char* who,
+                        long timeoutSeconds, std::function<void(bool verified)> done) const;
+    /// The same, answered at once: only where transfers block (desktop);
+    /// in a page the answer with a key is false.
     bool verifyDownload(const std::string& url, const std::string& path, const char* who,
                         long timeoutSeconds = 0) const;
     /// Whether signature is a valid signature of the file's bytes under

@@ -2,21 +2,9 @@
 
 #include "kite/core/platform/ios/KTCommon.h"
 
-#include <curl/curl.h>
 #include <openssl/ssl.h>
 
 namespace kite {
-
-namespace {
-
-// libcurl's context hook (worker thread): the extra CAs join the bundle.
-CURLcode onSSLContext(CURL* /*curl*/, void* sslContext, void* settings)
-{
-    static_cast<KTTLSSettings*>(settings)->addExtraCAs(sslContext);
-    return CURLE_OK;
-}
-
-} // namespace
 
 KTTLSSettings* KTTLSSettings::sharedSettings()
 {
@@ -34,16 +22,6 @@ std::string KTTLSSettings::getExtraCAFile() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_extraCAFile;
-}
-
-void KTTLSSettings::configureTransfer(void* curlHandle)
-{
-    CURL* curl = static_cast<CURL*>(curlHandle);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(curl, CURLOPT_CAINFO, kSystemCABundle);
-    curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, onSSLContext);
-    curl_easy_setopt(curl, CURLOPT_SSL_CTX_DATA, this);
 }
 
 bool KTTLSSettings::addExtraCAs(void* sslContext) const

@@ -2,7 +2,9 @@
 // How every transfer verifies its TLS peers (HTTP requests, downloads,
 // WebSocket): always against the system's CA bundle, plus one CA file a
 // setting may add (a private CA, or the tests' own). Nothing turns
-// verification off. Set on the main thread; read by transfer workers.
+// verification off. Set on the main thread; read by transfer workers
+// (KTTransfer puts the checks on every HTTP transfer). In a page the
+// browser verifies TLS itself and the extra file has no effect.
 
 #include <mutex>
 #include <string>
@@ -21,9 +23,6 @@ public:
     void setExtraCAFile(const std::string& path);
     std::string getExtraCAFile() const;
 
-    /// Peer and host name checks on a libcurl easy handle (CURL*), trusting
-    /// the bundle and the extra file.
-    void configureTransfer(void* curlHandle);
     /// Adds the extra file's certificates to an OpenSSL context (SSL_CTX*)
     /// that already trusts the bundle; false (with a log line) when the file
     /// is set but cannot be loaded.

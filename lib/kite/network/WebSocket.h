@@ -1,29 +1,29 @@
 #pragma once
-// The client end of a WebSocket connection (RFC 6455) over libwebsockets.
-// A worker thread owns the library context and runs its service loop every
-// 50 ms; sends are queued to the worker, and what the worker learns (open,
-// message, error, close) is queued back and delivered to the delegate on
-// the main thread, one event per frame (WsThreadHelper).
+// The client end of a WebSocket connection (RFC 6455), as scripts see it in
+// every build: its states, the delegate's events and the message limit.
+// The connection itself is the build's transport (WebSocketTransport): on
+// the desktop libwebsockets on a worker thread (WsThreadHelper), in the
+// browser the page's own WebSocket. What the transport learns (open,
+// message, error, close) is queued and delivered to the delegate on the
+// main thread, one event per frame (WsEventQueue), in the order it came.
 //
-// Messages go out in frames of at most 4096 payload bytes; each message
-// received is delivered once, whole, however many frames (and inflated
-// pieces) it came in. A message that grows past the
-// message limit of KTNetworkLimits (taken at init; permessage-deflate can
-// make gigabytes of a few megabytes) closes the connection with status 1009
-// (message too big) and is never delivered. TLS peers ("wss://") are
-// verified (KTTLSSettings). Main thread only, except the worker's own calls.
+// Each message received is delivered once, whole, however many frames (and
+// inflated pieces) it came in. A message that grows past the message limit
+// of KTNetworkLimits (taken at init; permessage-deflate can make gigabytes
+// of a few megabytes) closes the connection with status 1009 (message too
+// big; a page sends 1000 with that reason) and is never delivered. Main
+// thread only, except the transport's reports, which the desktop's worker
+// makes.
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <vector>
 
-struct lws;
-struct lws_context;
-struct lws_protocols;
-
 namespace kite::extension {
 
-class WsThreadHelper;
+class WebSocketTransport;
+class WsEventQueue;
 
 class WebSocket
 {
@@ -41,6 +41,9 @@ public:
         kErrorUnknown = 2,
     };
 
+    /// The close reason a message over the limit ends the connection with.
+    static constexpr const char* kCloseMessageTooBigReason = "message too big";
+
     /// A message sent or received: text has one zero byte after len bytes,
     /// binary does not.
     struct Data
@@ -50,6 +53,8 @@ public:
         /// Bytes already written (sends only).
         size_t issued = 0;
         bool isBinary = false;
+
+        static std::unique_ptr<Data> make(const char* bytes, size_t length, bool isBinary);
     };
 
     /// Hears the connection's events on the main thread. The socket may be
@@ -66,12 +71,12 @@ public:
     };
 
     WebSocket();
-    /// close(), then joins a worker still running.
+    /// close(), then waits for a transport still winding down.
     virtual ~WebSocket();
 
-    /// Parses the URL ("ws://host[:port][/path]" or "wss://..."), builds the
-    /// protocol table ("default-protocol" without a list) and starts the
-    /// worker; false when the thread cannot be made.
+    /// Parses the URL ("ws://host[:port][/path]" or "wss://..."), keeps the
+    /// protocol list (none when null or empty) and starts the transport;
+    /// false when it cannot start.
     bool init(Delegate& delegate, const std::string& url,
               const std::vector<std::string>* protocols = nullptr);
 
@@ -80,7 +85,8 @@ public:
     /// Queues a binary message; dropped unless the state is Open.
     void send(const unsigned char* binaryMsg, unsigned int len);
     /// Stops event delivery; unless already closing or closed, ends the
-    /// connection, waits for the worker and calls onClose before returning.
+    /// connection, waits for the transport and calls onClose before
+    /// returning.
     void close();
 
     State getReadyState() const { return m_readyState.load(); }
@@ -93,43 +99,45 @@ public:
     int getPort() const { return m_port; }
     const std::string& getPath() const { return m_path; }
     bool usesTLS() const { return m_useTLS; }
+    /// The sub-protocols asked for at init (empty: none given).
+    const std::vector<std::string>& getProtocols() const { return m_protocols; }
+    /// The URL again from its parts, as the browser's transport opens it.
+    std::string getUrl() const;
 
-    // Worker thread.
-    virtual void onSubThreadStarted();
-    /// One service step; false ends the worker's loop.
-    virtual bool onSubThreadLoop();
-    virtual void onSubThreadEnded();
     // Main thread: one event taken from the queue by the pump.
     virtual void onUIThreadReceiveMessage(int what, Data* data);
 
-private:
-    friend struct WebSocketCallbackWrapper;
-    /// The library's callback result: non-zero closes the connection.
-    int onSocketCallback(lws* wsi, int reason, void* in, size_t len);
-    /// False when the message went over its limit: the close status
-    /// is set and the bytes are dropped.
-    bool onReceive(lws* wsi, const void* in, size_t len);
-    void onWritable(lws* wsi);
-    void destroyContext();
+    // The transport's reports (on the desktop from its worker thread).
+    /// The handshake succeeded: Open, and the open event.
+    void onTransportOpen();
+    /// The connection failed: the error event, and Closing.
+    void onTransportError();
+    /// The connection closed: unless already Closed, Closed and the close event.
+    void onTransportClosed();
+    /// The transport's machinery ended: while connecting that is an error;
+    /// after an error (Closing) it is the close event.
+    void onTransportEnded();
+    /// The next piece of the message being received; isLast ends the
+    /// message, which is then queued whole. False when the message went
+    /// over the limit: its bytes are dropped and the transport closes the
+    /// connection with kCloseMessageTooBigReason.
+    bool onTransportReceive(const char* bytes, size_t len, bool isLast, bool isBinary);
 
+private:
     std::atomic<State> m_readyState{kStateConnecting};
     std::string m_host;
     int m_port = 80;
     std::string m_path = "/";
-    /// One reference; queues, mutexes and the worker.
-    WsThreadHelper* m_wsHelper = nullptr;
-    /// The message being received (worker only), and its limit.
+    bool m_useTLS = false;
+    std::vector<std::string> m_protocols;
+    /// The message being received (transport's thread only), and its limit.
     std::vector<char> m_receiveBuffer;
     size_t m_maxMessageSize = 0;
-    lws_context* m_wsContext = nullptr;
-    lws* m_wsInstance = nullptr;
     /// Not owned.
     Delegate* m_delegate = nullptr;
-    bool m_useTLS = false;
-    std::vector<std::string> m_protocolNames;
-    std::string m_joinedProtocols;
-    /// One entry per name and a zeroed terminator; kept for the context's life.
-    std::vector<lws_protocols> m_wsProtocols;
+    /// One reference: the events on their way to the main thread.
+    WsEventQueue* m_events = nullptr;
+    std::unique_ptr<WebSocketTransport> m_transport;
 };
 
 } // namespace kite::extension

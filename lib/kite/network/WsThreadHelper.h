@@ -1,70 +1,76 @@
 #pragma once
-// The queues and the worker thread of a WebSocket: messages to the worker
-// (sends) and back to the main thread (events), each behind its own mutex.
-// Its per-frame update (scheduled at creation) hands the socket at most one
-// event per frame; it never holds a lock while the socket's delegate runs.
+// The desktop's WebSocket transport: libwebsockets, whose context a worker
+// thread owns and services every 50 ms. Sends are queued to the worker
+// (behind their own mutex) and go out in frames of at most 4096 payload
+// bytes; what the library reports goes to the socket's onTransport*
+// operations. TLS peers ("wss://") are verified (KTTLSSettings).
 
-#include "kite/core/objects/KTObject.h"
-#include "kite/network/WebSocket.h"
+#include "kite/network/WebSocketTransport.h"
 
 #include <atomic>
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
+
+struct lws;
+struct lws_context;
+struct lws_protocols;
 
 namespace kite::extension {
 
-class WsThreadHelper : public KTObject
+class WsThreadHelper : public WebSocketTransport
 {
 public:
     enum What {
         kSendText = 0,
         kSendBinary = 1,
-        kOpen = 2,
-        kMessage = 3,
-        kError = 4,
-        kClose = 5,
     };
 
-    /// A message: what, and the data of sends and received messages.
+    /// A message to the worker: what, and the data to send.
     using Queue = std::deque<std::pair<int, std::unique_ptr<WebSocket::Data>>>;
 
-    explicit WsThreadHelper(WebSocket* socket);
+    /// Builds the protocol table from the socket's list ("default-protocol"
+    /// without one: the library needs an entry).
+    explicit WsThreadHelper(WebSocket& socket);
+    /// Waits for the worker.
     ~WsThreadHelper() override;
 
-    /// Starts the worker (which runs the socket's thread operations); false
-    /// when the thread cannot be made.
-    bool createThread();
+    /// Starts the worker; false when the thread cannot be made.
+    bool start() override;
+    void send(std::unique_ptr<WebSocket::Data> data) override;
     /// Asks the worker to end and waits for it (nothing when none runs).
-    void quitAndJoin();
-    bool shouldQuit() const { return m_needQuit.load(); }
-    void setQuit() { m_needQuit = true; }
+    void stop() override;
 
-    void sendMessageToWorker(int what, std::unique_ptr<WebSocket::Data> data);
-    void sendMessageToMain(int what, std::unique_ptr<WebSocket::Data> data);
-    /// Runs fn on the worker queue under its lock (the writable pass).
-    template <typename Fn> void withWorkerQueue(Fn&& fn)
-    {
-        std::lock_guard<std::mutex> lock(m_workerMutex);
-        fn(m_workerQueue);
-    }
-
-    /// Delivers the oldest main-thread event, if any.
-    void update(float dt) override;
-    /// Stops delivery: events still queued are never delivered.
-    void unschedule();
+    // Worker thread.
+    void onSubThreadStarted();
+    /// One service step; false ends the worker's loop.
+    bool onSubThreadLoop();
+    void onSubThreadEnded();
 
 private:
+    friend struct WebSocketCallbackWrapper;
     void run();
+    /// The library's callback result: non-zero closes the connection.
+    int onSocketCallback(lws* wsi, int reason, void* in, size_t len);
+    int onReceive(lws* wsi, const void* in, size_t len);
+    void onWritable(lws* wsi);
+    void destroyContext();
 
-    WebSocket* m_socket;
-    std::mutex m_mainMutex;
-    Queue m_mainQueue;
+    WebSocket& m_socket;
     std::mutex m_workerMutex;
     Queue m_workerQueue;
     std::thread m_thread;
     std::atomic<bool> m_needQuit{false};
+    lws_context* m_wsContext = nullptr;
+    lws* m_wsInstance = nullptr;
+    std::vector<std::string> m_protocolNames;
+    std::string m_joinedProtocols;
+    /// One entry per name and a zeroed terminator; kept for the context's life.
+    std::vector<lws_protocols> m_wsProtocols;
 };
 
 } // namespace kite::extension

@@ -366,8 +366,7 @@ void EAGLView::compositionChanged(const std::string& text)
 
 void EAGLView::placeComposition()
 {
-    X11WindowContext* window = m_layer.getWindow();
-    if (window == nullptr)
+    if (m_layer.getWindow() == nullptr)
         return;
     // The left end of the text's baseline, view points.
     float x = 0;
@@ -385,14 +384,13 @@ void EAGLView::placeComposition()
             / scale;
     }
     convertPointFromViewToSurface(x, y);
-    window->setCompositionSpot(static_cast<int>(x), static_cast<int>(y));
+    m_layer.setCompositionSpot(static_cast<int>(x), static_cast<int>(y));
 }
 
 void EAGLView::dropComposition()
 {
     setMarkedText(std::string());
-    if (X11WindowContext* window = m_layer.getWindow())
-        window->cancelComposition();
+    m_layer.cancelComposition();
 }
 
 void EAGLView::textPasted(const std::string& text)
@@ -523,8 +521,7 @@ void EAGLView::onUIKeyboardNotification(const KeyboardNotification& notification
         m_bKeyboardShown = true;
     } else if (notification.name == Keyboard::kWillHideNotification) {
         // The input method must not carry a composition into the next field.
-        if (X11WindowContext* window = m_layer.getWindow())
-            window->cancelComposition();
+        m_layer.cancelComposition();
         dispatcher->dispatchKeyboardWillHide(info);
     } else if (notification.name == Keyboard::kDidHideNotification) {
         m_tCaretRect = Rect{};

@@ -1,0 +1,146 @@
+#include "kite/network/web/WsPageTransport.h"
+
+#include "kite/core/platform/ios/KTCommon.h"
+
+#include <algorithm>
+#include <string>
+
+namespace kite::extension {
+
+namespace {
+
+constexpr unsigned short kCloseNormal = 1000;
+
+// RFC 7230's token characters: the browser throws (which would end the
+// program) for a sub-protocol name of any other, as for a bad URL.
+bool isToken(const std::string& name)
+{
+    return !name.empty() && name.find_first_not_of("!#$%&'*+-.^_`|~0123456789"
+                                                   "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")
+                                == std::string::npos;
+}
+
+bool isAcceptable(const WebSocket& socket)
+{
+    const auto isBad = [](char c) { return static_cast<unsigned char>(c) <= ' ' || c == '#' || c == 0x7f; };
+    const std::string& host = socket.getHost();
+    const std::string& path = socket.getPath();
+    if (host.empty() || socket.getPort() < 1 || socket.getPort() > 65535
+        || std::any_of(host.begin(), host.end(), isBad) || std::any_of(path.begin(), path.end(), isBad))
+        return false;
+    const std::vector<std::string>& names = socket.getProtocols();
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (!isToken(names[i]) || std::find(names.begin(), names.begin() + i, names[i]) != names.begin() + i)
+            return false;
+    }
+    return true;
+}
+
+std::string joined(const std::vector<std::string>& names)
+{
+    std::string list;
+    for (const std::string& name : names)
+        list += (list.empty() ? "" : ",") + name;
+    return list;
+}
+
+} // namespace
+
+std::unique_ptr<WebSocketTransport> WebSocketTransport::create(WebSocket& socket)
+{
+    return std::make_unique<WsPageTransport>(socket);
+}
+
+WsPageTransport::WsPageTransport(WebSocket& socket) : m_socket(socket) {}
+
+WsPageTransport::~WsPageTransport()
+{
+    stop();
+}
+
+bool WsPageTransport::start()
+{
+    // The desktop learns of such a URL when the connection fails: the same
+    // events here, in place of the browser's exception.
+    if (!isAcceptable(m_socket)) {
+        KTLog("WebSocket: the browser cannot connect to this URL or with these sub-protocols");
+        m_socket.onTransportError();
+        m_socket.onTransportClosed();
+        return true;
+    }
+    const std::string url = m_socket.getUrl();
+    const std::string protocols = joined(m_socket.getProtocols());
+    EmscriptenWebSocketCreateAttributes attributes;
+    emscripten_websocket_init_create_attributes(&attributes);
+    attributes.url = url.c_str();
+    attributes.protocols = protocols.empty() ? nullptr : protocols.c_str();
+    attributes.createOnMainThread = EM_TRUE;
+    const EMSCRIPTEN_WEBSOCKET_T handle = emscripten_websocket_new(&attributes);
+    if (handle <= 0) {
+        KTLog("WebSocket: the browser refused to open a connection (%d)", static_cast<int>(handle));
+        return false;
+    }
+    m_handle = handle;
+    emscripten_websocket_set_onopen_callback(m_handle, this, onOpen);
+    emscripten_websocket_set_onerror_callback(m_handle, this, onError);
+    emscripten_websocket_set_onclose_callback(m_handle, this, onClose);
+    emscripten_websocket_set_onmessage_callback(m_handle, this, onMessage);
+    return true;
+}
+
+void WsPageTransport::send(std::unique_ptr<WebSocket::Data> data)
+{
+    if (m_handle <= 0)
+        return;
+    // The browser queues what it cannot send yet; text carries its zero byte.
+    if (data->isBinary)
+        emscripten_websocket_send_binary(m_handle, data->bytes.data(), static_cast<uint32_t>(data->len));
+    else
+        emscripten_websocket_send_utf8_text(m_handle, data->bytes.data());
+}
+
+void WsPageTransport::stop()
+{
+    if (m_handle <= 0)
+        return;
+    emscripten_websocket_close(m_handle, kCloseNormal, nullptr);
+    emscripten_websocket_delete(m_handle);
+    m_handle = 0;
+}
+
+EM_BOOL WsPageTransport::onOpen(int, const EmscriptenWebSocketOpenEvent*, void* self)
+{
+    static_cast<WsPageTransport*>(self)->m_socket.onTransportOpen();
+    return EM_TRUE;
+}
+
+EM_BOOL WsPageTransport::onError(int, const EmscriptenWebSocketErrorEvent*, void* self)
+{
+    // An open connection's error is followed by its close, which is all the
+    // desktop reports of it.
+    WebSocket& socket = static_cast<WsPageTransport*>(self)->m_socket;
+    if (socket.getReadyState() == WebSocket::kStateConnecting)
+        socket.onTransportError();
+    return EM_TRUE;
+}
+
+EM_BOOL WsPageTransport::onClose(int, const EmscriptenWebSocketCloseEvent*, void* self)
+{
+    static_cast<WsPageTransport*>(self)->m_socket.onTransportClosed();
+    return EM_TRUE;
+}
+
+EM_BOOL WsPageTransport::onMessage(int, const EmscriptenWebSocketMessageEvent* event, void* self)
+{
+    auto* transport = static_cast<WsPageTransport*>(self);
+    // Text comes with a zero byte after it, counted in numBytes.
+    const bool isBinary = event->isText == 0;
+    const size_t length = isBinary || event->numBytes == 0 ? event->numBytes : event->numBytes - 1;
+    // A page may close only with 1000 or 3000-4999 (the browser throws for
+    // 1009): a normal close, with the reason the desktop gives.
+    if (!transport->m_socket.onTransportReceive(reinterpret_cast<const char*>(event->data), length, true, isBinary))
+        emscripten_websocket_close(transport->m_handle, kCloseNormal, WebSocket::kCloseMessageTooBigReason);
+    return EM_TRUE;
+}
+
+} // namespace kite::extension
