@@ -124,10 +124,13 @@ void CDSetMixerOutputRate(double rate)
 {
     using MixerOutputRate = void (*)(double);
     // Looked up until found: the lookup is cheap and the answer may change
-    // once a device is open. Only where the extension is: a page's OpenAL
-    // reports a lookup of a name it does not know as an error.
+    // once a device is open.
     static std::atomic<MixerOutputRate> setRate{nullptr};
-    if (setRate.load() == nullptr && alcIsExtensionPresent(nullptr, "ALC_EXT_MAC_OSX"))
+    // Asked only where the extension exists: some implementations (the
+    // browser's) report an unknown name as an error.
+    if (!alcIsExtensionPresent(nullptr, "ALC_EXT_MAC_OSX"))
+        return;
+    if (setRate.load() == nullptr)
         setRate = reinterpret_cast<MixerOutputRate>(alcGetProcAddress(nullptr, "alcMacOSXMixerOutputRate"));
     if (MixerOutputRate f = setRate.load())
         f(rate);
