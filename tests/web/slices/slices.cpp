@@ -3,12 +3,15 @@
 // order, its results reaching the main queue in that order; and AAC files
 // decoded by the page (PageAudioDecoder through AacDecoder) at their own
 // rate and channel count, those of a folder before use and another on
-// demand. It prints "slices: ..." lines and ends with "slices: done" or
-// "slices: failed: <why>" (tests/web/run_slices.sh reads them).
+// demand; and an audio output's buffers played and handed back in order by
+// the main loop's passes. It prints "slices: ..." lines and ends with "slices: done" or
+// "slices: failed: <why>" (tests/web/run_slices.py reads them, and clicks
+// the page once it has started, so that the page's audio runs).
 //
 // The AAC fixtures (tests/web/fixtures/WriteAacTone.cpp) are in /fixtures.
 
 #include "kite/host/AacDecoder.h"
+#include "kite/host/AudioQueue.h"
 #include "kite/host/OperationQueue.h"
 #include "kite/host/RunLoop.h"
 #include "kite/host/web/BrowserMainLoop.h"
@@ -92,6 +95,61 @@ void checkTone(const Expected& tone)
         fail(path + ": not the tone");
 }
 
+// An audio output played on the page: buffers of a short tone, each handed
+// back through the callback, in the order they were queued, by the queue's
+// passes in the main loop's turns (it has no thread here).
+class Playback
+{
+public:
+    static constexpr int kBuffers = 4;
+
+    Playback()
+    {
+        AudioStreamBasicDescription format;
+        format.formatID = kAudioFormatLinearPCM;
+        format.sampleRate = 22050;
+        format.channelsPerFrame = 1;
+        format.bitsPerChannel = 16;
+        format.bytesPerFrame = 2;
+        format.framesPerPacket = 1;
+        format.bytesPerPacket = 2;
+        OSStatus status = 0;
+        m_queue = AudioQueue::newOutput(
+            format, [this](AudioQueue&, AudioQueueBuffer* buffer) { m_played.push_back(buffer); }, &status);
+        if (!m_queue) {
+            fail("no audio output (status " + std::to_string(status) + ")");
+            return;
+        }
+        for (int i = 0; i < kBuffers; ++i) {
+            AudioQueueBuffer* buffer = nullptr;
+            m_queue->allocateBuffer(2205 * 2, &buffer);
+            auto* samples = static_cast<int16_t*>(buffer->audioData);
+            for (int n = 0; n < 2205; ++n)
+                samples[n] = static_cast<int16_t>(8000 * std::sin(2 * M_PI * 440 * n / 22050.0));
+            buffer->audioDataByteSize = 2205 * 2;
+            m_queue->enqueueBuffer(buffer);
+            m_queued.push_back(buffer);
+        }
+        m_queue->start();
+    }
+
+    bool isDone() const { return !m_queue || m_played.size() >= kBuffers; }
+
+    void check()
+    {
+        printf("slices: %zu of %d audio buffers played\n", m_played.size(), kBuffers);
+        if (m_queue && m_played != m_queued)
+            fail("the audio buffers came back out of order");
+        if (m_queue)
+            m_queue->stop();
+    }
+
+private:
+    std::unique_ptr<AudioQueue> m_queue;
+    std::vector<AudioQueueBuffer*> m_queued;
+    std::vector<AudioQueueBuffer*> m_played;
+};
+
 bool isWanted(const std::string& path)
 {
     return path.find(kLate.name) == std::string::npos;
@@ -117,11 +175,12 @@ public:
     {
         ++m_turns;
         RunLoop::mainRunLoop().runOnce(false);
-        if (m_delivered.size() < kOperations || PageAudioDecoder::isBusy())
+        if (m_delivered.size() < kOperations || PageAudioDecoder::isBusy() || !m_playback.isDone())
             return keepGoing();
         if (!m_bChecked) {
             m_bChecked = true;
             checkQueue();
+            m_playback.check();
             for (const Expected& tone : kTones)
                 checkTone(tone);
             // Not asked for before: the first use starts the decoding.
@@ -144,9 +203,10 @@ public:
 private:
     bool keepGoing()
     {
-        if (m_turns < 2000)
+        if (std::chrono::steady_clock::now() - m_started < std::chrono::seconds(30))
             return true;
-        printf("slices: failed: the work did not finish in 2000 turns\n");
+        m_playback.check();
+        printf("slices: failed: the work did not finish in 30 s\n");
         return false;
     }
 
@@ -172,6 +232,8 @@ private:
     }
 
     OperationQueue m_queue;
+    Playback m_playback;
+    const std::chrono::steady_clock::time_point m_started = std::chrono::steady_clock::now();
     int m_turns = 0;
     std::vector<int> m_ran;
     std::vector<int> m_turnOf;
@@ -184,5 +246,7 @@ private:
 int main()
 {
     static std::unique_ptr<Slices> s_slices = std::make_unique<Slices>();
+    printf("slices: started\n");
+    fflush(stdout);
     BrowserMainLoop::start([] { return s_slices->turn(); }, BrowserMainLoop::Pace::AsFastAsPaged);
 }
