@@ -37,6 +37,30 @@ void swapSize(Rect& r)
     std::swap(r.width, r.height);
 }
 
+// The X window's input method: where its composition window goes, and the
+// end of a composition. A page has no X window (its canvas is the screen,
+// and the browser's build has no X11 sources): there, nothing to do.
+void setCompositionSpot(X11WindowContext& window, int x, int y)
+{
+#ifndef __EMSCRIPTEN__
+    window.setCompositionSpot(x, y);
+#else
+    (void)window;
+    (void)x;
+    (void)y;
+#endif
+}
+
+void cancelComposition(X11WindowContext* window)
+{
+#ifndef __EMSCRIPTEN__
+    if (window != nullptr)
+        window->cancelComposition();
+#else
+    (void)window;
+#endif
+}
+
 } // namespace
 
 std::unique_ptr<EAGLView> EAGLView::viewWithFrame(const Rect& frame, const std::string& pixelFormat,
@@ -385,14 +409,13 @@ void EAGLView::placeComposition()
             / scale;
     }
     convertPointFromViewToSurface(x, y);
-    window->setCompositionSpot(static_cast<int>(x), static_cast<int>(y));
+    setCompositionSpot(*window, static_cast<int>(x), static_cast<int>(y));
 }
 
 void EAGLView::dropComposition()
 {
     setMarkedText(std::string());
-    if (X11WindowContext* window = m_layer.getWindow())
-        window->cancelComposition();
+    cancelComposition(m_layer.getWindow());
 }
 
 void EAGLView::textPasted(const std::string& text)
@@ -523,8 +546,7 @@ void EAGLView::onUIKeyboardNotification(const KeyboardNotification& notification
         m_bKeyboardShown = true;
     } else if (notification.name == Keyboard::kWillHideNotification) {
         // The input method must not carry a composition into the next field.
-        if (X11WindowContext* window = m_layer.getWindow())
-            window->cancelComposition();
+        cancelComposition(m_layer.getWindow());
         dispatcher->dispatchKeyboardWillHide(info);
     } else if (notification.name == Keyboard::kDidHideNotification) {
         m_tCaretRect = Rect{};
