@@ -289,7 +289,44 @@ local steps = {
     {"the resumed file", function()
         equal("success=success", rvEvents[#rvEvents], "resumed: " .. table.concat(rvEvents, ",", rvEvents.resumedFrom + 1))
         check(readAll(writable .. "resumed.zip") == rvEvents.whole, "the resumed file is whole")
-        rvEvents.updater:release()
+        rvEvents.mark = #rvEvents
+        rvEvents.updater:requestHeader(http .. "/update.zip")
+        return true
+    end},
+    {"the headers alone", function()
+        return rvEvents[#rvEvents] == "success=success" and #rvEvents > rvEvents.mark
+    end},
+    {"what they tell, then an unpacking and a missing package", function()
+        local updater = rvEvents.updater
+        equal(200, updater:getResponseStatusCode(), "HEAD status")
+        equal(0, updater:getErrorCode(), "HEAD error code")
+        equal(#rvEvents.whole, updater:getDownloadFileLenth(), "the length the headers give")
+        local headers = updater:getResponseHeadersString():lower()
+        check(headers:find("content%-length: " .. #rvEvents.whole .. "\r\n") ~= nil, "HEAD headers: " .. headers)
+        rvEvents.mark = #rvEvents
+        require("lfs").mkdir(writable .. "unpacked")
+        updater:uncompressZip(writable .. "resumed.zip", writable .. "unpacked/")
+        return true
+    end},
+    {"the unpacking's end", function()
+        return rvEvents[#rvEvents] == "state=uncompressDone" or rvEvents[#rvEvents] == "error=errorUncompress"
+    end},
+    {"the unpacked file, and a missing package", function()
+        equal("state=uncompressDone", rvEvents[#rvEvents], "unpacking")
+        equal("updated", readAll(writable .. "unpacked/probe.txt"), "the unpacked file")
+        rvEvents.mark = #rvEvents
+        rvEvents.updater:update(http .. "/nothing.zip", writable .. "nothing.zip")
+        return true
+    end},
+    {"its end", function()
+        return #rvEvents > rvEvents.mark and rvEvents[#rvEvents]:find("^error") ~= nil
+    end},
+    {"the missing package's error", function()
+        local updater = rvEvents.updater
+        equal("error=errorNetwork", rvEvents[#rvEvents], "a missing package")
+        equal(22, updater:getErrorCode(), "its error code")
+        equal(404, updater:getResponseStatusCode(), "its status")
+        updater:release()
         return true
     end},
 }
