@@ -329,6 +329,37 @@ TEST_F(KTHTTPRequestTest, CancelEndsOnceAndTheRequestLivesUntilItsWorkerEnds)
     EXPECT_EQ(events().size(), names.size()) << "nothing after the final event";
 }
 
+TEST_F(KTHTTPRequestTest, ACancelHeardAfterTheTransferAbortedStillEndsCancelled)
+{
+    std::atomic<bool> stop{false};
+    PlainServer server;
+    server.server().Get("/endless", [&](const httplib::Request&, httplib::Response& response) {
+        response.set_chunked_content_provider("text/plain", [&](size_t, httplib::DataSink& sink) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            sink.write("x", 1);
+            return !stop.load();
+        });
+    });
+    server.start();
+
+    KTHTTPRequest* request = KTNetwork::createHTTPRequest(kListener, server.url("/endless").c_str());
+    ASSERT_NE(request, nullptr);
+    request->retain();
+    test::runFrame();
+    request->cancel();
+    // The worker aborts before the next frame looks at the request.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (request->getErrorCode() == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(request->getErrorCode(), 42);
+    EXPECT_EQ(request->getState(), kKTHTTPRequestStateCancelled);
+    test::runFrame();
+    stop = true;
+    EXPECT_EQ(events().back(), "cancelled");
+    request->release();
+    EXPECT_TRUE(test::runFramesUntil([&] { return m_engine->count("removeScriptHandler") == 1; }));
+}
+
 TEST_F(KTHTTPRequestTest, ARequestNeverStartedIsReleasedAtFrameEnd)
 {
     get("http://127.0.0.1:1/never");
