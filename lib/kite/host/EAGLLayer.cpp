@@ -61,6 +61,25 @@ bool EAGLLayer::createDrawable(X11WindowContext::EventSink* pSink)
 #endif
 }
 
+void EAGLLayer::setCompositionSpot(int x, int y)
+{
+#ifndef __EMSCRIPTEN__
+    if (m_pWindow != nullptr)
+        m_pWindow->setCompositionSpot(x, y);
+#else
+    (void)x;
+    (void)y;
+#endif
+}
+
+void EAGLLayer::cancelComposition()
+{
+#ifndef __EMSCRIPTEN__
+    if (m_pWindow != nullptr)
+        m_pWindow->cancelComposition();
+#endif
+}
+
 bool EAGLLayer::present()
 {
     return m_pContext != nullptr && m_pContext->swapBuffers();

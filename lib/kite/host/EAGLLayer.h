@@ -45,6 +45,12 @@ public:
     bool isWindow() const { return m_pWindow != nullptr; }
     /// The desktop window, or null off-screen.
     X11WindowContext* getWindow() const { return m_pWindow; }
+    /// Where the window's input method shows the text being composed, in
+    /// the window's pixels; and the end of a composition. Nothing without
+    /// a window (off-screen, or the browser's canvas, which has no input
+    /// method of its own).
+    void setCompositionSpot(int x, int y);
+    void cancelComposition();
     /// Shows the back buffer.
     bool present();
 

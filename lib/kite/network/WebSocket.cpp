@@ -133,7 +133,7 @@ bool WebSocket::onTransportReceive(const char* bytes, size_t len, bool isLast, b
 {
     // The buffer never holds more than the limit, so this cannot wrap.
     if (len > m_maxMessageSize - m_receiveBuffer.size()) {
-        KTLog("WebSocket: a message over the limit of %zu bytes; closing the connection (1009)", m_maxMessageSize);
+        KTLog("WebSocket: a message over the limit of %zu bytes; closing the connection (message too big)", m_maxMessageSize);
         std::vector<char>().swap(m_receiveBuffer);
         return false;
     }

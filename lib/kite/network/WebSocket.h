@@ -11,8 +11,9 @@
 // inflated pieces) it came in. A message that grows past the message limit
 // of KTNetworkLimits (taken at init; permessage-deflate can make gigabytes
 // of a few megabytes) closes the connection with status 1009 (message too
-// big) and is never delivered. Main thread only, except the transport's
-// reports, which the desktop's worker makes.
+// big; a page sends 1000 with that reason) and is never delivered. Main
+// thread only, except the transport's reports, which the desktop's worker
+// makes.
 
 #include <atomic>
 #include <memory>
@@ -40,9 +41,7 @@ public:
         kErrorUnknown = 2,
     };
 
-    /// The close status and reason a message over the limit ends the
-    /// connection with.
-    static constexpr unsigned short kCloseMessageTooBig = 1009;
+    /// The close reason a message over the limit ends the connection with.
     static constexpr const char* kCloseMessageTooBigReason = "message too big";
 
     /// A message sent or received: text has one zero byte after len bytes,
@@ -121,7 +120,7 @@ public:
     /// The next piece of the message being received; isLast ends the
     /// message, which is then queued whole. False when the message went
     /// over the limit: its bytes are dropped and the transport closes the
-    /// connection with kCloseMessageTooBig.
+    /// connection with kCloseMessageTooBigReason.
     bool onTransportReceive(const char* bytes, size_t len, bool isLast, bool isBinary);
 
 private:

@@ -24,9 +24,11 @@ until [ -s "$work/port" ]; do
   [ "$tries" -le 100 ] || { echo "the echo server did not start" >&2; exit 1; }
   sleep 0.1
 done
+refused=$(/usr/bin/python3 "$here/../free_port.py")
 printf 'return {ws = "ws://127.0.0.1:%s/echo", refused = "ws://127.0.0.1:%s/"}\n' \
-  "$(cat "$work/port")" "$(/usr/bin/python3 "$here/../free_port.py")" > "$work/game/scripts/servers.lua"
+  "$(cat "$work/port")" "$refused" > "$work/game/scripts/servers.lua"
 
 "$(dirname "$driver")/package" "$work/game" "$work/page" "$web"
 /usr/bin/python3 "$driver" "$work/page" --timeout 120 \
+  --network-errors \
   --query "audio=off&arg=--headless&arg=--frames&arg=200000"

@@ -136,9 +136,10 @@ EM_BOOL WsPageTransport::onMessage(int, const EmscriptenWebSocketMessageEvent* e
     // Text comes with a zero byte after it, counted in numBytes.
     const bool isBinary = event->isText == 0;
     const size_t length = isBinary || event->numBytes == 0 ? event->numBytes : event->numBytes - 1;
+    // A page may close only with 1000 or 3000-4999 (the browser throws for
+    // 1009): a normal close, with the reason the desktop gives.
     if (!transport->m_socket.onTransportReceive(reinterpret_cast<const char*>(event->data), length, true, isBinary))
-        emscripten_websocket_close(transport->m_handle, WebSocket::kCloseMessageTooBig,
-                                   WebSocket::kCloseMessageTooBigReason);
+        emscripten_websocket_close(transport->m_handle, kCloseNormal, WebSocket::kCloseMessageTooBigReason);
     return EM_TRUE;
 }
 

@@ -6,8 +6,9 @@
 // queue delivers them in the frames after, as the desktop's worker's do.
 // No sub-protocol is asked for unless the script gives a list: a browser
 // fails a connection whose server does not choose one of those asked for.
-// Messages come whole; one over the limit closes the connection with 1009
-// as on the desktop. Main thread only.
+// Messages come whole; one over the limit closes the connection as on the
+// desktop, but with status 1000 (a page may not send 1009) and the reason
+// "message too big". Main thread only.
 
 #include "kite/network/WebSocketTransport.h"
 

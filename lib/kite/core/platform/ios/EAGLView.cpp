@@ -37,30 +37,6 @@ void swapSize(Rect& r)
     std::swap(r.width, r.height);
 }
 
-// The X window's input method: where its composition window goes, and the
-// end of a composition. A page has no X window (its canvas is the screen,
-// and the browser's build has no X11 sources): there, nothing to do.
-void setCompositionSpot(X11WindowContext& window, int x, int y)
-{
-#ifndef __EMSCRIPTEN__
-    window.setCompositionSpot(x, y);
-#else
-    (void)window;
-    (void)x;
-    (void)y;
-#endif
-}
-
-void cancelComposition(X11WindowContext* window)
-{
-#ifndef __EMSCRIPTEN__
-    if (window != nullptr)
-        window->cancelComposition();
-#else
-    (void)window;
-#endif
-}
-
 } // namespace
 
 std::unique_ptr<EAGLView> EAGLView::viewWithFrame(const Rect& frame, const std::string& pixelFormat,
@@ -390,8 +366,7 @@ void EAGLView::compositionChanged(const std::string& text)
 
 void EAGLView::placeComposition()
 {
-    X11WindowContext* window = m_layer.getWindow();
-    if (window == nullptr)
+    if (m_layer.getWindow() == nullptr)
         return;
     // The left end of the text's baseline, view points.
     float x = 0;
@@ -409,13 +384,13 @@ void EAGLView::placeComposition()
             / scale;
     }
     convertPointFromViewToSurface(x, y);
-    setCompositionSpot(*window, static_cast<int>(x), static_cast<int>(y));
+    m_layer.setCompositionSpot(static_cast<int>(x), static_cast<int>(y));
 }
 
 void EAGLView::dropComposition()
 {
     setMarkedText(std::string());
-    cancelComposition(m_layer.getWindow());
+    m_layer.cancelComposition();
 }
 
 void EAGLView::textPasted(const std::string& text)
@@ -546,7 +521,7 @@ void EAGLView::onUIKeyboardNotification(const KeyboardNotification& notification
         m_bKeyboardShown = true;
     } else if (notification.name == Keyboard::kWillHideNotification) {
         // The input method must not carry a composition into the next field.
-        cancelComposition(m_layer.getWindow());
+        m_layer.cancelComposition();
         dispatcher->dispatchKeyboardWillHide(info);
     } else if (notification.name == Keyboard::kDidHideNotification) {
         m_tCaretRect = Rect{};
