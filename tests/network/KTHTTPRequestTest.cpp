@@ -20,11 +20,13 @@
 #include <zlib.h>
 
 #include <atomic>
+#include <chrono>
 #include <fstream>
 #include <functional>
 #include <mutex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -42,6 +44,19 @@ std::string readFile(const std::string& path)
     std::stringstream content;
     content << in.rdbuf();
     return content.str();
+}
+
+// A body that never ends: a byte every pause until stop is set.
+void serveEndless(PlainServer& server, std::atomic<bool>& stop, std::chrono::milliseconds pause)
+{
+    server.server().Get("/endless", [&stop, pause](const httplib::Request&, httplib::Response& response) {
+        response.set_chunked_content_provider("text/plain", [&stop, pause](size_t, httplib::DataSink& sink) {
+            std::this_thread::sleep_for(pause);
+            sink.write("x", 1);
+            return !stop.load();
+        });
+    });
+    server.start();
 }
 
 std::string gzip(const std::string& text)
@@ -297,14 +312,7 @@ TEST_F(KTHTTPRequestTest, CancelEndsOnceAndTheRequestLivesUntilItsWorkerEnds)
     // that reads it.
     std::atomic<bool> stop{false};
     PlainServer server;
-    server.server().Get("/endless", [&](const httplib::Request&, httplib::Response& response) {
-        response.set_chunked_content_provider("text/plain", [&](size_t, httplib::DataSink& sink) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            sink.write("x", 1);
-            return !stop.load();
-        });
-    });
-    server.start();
+    serveEndless(server, stop, std::chrono::milliseconds(20));
 
     KTHTTPRequest* request = KTNetwork::createHTTPRequest(kListener, server.url("/endless").c_str());
     ASSERT_NE(request, nullptr);
@@ -333,14 +341,7 @@ TEST_F(KTHTTPRequestTest, ACancelHeardAfterTheTransferAbortedStillEndsCancelled)
 {
     std::atomic<bool> stop{false};
     PlainServer server;
-    server.server().Get("/endless", [&](const httplib::Request&, httplib::Response& response) {
-        response.set_chunked_content_provider("text/plain", [&](size_t, httplib::DataSink& sink) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            sink.write("x", 1);
-            return !stop.load();
-        });
-    });
-    server.start();
+    serveEndless(server, stop, std::chrono::milliseconds(5));
 
     KTHTTPRequest* request = KTNetwork::createHTTPRequest(kListener, server.url("/endless").c_str());
     ASSERT_NE(request, nullptr);
