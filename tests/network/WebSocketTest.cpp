@@ -108,6 +108,7 @@ protected:
     std::unique_ptr<WebSocket> m_socket;
 };
 
+// The URL again from its parts is what the browser's transport opens.
 TEST(WebSocketUrlTest, HostPortPathAndTLS)
 {
     struct Case {
@@ -116,14 +117,15 @@ TEST(WebSocketUrlTest, HostPortPathAndTLS)
         int port;
         const char* path;
         bool tls;
+        const char* whole;
     };
     const Case cases[] = {
-        {"ws://h:8080/chat?x=1", "h", 8080, "/chat?x=1", false},
-        {"ws://h", "h", 80, "/", false},
-        {"ws://h/p", "h", 80, "/p", false},
-        {"wss://h:9443/p", "h", 9443, "/p", true},
-        {"wss://h/chat", "h", 443, "/chat", true},
-        {"h:81", "h", 81, "/", false},
+        {"ws://h:8080/chat?x=1", "h", 8080, "/chat?x=1", false, "ws://h:8080/chat?x=1"},
+        {"ws://h", "h", 80, "/", false, "ws://h:80/"},
+        {"ws://h/p", "h", 80, "/p", false, "ws://h:80/p"},
+        {"wss://h:9443/p", "h", 9443, "/p", true, "wss://h:9443/p"},
+        {"wss://h/chat", "h", 443, "/chat", true, "wss://h:443/chat"},
+        {"h:81", "h", 81, "/", false, "ws://h:81/"},
     };
     for (const Case& c : cases) {
         WebSocket socket;
@@ -132,6 +134,7 @@ TEST(WebSocketUrlTest, HostPortPathAndTLS)
         EXPECT_EQ(socket.getPort(), c.port) << c.url;
         EXPECT_EQ(socket.getPath(), c.path) << c.url;
         EXPECT_EQ(socket.usesTLS(), c.tls) << c.url;
+        EXPECT_EQ(socket.getUrl(), c.whole) << c.url;
         EXPECT_EQ(socket.getReadyState(), WebSocket::kStateConnecting);
     }
 }

@@ -4,9 +4,11 @@
 -- the same order and with the same texts: text and binary come back as
 -- sent; a message over the settings' MaxWebSocketMessageSize (4096 here)
 -- is never heard and closes the connection; the server's close and the
--- script's own close reach the close handler once; a refused connection
--- gives the error "connection", then the close. A wall-clock deadline
--- ends a run that hears too little.
+-- script's own close reach the close handler once; a refused connection,
+-- and a URL the browser cannot open, give the error "connection", then the
+-- close. A sub-protocol the server chooses opens the connection; a name
+-- the browser refuses fails it. A wall-clock deadline ends a run that
+-- hears too little.
 local testing = require("testing")
 local servers = require("servers")
 
@@ -17,9 +19,9 @@ local deadline = os.time() + 30
 
 local sockets = {}
 
-local function open(name, url, expected, onOpen)
+local function open(name, url, expected, onOpen, protocol)
     local entry = {name = name, events = {}, expected = expected}
-    entry.ws = WebSocket:create(url)
+    entry.ws = protocol and WebSocket:createByAProtocol(url, protocol) or WebSocket:create(url)
     local function record(event) entry.events[#entry.events + 1] = event end
     entry.ws:registerScriptHandler(function()
         record("open")
@@ -52,6 +54,15 @@ open("script closes", servers.ws, {"open", "close"}, function(ws)
     testing.equal(kStateClosed, ws:getReadyState(), "state after the script's close")
 end)
 open("refused", servers.refused, {"error connection", "close"}, function() end)
+-- What the browser would throw for (which would end the program) fails
+-- as a connection, as on the desktop.
+open("space in the host", "ws://bad host/", {"error connection", "close"}, function() end)
+open("fragment", servers.ws .. "#part", {"error connection", "close"}, function() end)
+open("sub-protocol", servers.ws, {"open", "text chat", "close"}, function(ws)
+    ws:sendTextMsg("chat")
+    ws:sendTextMsg("close")
+end, "chat")
+open("bad sub-protocol", servers.ws, {"error connection", "close"}, function() end, "two words")
 
 local quiet = nil
 local scheduler = KTDirector:sharedDirector():getScheduler()
