@@ -41,12 +41,14 @@ local function open(name, url, expected, onOpen, protocol)
     sockets[#sockets + 1] = entry
 end
 
-open("echo", servers.ws, {"open", "text hello", "binary 4 0001ff00", "text héllo wörld", "close"}, function(ws)
+local atTheLimit = "binary 4096 " .. string.rep("78", 4096)
+open("echo", servers.ws, {"open", "text hello", "binary 4 0001ff00", "text héllo wörld", atTheLimit, "close"}, function(ws)
     testing.equal(kStateOpen, ws:getReadyState(), "open state")
     ws:sendTextMsg("hello")
     ws:sendBinaryStringMsg("\0\1\255\0")
     ws:sendTextMsg("héllo wörld")
-    ws:sendTextMsg("big:5000") -- answered past the limit: the connection closes
+    ws:sendTextMsg("big:4096") -- answered at the limit: heard
+    ws:sendTextMsg("big:4097") -- answered past the limit: the connection closes
 end)
 open("server closes", servers.ws, {"open", "close"}, function(ws) ws:sendTextMsg("close") end)
 open("script closes", servers.ws, {"open", "close"}, function(ws)

@@ -36,6 +36,22 @@ bool isAcceptable(const WebSocket& socket)
     return true;
 }
 
+// Emscripten's message callback copies every message into the heap before
+// the engine sees its size, and does not check that allocation: a message
+// over the limit is stopped in the page, before that copy, and only its
+// size reaches the transport.
+EM_JS(void, kite_ws_guard_message_size, (int handle, void* transport, double limit), {
+    var socket = WS.sockets[handle];
+    var deliver = socket.onmessage;
+    socket.onmessage = function(event) {
+        var size = typeof event.data == "string" ? lengthBytesUTF8(event.data) : event.data.byteLength;
+        if (size > limit)
+            _kite_ws_message_over_limit(transport, size);
+        else
+            deliver(event);
+    };
+});
+
 std::string joined(const std::vector<std::string>& names)
 {
     std::string list;
@@ -85,6 +101,7 @@ bool WsPageTransport::start()
     emscripten_websocket_set_onerror_callback(m_handle, this, onError);
     emscripten_websocket_set_onclose_callback(m_handle, this, onClose);
     emscripten_websocket_set_onmessage_callback(m_handle, this, onMessage);
+    kite_ws_guard_message_size(m_handle, this, static_cast<double>(m_socket.getMaxMessageSize()));
     return true;
 }
 
@@ -132,15 +149,25 @@ EM_BOOL WsPageTransport::onClose(int, const EmscriptenWebSocketCloseEvent*, void
 
 EM_BOOL WsPageTransport::onMessage(int, const EmscriptenWebSocketMessageEvent* event, void* self)
 {
-    auto* transport = static_cast<WsPageTransport*>(self);
     // Text comes with a zero byte after it, counted in numBytes.
     const bool isBinary = event->isText == 0;
     const size_t length = isBinary || event->numBytes == 0 ? event->numBytes : event->numBytes - 1;
-    // A page may close only with 1000 or 3000-4999 (the browser throws for
-    // 1009): a normal close, with the reason the desktop gives.
-    if (!transport->m_socket.onTransportReceive(reinterpret_cast<const char*>(event->data), length, true, isBinary))
-        emscripten_websocket_close(transport->m_handle, kCloseNormal, WebSocket::kCloseMessageTooBigReason);
+    static_cast<WsPageTransport*>(self)->receive(reinterpret_cast<const char*>(event->data), length, isBinary);
     return EM_TRUE;
 }
 
+void WsPageTransport::receive(const char* bytes, size_t length, bool isBinary)
+{
+    // A page may close only with 1000 or 3000-4999 (the browser throws for
+    // 1009): a normal close, with the reason the desktop gives.
+    if (!m_socket.onTransportReceive(bytes, length, true, isBinary))
+        emscripten_websocket_close(m_handle, kCloseNormal, WebSocket::kCloseMessageTooBigReason);
+}
+
 } // namespace kite::extension
+
+// The page's size guard: a message over the limit, whose bytes stay in the page.
+extern "C" EMSCRIPTEN_KEEPALIVE void kite_ws_message_over_limit(void* transport, double size)
+{
+    static_cast<kite::extension::WsPageTransport*>(transport)->receive(nullptr, static_cast<size_t>(size), true);
+}

@@ -28,6 +28,10 @@ public:
     /// Closes the page's socket and forgets it: no callback comes after.
     void stop() override;
 
+    /// A whole message from the page (bytes null when the page's guard kept
+    /// them back for their size).
+    void receive(const char* bytes, size_t length, bool isBinary);
+
 private:
     static EM_BOOL onOpen(int eventType, const EmscriptenWebSocketOpenEvent* event, void* self);
     static EM_BOOL onError(int eventType, const EmscriptenWebSocketErrorEvent* event, void* self);
