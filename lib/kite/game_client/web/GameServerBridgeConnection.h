@@ -35,6 +35,8 @@ private:
     static EM_BOOL onError(int eventType, const EmscriptenWebSocketErrorEvent* event, void* self);
     static EM_BOOL onClose(int eventType, const EmscriptenWebSocketCloseEvent* event, void* self);
     static EM_BOOL onMessage(int eventType, const EmscriptenWebSocketMessageEvent* event, void* self);
+    /// The page's size guard kept a frame back.
+    static void onFrameOverLimit(void* self, double size);
 
     /// Queues the event that ends the connection (the first only), and
     /// closes the WebSocket.

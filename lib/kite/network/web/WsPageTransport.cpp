@@ -1,6 +1,7 @@
 #include "kite/network/web/WsPageTransport.h"
 
 #include "kite/core/platform/ios/KTCommon.h"
+#include "kite/network/web/WebSocketSizeGuard.h"
 
 #include <algorithm>
 #include <string>
@@ -35,22 +36,6 @@ bool isAcceptable(const WebSocket& socket)
     }
     return true;
 }
-
-// Emscripten's message callback copies every message into the heap before
-// the engine sees its size, and does not check that allocation: a message
-// over the limit is stopped in the page, before that copy, and only its
-// size reaches the transport.
-EM_JS(void, kite_ws_guard_message_size, (int handle, void* transport, double limit), {
-    var socket = WS.sockets[handle];
-    var deliver = socket.onmessage;
-    socket.onmessage = function(event) {
-        var size = typeof event.data == "string" ? lengthBytesUTF8(event.data) : event.data.byteLength;
-        if (size > limit)
-            _kite_ws_message_over_limit(transport, size);
-        else
-            deliver(event);
-    };
-});
 
 std::string joined(const std::vector<std::string>& names)
 {
@@ -101,7 +86,7 @@ bool WsPageTransport::start()
     emscripten_websocket_set_onerror_callback(m_handle, this, onError);
     emscripten_websocket_set_onclose_callback(m_handle, this, onClose);
     emscripten_websocket_set_onmessage_callback(m_handle, this, onMessage);
-    kite_ws_guard_message_size(m_handle, this, static_cast<double>(m_socket.getMaxMessageSize()));
+    guardWebSocketMessageSize(m_handle, static_cast<double>(m_socket.getMaxMessageSize()), onOverLimit, this);
     return true;
 }
 
@@ -164,10 +149,9 @@ void WsPageTransport::receive(const char* bytes, size_t length, bool isBinary)
         emscripten_websocket_close(m_handle, kCloseNormal, WebSocket::kCloseMessageTooBigReason);
 }
 
-} // namespace kite::extension
-
-// The page's size guard: a message over the limit, whose bytes stay in the page.
-extern "C" EMSCRIPTEN_KEEPALIVE void kite_ws_message_over_limit(void* transport, double size)
+void WsPageTransport::onOverLimit(void* self, double size)
 {
-    static_cast<kite::extension::WsPageTransport*>(transport)->receive(nullptr, static_cast<size_t>(size), true);
+    static_cast<WsPageTransport*>(self)->receive(nullptr, static_cast<size_t>(size), true);
 }
+
+} // namespace kite::extension
