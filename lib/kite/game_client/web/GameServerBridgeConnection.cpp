@@ -14,6 +14,8 @@ namespace kite {
 namespace {
 
 constexpr unsigned short kCloseNormal = 1000;
+// websockify's close when it cannot connect to the server behind it.
+constexpr unsigned short kCloseBridgeFailed = 1011;
 // The bridge passes the stream on as it reads it: no frame is larger than
 // the largest packet, its header and size field.
 constexpr size_t kMaxFrame = GSPacketReader::kDefaultMaxBodySize + 5;
@@ -135,13 +137,15 @@ EM_BOOL GameServerBridgeConnection::onError(int, const EmscriptenWebSocketErrorE
     return EM_TRUE;
 }
 
-EM_BOOL GameServerBridgeConnection::onClose(int, const EmscriptenWebSocketCloseEvent*, void* self)
+EM_BOOL GameServerBridgeConnection::onClose(int, const EmscriptenWebSocketCloseEvent* event, void* self)
 {
     auto* connection = static_cast<GameServerBridgeConnection*>(self);
-    if (connection->m_bOpen)
-        connection->end(GameServerEvent::kLost, "the server closed the connection");
-    else
+    if (!connection->m_bOpen)
         connection->end(GameServerEvent::kConnectFailed, "the game-server bridge cannot be reached");
+    else if (event->code == kCloseBridgeFailed && !connection->m_bHeard)
+        connection->end(GameServerEvent::kConnectFailed, "the game-server bridge cannot reach the server");
+    else
+        connection->end(GameServerEvent::kLost, "the server closed the connection");
     return EM_TRUE;
 }
 
@@ -160,6 +164,7 @@ EM_BOOL GameServerBridgeConnection::onMessage(int, const EmscriptenWebSocketMess
         return EM_TRUE;
     // The bridge passes the server's bytes on in binary frames; text is
     // none of the server's.
+    connection->m_bHeard = true;
     if (event->isText != 0) {
         KTLog("game server: the bridge sent text; ignored");
         return EM_TRUE;

@@ -1,6 +1,7 @@
--- A page opened without a game-server bridge (no ?bridge=PORT): connecting
--- reports "onConnectError" to the listener, as a refused connection does on
--- the desktop, and nothing else follows.
+-- A page opened without a game-server bridge (no ?bridge=PORT), or whose
+-- bridge cannot reach the server behind it: connecting reports
+-- "onConnectError" to the listener, as a refused connection does on the
+-- desktop, and nothing else follows.
 local testing = require("testing")
 
 testing.setFrameLimit(200000)
