@@ -4,6 +4,35 @@
 
 #include <cstdio>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+// WebGL has no client-side vertex arrays; the browser's GL emulates them with
+// one record of the attribute pointers for the whole context, where GL keeps
+// pointers per vertex array object. A draw from one of our buffer-backed
+// arrays would then take the default array's client pointers as its own and
+// draw from them. The records are the default array's: they are put aside
+// while another array is bound and given back when the default one is.
+EM_JS(void, kiteKeepClientArrayRecords, (GLuint array), {
+  var context = GL.currentContext;
+  var records = context.clientBuffers;
+  if (array) {
+    if (!context.kiteDefaultArrayRecords) {
+      context.kiteDefaultArrayRecords = records.map(function(r) {
+        return {clientside: r.clientside, enabled: r.enabled};
+      });
+    }
+    records.forEach(function(r) { r.clientside = false; });
+  } else if (context.kiteDefaultArrayRecords) {
+    context.kiteDefaultArrayRecords.forEach(function(kept, i) {
+      records[i].clientside = kept.clientside;
+      records[i].enabled = kept.enabled;
+    });
+    delete context.kiteDefaultArrayRecords;
+  }
+});
+#endif
+
 namespace {
 
 // Looks the driver's entry point up once; reports a missing one once.
@@ -33,8 +62,12 @@ extern "C" {
 void GL_APIENTRY glBindVertexArrayOES(GLuint array)
 {
     KITE_GL_ENTRY(PFNGLBINDVERTEXARRAYOESPROC, glBindVertexArrayOES);
-    if (function != nullptr)
-        function(array);
+    if (function == nullptr)
+        return;
+    function(array);
+#ifdef __EMSCRIPTEN__
+    kiteKeepClientArrayRecords(array);
+#endif
 }
 
 void GL_APIENTRY glDeleteVertexArraysOES(GLsizei n, const GLuint* arrays)

@@ -7,6 +7,7 @@
 #include "kite/core/director/KTScheduler.h"
 #include "kite/core/director/KTScriptCallKind.h"
 #include "kite/core/platform/ios/KTCommon.h"
+#include "kite/host/AppSandbox.h"
 #include "kite/network/KTFileSink.h"
 #include "kite/network/KTPackageVerifier.h"
 
@@ -232,7 +233,9 @@ void AssetsManager::verifyPackage(const Job& job)
 bool AssetsManager::unpackPackage(const Job& job)
 {
     KTZipExtractor extractor(job.storagePath + kTemporaryPackage);
-    if (extractor.isOpen() && extractor.extractTo(job.storagePath))
+    const bool extracted = extractor.isOpen() && extractor.extractTo(job.storagePath);
+    AppSandbox::sharedSandbox()->writableFilesChanged();
+    if (extracted)
         return true;
     KTLog("AssetsManager: the package does not unpack: %s", extractor.getError().c_str());
     return false;

@@ -126,6 +126,10 @@ void CDSetMixerOutputRate(double rate)
     // Looked up until found: the lookup is cheap and the answer may change
     // once a device is open.
     static std::atomic<MixerOutputRate> setRate{nullptr};
+    // Asked only where the extension exists: some implementations (the
+    // browser's) report an unknown name as an error.
+    if (!alcIsExtensionPresent(nullptr, "ALC_EXT_MAC_OSX"))
+        return;
     if (setRate.load() == nullptr)
         setRate = reinterpret_cast<MixerOutputRate>(alcGetProcAddress(nullptr, "alcMacOSXMixerOutputRate"));
     if (MixerOutputRate f = setRate.load())

@@ -245,9 +245,28 @@ local steps = {
         equal("updated", readAll(writable .. "probe.txt"), "the unpacked update")
         equal("updated", readAll(KTFileUtils:sharedFileUtils():fullPathForFilename("probe.txt")),
               "the update's folder goes first in the search paths")
-        rvEvents.updater:release()
         rvBadEvents.updater:release()
         assetsEvents.manager:delete()
+        return true
+    end},
+    {"a download that goes on from half a file", function()
+        local whole = readAll(writable .. "update.zip")
+        local file = io.open(writable .. "resumed.zip", "wb")
+        file:write(whole:sub(1, math.floor(#whole / 2)))
+        file:close()
+        rvEvents.whole = whole
+        rvEvents.resumedFrom = #rvEvents
+        rvEvents.updater:update(http .. "/update.zip", writable .. "resumed.zip")
+        return true
+    end},
+    {"its end", function()
+        local last = rvEvents[#rvEvents]
+        return #rvEvents > rvEvents.resumedFrom and (last == "success=success" or last:find("^error"))
+    end},
+    {"the resumed file", function()
+        equal("success=success", rvEvents[#rvEvents], "resumed: " .. table.concat(rvEvents, ",", rvEvents.resumedFrom + 1))
+        check(readAll(writable .. "resumed.zip") == rvEvents.whole, "the resumed file is whole")
+        rvEvents.updater:release()
         return true
     end},
 }
