@@ -1,8 +1,8 @@
 -- WebSockets a script opens in the browser, against the echo server the
 -- test started on 127.0.0.1 (scripts/servers.lua has its URL and one where
 -- nothing listens). Each socket's events must come as on the desktop, in
--- the same order and with the same texts: text and binary come back as
--- sent; a message over the settings' MaxWebSocketMessageSize (4096 here)
+-- the same order and with the same texts: text (zero bytes too) and
+-- binary come back as sent; a message over the settings' MaxWebSocketMessageSize (4096 here)
 -- is never heard and closes the connection; the server's close and the
 -- script's own close reach the close handler once; a refused connection,
 -- and a URL the browser cannot open, give the error "connection", then the
@@ -42,9 +42,11 @@ local function open(name, url, expected, onOpen, protocol)
 end
 
 local atTheLimit = "binary 4096 " .. string.rep("78", 4096)
-open("echo", servers.ws, {"open", "text hello", "binary 4 0001ff00", "text héllo wörld", atTheLimit, "close"}, function(ws)
+local echoed = {"open", "text hello", "text 7", "binary 4 0001ff00", "text héllo wörld", atTheLimit, "close"}
+open("echo", servers.ws, echoed, function(ws)
     testing.equal(kStateOpen, ws:getReadyState(), "open state")
     ws:sendTextMsg("hello")
+    ws:sendTextMsg("len:a\0b") -- a zero byte goes out with the rest
     ws:sendBinaryStringMsg("\0\1\255\0")
     ws:sendTextMsg("héllo wörld")
     ws:sendTextMsg("big:4096") -- answered at the limit: heard

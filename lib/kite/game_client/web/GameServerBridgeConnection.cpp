@@ -1,7 +1,7 @@
 #include "kite/game_client/web/GameServerBridgeConnection.h"
 
 #include "kite/core/platform/ios/KTCommon.h"
-#include "kite/network/web/WebSocketSizeGuard.h"
+#include "kite/network/web/PageWebSocket.h"
 
 #include <emscripten/em_js.h>
 

@@ -1,7 +1,7 @@
 #include "kite/network/web/WsPageTransport.h"
 
 #include "kite/core/platform/ios/KTCommon.h"
-#include "kite/network/web/WebSocketSizeGuard.h"
+#include "kite/network/web/PageWebSocket.h"
 
 #include <algorithm>
 #include <string>
@@ -94,11 +94,11 @@ void WsPageTransport::send(std::unique_ptr<WebSocket::Data> data)
 {
     if (m_handle <= 0)
         return;
-    // The browser queues what it cannot send yet; text carries its zero byte.
+    // The browser queues what it cannot send yet.
     if (data->isBinary)
         emscripten_websocket_send_binary(m_handle, data->bytes.data(), static_cast<uint32_t>(data->len));
     else
-        emscripten_websocket_send_utf8_text(m_handle, data->bytes.data());
+        sendWebSocketText(m_handle, data->bytes.data(), data->len);
 }
 
 void WsPageTransport::stop()

@@ -1,4 +1,4 @@
-#include "kite/network/web/WebSocketSizeGuard.h"
+#include "kite/network/web/PageWebSocket.h"
 
 #include <emscripten/em_js.h>
 
@@ -19,11 +19,22 @@ EM_JS(void, kite_guard_websocket_message_size, (int socketId, double limit, WebS
     };
 });
 
+EM_JS(void, kite_send_websocket_text, (int socketId, const char* bytes, size_t length), {
+    var socket = WS.sockets[socketId];
+    if (socket)
+        socket.send(new TextDecoder().decode(HEAPU8.subarray(bytes, bytes + length)));
+});
+
 } // namespace
 
 void guardWebSocketMessageSize(EMSCRIPTEN_WEBSOCKET_T socket, double limit, WebSocketOverLimit overLimit, void* user)
 {
     kite_guard_websocket_message_size(socket, limit, overLimit, user);
+}
+
+void sendWebSocketText(EMSCRIPTEN_WEBSOCKET_T socket, const char* bytes, size_t length)
+{
+    kite_send_websocket_text(socket, bytes, length);
 }
 
 } // namespace kite
