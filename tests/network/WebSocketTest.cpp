@@ -226,19 +226,24 @@ TEST_F(WebSocketTest, AMessageOverTheLimitClosesWith1009)
     }
 }
 
-TEST_F(WebSocketTest, ARefusedConnectReportsOneErrorAndCloseCallsNoSecondOnClose)
+// A refused connection, and a host that does not resolve (a name glibc
+// refuses without asking a name server), each report one error, then one
+// close, after which the socket is closed.
+TEST_F(WebSocketTest, AFailedConnectReportsOneErrorAndCloseCallsNoSecondOnClose)
 {
-    WebSocket& socket = connect("ws://127.0.0.1:1/");
-    ASSERT_TRUE(waitFor([&] { return m_delegate.count("error") > 0; }));
-    EXPECT_EQ(m_delegate.events.front().kind, "error");
-    EXPECT_EQ(m_delegate.events.front().payload, "1");
-    for (int i = 0; i < 10; ++i)
-        test::runFrame();
-    const size_t closes = m_delegate.count("close");
-    EXPECT_LE(closes, 1u);
-    socket.close();
-    EXPECT_EQ(m_delegate.count("close"), closes);
-    EXPECT_EQ(m_delegate.count("error"), 1u);
+    for (const char* url : {"ws://127.0.0.1:1/", "ws://bad host/"}) {
+        m_delegate.events.clear();
+        WebSocket& socket = connect(url);
+        ASSERT_TRUE(waitFor([&] { return m_delegate.count("close") > 0; })) << url;
+        EXPECT_EQ(m_delegate.events.front().kind, "error") << url;
+        EXPECT_EQ(m_delegate.events.front().payload, "1") << url;
+        EXPECT_EQ(socket.getReadyState(), WebSocket::kStateClosed) << url << ": closed once the close is heard";
+        for (int i = 0; i < 10; ++i)
+            test::runFrame();
+        socket.close();
+        EXPECT_EQ(m_delegate.count("close"), 1u) << url;
+        EXPECT_EQ(m_delegate.count("error"), 1u) << url;
+    }
 }
 
 TEST_F(WebSocketTest, CloseReportsAtOnceAndOnlyOnce)

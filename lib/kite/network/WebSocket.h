@@ -117,7 +117,7 @@ public:
     /// The connection closed: unless already Closed, Closed and the close event.
     void onTransportClosed();
     /// The transport's machinery ended: while connecting that is an error;
-    /// after an error (Closing) it is the close event.
+    /// after an error (Closing) it is the close: Closed, and the close event.
     void onTransportEnded();
     /// The next piece of the message being received; isLast ends the
     /// message, which is then queued whole. False when the message went

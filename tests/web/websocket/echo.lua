@@ -1,14 +1,15 @@
--- WebSockets a script opens in the browser, against the echo server the
--- test started on 127.0.0.1 (scripts/servers.lua has its URL and one where
--- nothing listens). Each socket's events must come as on the desktop, in
--- the same order and with the same texts: text (zero bytes too) and
--- binary come back as sent; a message over the settings' MaxWebSocketMessageSize (4096 here)
--- is never heard and closes the connection; the server's close and the
--- script's own close reach the close handler once; a refused connection,
--- and a URL the browser cannot open, give the error "connection", then the
--- close. A sub-protocol the server chooses opens the connection; a name
--- the browser refuses fails it. A wall-clock deadline ends a run that
--- hears too little.
+-- WebSockets a script opens, in the browser's player and in the desktop's,
+-- against the echo server the test started on 127.0.0.1 (scripts/servers.lua
+-- has its URL, one where nothing listens and which player runs). Each
+-- socket's events come the same in both, in the same order and with the
+-- same texts: text (zero bytes too) and binary come back as sent; a message
+-- over the settings' MaxWebSocketMessageSize (4096 here) is never heard
+-- and closes the connection; the server's close and the script's own close
+-- reach the close handler once; a refused connection and a host that
+-- cannot be looked up give the error "connection", then the close; a
+-- sub-protocol the server chooses opens the connection. In the browser, a
+-- URL or sub-protocol it would throw for fails as a connection. A
+-- wall-clock deadline ends a run that hears too little.
 local testing = require("testing")
 local servers = require("servers")
 
@@ -58,26 +59,30 @@ open("script closes", servers.ws, {"open", "close"}, function(ws)
     testing.equal(kStateClosed, ws:getReadyState(), "state after the script's close")
 end)
 open("refused", servers.refused, {"error connection", "close"}, function() end)
--- What the browser would throw for (which would end the program) fails
--- as a connection, as on the desktop.
 open("space in the host", "ws://bad host/", {"error connection", "close"}, function() end)
-open("fragment", servers.ws .. "#part", {"error connection", "close"}, function() end)
 open("sub-protocol", servers.ws, {"open", "text chat", "close"}, function(ws)
     ws:sendTextMsg("chat")
     ws:sendTextMsg("close")
 end, "chat")
-open("bad sub-protocol", servers.ws, {"error connection", "close"}, function() end, "two words")
+if servers.browser then
+    -- What the browser would throw for (which would end the program) fails
+    -- as a connection; the desktop's library sends these as they are.
+    open("fragment", servers.ws .. "#part", {"error connection", "close"}, function() end)
+    open("bad sub-protocol", servers.ws, {"error connection", "close"}, function() end, "two words")
+end
 
 local quiet = nil
 local scheduler = KTDirector:sharedDirector():getScheduler()
 local entry
 entry = scheduler:scheduleScriptFunc(function()
-    local all = true
+    local short = {}
     for _, socket in ipairs(sockets) do
-        all = all and #socket.events >= #socket.expected
+        if #socket.events < #socket.expected then
+            short[#short + 1] = socket.name .. " (" .. table.concat(socket.events, ", ") .. ")"
+        end
     end
-    if not all then
-        testing.check(os.time() < deadline, "not every socket heard its events in time")
+    if #short > 0 then
+        testing.check(os.time() < deadline, "not every socket heard its events in time: " .. table.concat(short, "; "))
         return
     end
     quiet = (quiet or 0) + 1
