@@ -48,7 +48,7 @@ kite_web_sources(kite_network
 # a worker thread; the socket the scripts see is the same.
 kite_web_sources(kite_network
   REMOVE lib/kite/network/WsThreadHelper.cpp
-  ADD lib/kite/network/web/WsPageTransport.cpp)
+  ADD lib/kite/network/web/WsPageTransport.cpp lib/kite/network/web/PageWebSocket.cpp)
 # A page cannot open TCP: the game server is reached through the page's
 # bridge (websockify) over the browser's WebSocket.
 kite_web_sources(kite_game_client

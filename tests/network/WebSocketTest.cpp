@@ -108,6 +108,7 @@ protected:
     std::unique_ptr<WebSocket> m_socket;
 };
 
+// The URL again from its parts is what the browser's transport opens.
 TEST(WebSocketUrlTest, HostPortPathAndTLS)
 {
     struct Case {
@@ -116,14 +117,15 @@ TEST(WebSocketUrlTest, HostPortPathAndTLS)
         int port;
         const char* path;
         bool tls;
+        const char* whole;
     };
     const Case cases[] = {
-        {"ws://h:8080/chat?x=1", "h", 8080, "/chat?x=1", false},
-        {"ws://h", "h", 80, "/", false},
-        {"ws://h/p", "h", 80, "/p", false},
-        {"wss://h:9443/p", "h", 9443, "/p", true},
-        {"wss://h/chat", "h", 443, "/chat", true},
-        {"h:81", "h", 81, "/", false},
+        {"ws://h:8080/chat?x=1", "h", 8080, "/chat?x=1", false, "ws://h:8080/chat?x=1"},
+        {"ws://h", "h", 80, "/", false, "ws://h:80/"},
+        {"ws://h/p", "h", 80, "/p", false, "ws://h:80/p"},
+        {"wss://h:9443/p", "h", 9443, "/p", true, "wss://h:9443/p"},
+        {"wss://h/chat", "h", 443, "/chat", true, "wss://h:443/chat"},
+        {"h:81", "h", 81, "/", false, "ws://h:81/"},
     };
     for (const Case& c : cases) {
         WebSocket socket;
@@ -132,6 +134,7 @@ TEST(WebSocketUrlTest, HostPortPathAndTLS)
         EXPECT_EQ(socket.getPort(), c.port) << c.url;
         EXPECT_EQ(socket.getPath(), c.path) << c.url;
         EXPECT_EQ(socket.usesTLS(), c.tls) << c.url;
+        EXPECT_EQ(socket.getUrl(), c.whole) << c.url;
         EXPECT_EQ(socket.getReadyState(), WebSocket::kStateConnecting);
     }
 }
@@ -223,19 +226,24 @@ TEST_F(WebSocketTest, AMessageOverTheLimitClosesWith1009)
     }
 }
 
-TEST_F(WebSocketTest, ARefusedConnectReportsOneErrorAndCloseCallsNoSecondOnClose)
+// A refused connection, and a host that does not resolve (a name glibc
+// refuses without asking a name server), each report one error, then one
+// close, after which the socket is closed.
+TEST_F(WebSocketTest, AFailedConnectReportsOneErrorAndCloseCallsNoSecondOnClose)
 {
-    WebSocket& socket = connect("ws://127.0.0.1:1/");
-    ASSERT_TRUE(waitFor([&] { return m_delegate.count("error") > 0; }));
-    EXPECT_EQ(m_delegate.events.front().kind, "error");
-    EXPECT_EQ(m_delegate.events.front().payload, "1");
-    for (int i = 0; i < 10; ++i)
-        test::runFrame();
-    const size_t closes = m_delegate.count("close");
-    EXPECT_LE(closes, 1u);
-    socket.close();
-    EXPECT_EQ(m_delegate.count("close"), closes);
-    EXPECT_EQ(m_delegate.count("error"), 1u);
+    for (const char* url : {"ws://127.0.0.1:1/", "ws://bad host/"}) {
+        m_delegate.events.clear();
+        WebSocket& socket = connect(url);
+        ASSERT_TRUE(waitFor([&] { return m_delegate.count("close") > 0; })) << url;
+        EXPECT_EQ(m_delegate.events.front().kind, "error") << url;
+        EXPECT_EQ(m_delegate.events.front().payload, "1") << url;
+        EXPECT_EQ(socket.getReadyState(), WebSocket::kStateClosed) << url << ": closed once the close is heard";
+        for (int i = 0; i < 10; ++i)
+            test::runFrame();
+        socket.close();
+        EXPECT_EQ(m_delegate.count("close"), 1u) << url;
+        EXPECT_EQ(m_delegate.count("error"), 1u) << url;
+    }
 }
 
 TEST_F(WebSocketTest, CloseReportsAtOnceAndOnlyOnce)

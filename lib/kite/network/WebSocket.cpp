@@ -123,10 +123,11 @@ void WebSocket::onTransportClosed()
 
 void WebSocket::onTransportEnded()
 {
+    // After an error the connection is over: Closed, as the close event says.
     if (m_readyState.load() == kStateConnecting)
         onTransportError();
     else if (m_readyState.load() == kStateClosing)
-        m_events->post(WsEventQueue::kClose, nullptr);
+        onTransportClosed();
 }
 
 bool WebSocket::onTransportReceive(const char* bytes, size_t len, bool isLast, bool isBinary)

@@ -103,6 +103,8 @@ public:
     const std::vector<std::string>& getProtocols() const { return m_protocols; }
     /// The URL again from its parts, as the browser's transport opens it.
     std::string getUrl() const;
+    /// The most bytes a message may have (taken at init).
+    size_t getMaxMessageSize() const { return m_maxMessageSize; }
 
     // Main thread: one event taken from the queue by the pump.
     virtual void onUIThreadReceiveMessage(int what, Data* data);
@@ -115,12 +117,13 @@ public:
     /// The connection closed: unless already Closed, Closed and the close event.
     void onTransportClosed();
     /// The transport's machinery ended: while connecting that is an error;
-    /// after an error (Closing) it is the close event.
+    /// after an error (Closing) it is the close: Closed, and the close event.
     void onTransportEnded();
     /// The next piece of the message being received; isLast ends the
     /// message, which is then queued whole. False when the message went
     /// over the limit: its bytes are dropped and the transport closes the
-    /// connection with kCloseMessageTooBigReason.
+    /// connection with kCloseMessageTooBigReason. A piece over the limit is
+    /// refused before its bytes are read (they may be null).
     bool onTransportReceive(const char* bytes, size_t len, bool isLast, bool isBinary);
 
 private:

@@ -130,7 +130,10 @@ void WsThreadHelper::onSubThreadStarted()
     connect.protocol = m_joinedProtocols.c_str();
     connect.ietf_version_or_minus_one = -1;
     connect.pwsi = &m_wsInstance;
-    lws_client_connect_via_info(&connect);
+    // A host that does not resolve fails here, and the library reports it
+    // no other way: without this the socket would stay connecting forever.
+    if (lws_client_connect_via_info(&connect) == nullptr && m_socket.getReadyState() == WebSocket::kStateConnecting)
+        m_socket.onTransportError();
 }
 
 bool WsThreadHelper::onSubThreadLoop()

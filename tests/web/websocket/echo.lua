@@ -1,12 +1,15 @@
--- WebSockets a script opens in the browser, against the echo server the
--- test started on 127.0.0.1 (scripts/servers.lua has its URL and one where
--- nothing listens). Each socket's events must come as on the desktop, in
--- the same order and with the same texts: text and binary come back as
--- sent; a message over the settings' MaxWebSocketMessageSize (4096 here)
--- is never heard and closes the connection; the server's close and the
--- script's own close reach the close handler once; a refused connection
--- gives the error "connection", then the close. A wall-clock deadline
--- ends a run that hears too little.
+-- WebSockets a script opens, in the browser's player and in the desktop's,
+-- against the echo server the test started on 127.0.0.1 (scripts/servers.lua
+-- has its URL, one where nothing listens and which player runs). Each
+-- socket's events come the same in both, in the same order and with the
+-- same texts: text (zero bytes too) and binary come back as sent; a message
+-- over the settings' MaxWebSocketMessageSize (4096 here) is never heard
+-- and closes the connection; the server's close and the script's own close
+-- reach the close handler once; a refused connection and a host that
+-- cannot be looked up give the error "connection", then the close; a
+-- sub-protocol the server chooses opens the connection. In the browser, a
+-- URL or sub-protocol it would throw for fails as a connection. A
+-- wall-clock deadline ends a run that hears too little.
 local testing = require("testing")
 local servers = require("servers")
 
@@ -17,9 +20,9 @@ local deadline = os.time() + 30
 
 local sockets = {}
 
-local function open(name, url, expected, onOpen)
+local function open(name, url, expected, onOpen, protocol)
     local entry = {name = name, events = {}, expected = expected}
-    entry.ws = WebSocket:create(url)
+    entry.ws = protocol and WebSocket:createByAProtocol(url, protocol) or WebSocket:create(url)
     local function record(event) entry.events[#entry.events + 1] = event end
     entry.ws:registerScriptHandler(function()
         record("open")
@@ -39,12 +42,16 @@ local function open(name, url, expected, onOpen)
     sockets[#sockets + 1] = entry
 end
 
-open("echo", servers.ws, {"open", "text hello", "binary 4 0001ff00", "text héllo wörld", "close"}, function(ws)
+local atTheLimit = "binary 4096 " .. string.rep("78", 4096)
+local echoed = {"open", "text hello", "text 7", "binary 4 0001ff00", "text héllo wörld", atTheLimit, "close"}
+open("echo", servers.ws, echoed, function(ws)
     testing.equal(kStateOpen, ws:getReadyState(), "open state")
     ws:sendTextMsg("hello")
+    ws:sendTextMsg("len:a\0b") -- a zero byte goes out with the rest
     ws:sendBinaryStringMsg("\0\1\255\0")
     ws:sendTextMsg("héllo wörld")
-    ws:sendTextMsg("big:5000") -- answered past the limit: the connection closes
+    ws:sendTextMsg("big:4096") -- answered at the limit: heard
+    ws:sendTextMsg("big:4097") -- answered past the limit: the connection closes
 end)
 open("server closes", servers.ws, {"open", "close"}, function(ws) ws:sendTextMsg("close") end)
 open("script closes", servers.ws, {"open", "close"}, function(ws)
@@ -52,17 +59,30 @@ open("script closes", servers.ws, {"open", "close"}, function(ws)
     testing.equal(kStateClosed, ws:getReadyState(), "state after the script's close")
 end)
 open("refused", servers.refused, {"error connection", "close"}, function() end)
+open("space in the host", "ws://bad host/", {"error connection", "close"}, function() end)
+open("sub-protocol", servers.ws, {"open", "text chat", "close"}, function(ws)
+    ws:sendTextMsg("chat")
+    ws:sendTextMsg("close")
+end, "chat")
+if servers.browser then
+    -- What the browser would throw for (which would end the program) fails
+    -- as a connection; the desktop's library sends these as they are.
+    open("fragment", servers.ws .. "#part", {"error connection", "close"}, function() end)
+    open("bad sub-protocol", servers.ws, {"error connection", "close"}, function() end, "two words")
+end
 
 local quiet = nil
 local scheduler = KTDirector:sharedDirector():getScheduler()
 local entry
 entry = scheduler:scheduleScriptFunc(function()
-    local all = true
+    local short = {}
     for _, socket in ipairs(sockets) do
-        all = all and #socket.events >= #socket.expected
+        if #socket.events < #socket.expected then
+            short[#short + 1] = socket.name .. " (" .. table.concat(socket.events, ", ") .. ")"
+        end
     end
-    if not all then
-        testing.check(os.time() < deadline, "not every socket heard its events in time")
+    if #short > 0 then
+        testing.check(os.time() < deadline, "not every socket heard its events in time: " .. table.concat(short, "; "))
         return
     end
     quiet = (quiet or 0) + 1

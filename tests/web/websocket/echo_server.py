@@ -6,9 +6,10 @@
 
 Listens on a free loopback port, writes the port to PORT_FILE and serves
 until the lifetime is over (120 s unless given). Each text or binary
-message comes back as it came, except two text commands: "big:N" is
-answered with a binary message of N bytes, and "close" with a close frame
-(1000), after which the connection ends. The first sub-protocol a client
+message comes back as it came, except three text commands: a text
+beginning "len:" is answered with its length in bytes, "big:N" with a
+binary message of N bytes, and "close" with a close frame (1000), after
+which the connection ends. The first sub-protocol a client
 asks for is chosen."""
 
 import argparse
@@ -103,6 +104,9 @@ def serve(connection):
             if kind == 0x1 and message == b"close":
                 send_frame(connection, 0x8, struct.pack(">H", 1000))
                 return
+            if kind == 0x1 and message.startswith(b"len:"):
+                send_frame(connection, 0x1, str(len(message)).encode())
+                continue
             if kind == 0x1 and message.startswith(b"big:"):
                 send_frame(connection, 0x2, b"x" * min(int(message[4:]), MAX_MESSAGE))
                 continue

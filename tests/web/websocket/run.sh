@@ -1,13 +1,15 @@
 #!/bin/sh
-# Plays the WebSocket test game (echo.lua under the Lua tests' runner) in
-# the browser's player beside the echo server it starts on 127.0.0.1; the
-# game learns the server's URL, and one where nothing listens, from
-# scripts/servers.lua. Passes when the player's summary gives status 0.
-# Arguments: the page driver (tools/web.d/page-run, beside the game
-# packer), the browser player's folder, the Lua tests' runner (testing.lua)
-# and a scratch folder.
+# Plays the WebSocket test game (echo.lua under the Lua tests' runner)
+# headless in the browser's player, or in the desktop player to hold the
+# two to the same events, beside the echo server it starts on 127.0.0.1.
+# The game learns the server's URL, one where nothing listens and which
+# player it runs in from scripts/servers.lua. The run passes when the
+# player ends with status 0 and the game printed "PASSED".
+# Arguments: the Lua tests' runner (testing.lua), a scratch folder, then
+# the browser player's folder and the page driver (tools/web.d/page-run,
+# beside the game packer), or the desktop player alone.
 set -eu
-driver=$1 web=$2 testing=$3 work=$4
+testing=$1 work=$2 player=$3 driver=${4:-}
 here=$(cd "$(dirname "$0")" && pwd)
 rm -rf "$work"
 mkdir -p "$work/game/scripts"
@@ -25,10 +27,19 @@ until [ -s "$work/port" ]; do
   sleep 0.1
 done
 refused=$(/usr/bin/python3 "$here/../free_port.py")
-printf 'return {ws = "ws://127.0.0.1:%s/echo", refused = "ws://127.0.0.1:%s/"}\n' \
-  "$(cat "$work/port")" "$refused" > "$work/game/scripts/servers.lua"
+browser=$([ -n "$driver" ] && echo true || echo false)
+printf 'return {ws = "ws://127.0.0.1:%s/echo", refused = "ws://127.0.0.1:%s/", browser = %s}\n' \
+  "$(cat "$work/port")" "$refused" "$browser" > "$work/game/scripts/servers.lua"
 
-"$(dirname "$driver")/package" "$work/game" "$work/page" "$web"
-/usr/bin/python3 "$driver" "$work/page" --timeout 120 \
-  --network-errors \
-  --query "audio=off&arg=--headless&arg=--frames&arg=200000"
+status=0
+if [ -n "$driver" ]; then
+  "$(dirname "$driver")/package" "$work/game" "$work/page" "$player"
+  /usr/bin/python3 "$driver" "$work/page" --timeout 120 --network-errors \
+    --query "audio=off&arg=--headless&arg=--frames&arg=200000" > "$work/output.txt" 2>&1 || status=$?
+else
+  timeout 120 "$player" --root "$work/game" --writable "$work/writable" --headless --frames 200000 \
+    > "$work/output.txt" 2>&1 || status=$?
+fi
+cat "$work/output.txt"
+[ "$status" -eq 0 ] || exit "$status"
+grep -q "PASSED" "$work/output.txt"

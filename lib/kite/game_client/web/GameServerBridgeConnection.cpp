@@ -1,9 +1,11 @@
 #include "kite/game_client/web/GameServerBridgeConnection.h"
 
 #include "kite/core/platform/ios/KTCommon.h"
+#include "kite/network/web/PageWebSocket.h"
 
 #include <emscripten/em_js.h>
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -12,6 +14,11 @@ namespace kite {
 namespace {
 
 constexpr unsigned short kCloseNormal = 1000;
+// websockify's close when it cannot connect to the server behind it.
+constexpr unsigned short kCloseBridgeFailed = 1011;
+// The bridge passes the stream on as it reads it: no frame is larger than
+// the largest packet, its header and size field.
+constexpr size_t kMaxFrame = GSPacketReader::kDefaultMaxBodySize + 5;
 
 // The page's bridge URL (index.html sets it from ?bridge=PORT) into the
 // buffer; its length in bytes, or -1 when it does not fit.
@@ -63,6 +70,7 @@ GameServerBridgeConnection::GameServerBridgeConnection(GSBytes greeting, size_t 
     emscripten_websocket_set_onerror_callback(m_handle, this, onError);
     emscripten_websocket_set_onclose_callback(m_handle, this, onClose);
     emscripten_websocket_set_onmessage_callback(m_handle, this, onMessage);
+    guardWebSocketMessageSize(m_handle, static_cast<double>(kMaxFrame), onFrameOverLimit, this);
 }
 
 GameServerBridgeConnection::~GameServerBridgeConnection()
@@ -129,14 +137,24 @@ EM_BOOL GameServerBridgeConnection::onError(int, const EmscriptenWebSocketErrorE
     return EM_TRUE;
 }
 
-EM_BOOL GameServerBridgeConnection::onClose(int, const EmscriptenWebSocketCloseEvent*, void* self)
+EM_BOOL GameServerBridgeConnection::onClose(int, const EmscriptenWebSocketCloseEvent* event, void* self)
 {
     auto* connection = static_cast<GameServerBridgeConnection*>(self);
-    if (connection->m_bOpen)
-        connection->end(GameServerEvent::kLost, "the server closed the connection");
-    else
+    if (!connection->m_bOpen)
         connection->end(GameServerEvent::kConnectFailed, "the game-server bridge cannot be reached");
+    else if (event->code == kCloseBridgeFailed && !connection->m_bHeard)
+        connection->end(GameServerEvent::kConnectFailed, "the game-server bridge cannot reach the server");
+    else
+        connection->end(GameServerEvent::kLost, "the server closed the connection");
     return EM_TRUE;
+}
+
+void GameServerBridgeConnection::onFrameOverLimit(void* self, double size)
+{
+    static_cast<GameServerBridgeConnection*>(self)->end(
+        GameServerEvent::kOverLimit, "a frame of " + std::to_string(static_cast<size_t>(size))
+                                         + " bytes from the bridge is over the largest packet of "
+                                         + std::to_string(kMaxFrame) + " bytes: the connection is closed");
 }
 
 EM_BOOL GameServerBridgeConnection::onMessage(int, const EmscriptenWebSocketMessageEvent* event, void* self)
@@ -146,6 +164,7 @@ EM_BOOL GameServerBridgeConnection::onMessage(int, const EmscriptenWebSocketMess
         return EM_TRUE;
     // The bridge passes the server's bytes on in binary frames; text is
     // none of the server's.
+    connection->m_bHeard = true;
     if (event->isText != 0) {
         KTLog("game server: the bridge sent text; ignored");
         return EM_TRUE;

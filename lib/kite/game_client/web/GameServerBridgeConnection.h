@@ -5,8 +5,10 @@
 // setting (index.html: ?bridge=PORT, on the page's own host), not the
 // script's host and port, which only the bridge knows. Bytes written before
 // the bridge answers wait for it; what arrives is read as the desktop reads
-// it (GameServerReceiver). The page's callbacks run on the main thread
-// between frames; the client's pump takes the events. Main thread only.
+// it (GameServerReceiver). A bridge that cannot reach the server (it closes
+// with 1011 before anything came) is a failed connect, as a refused one is
+// on the desktop. The page's callbacks run on the main thread between
+// frames; the client's pump takes the events. Main thread only.
 
 #include "kite/game_client/GameServerConnection.h"
 #include "kite/game_client/GameServerReceiver.h"
@@ -35,6 +37,8 @@ private:
     static EM_BOOL onError(int eventType, const EmscriptenWebSocketErrorEvent* event, void* self);
     static EM_BOOL onClose(int eventType, const EmscriptenWebSocketCloseEvent* event, void* self);
     static EM_BOOL onMessage(int eventType, const EmscriptenWebSocketMessageEvent* event, void* self);
+    /// The page's size guard kept a frame back.
+    static void onFrameOverLimit(void* self, double size);
 
     /// Queues the event that ends the connection (the first only), and
     /// closes the WebSocket.
@@ -48,6 +52,8 @@ private:
     /// 0: none (the API's handles start at 1).
     EMSCRIPTEN_WEBSOCKET_T m_handle = 0;
     bool m_bOpen = false;
+    /// Something came through the bridge: the server was reached.
+    bool m_bHeard = false;
     bool m_bEnded = false;
 };
 

@@ -1,6 +1,7 @@
 #include "kite/network/web/WsPageTransport.h"
 
 #include "kite/core/platform/ios/KTCommon.h"
+#include "kite/network/web/PageWebSocket.h"
 
 #include <algorithm>
 #include <string>
@@ -85,6 +86,7 @@ bool WsPageTransport::start()
     emscripten_websocket_set_onerror_callback(m_handle, this, onError);
     emscripten_websocket_set_onclose_callback(m_handle, this, onClose);
     emscripten_websocket_set_onmessage_callback(m_handle, this, onMessage);
+    guardWebSocketMessageSize(m_handle, static_cast<double>(m_socket.getMaxMessageSize()), onOverLimit, this);
     return true;
 }
 
@@ -92,11 +94,11 @@ void WsPageTransport::send(std::unique_ptr<WebSocket::Data> data)
 {
     if (m_handle <= 0)
         return;
-    // The browser queues what it cannot send yet; text carries its zero byte.
+    // The browser queues what it cannot send yet.
     if (data->isBinary)
         emscripten_websocket_send_binary(m_handle, data->bytes.data(), static_cast<uint32_t>(data->len));
     else
-        emscripten_websocket_send_utf8_text(m_handle, data->bytes.data());
+        sendWebSocketText(m_handle, data->bytes.data(), data->len);
 }
 
 void WsPageTransport::stop()
@@ -132,15 +134,24 @@ EM_BOOL WsPageTransport::onClose(int, const EmscriptenWebSocketCloseEvent*, void
 
 EM_BOOL WsPageTransport::onMessage(int, const EmscriptenWebSocketMessageEvent* event, void* self)
 {
-    auto* transport = static_cast<WsPageTransport*>(self);
     // Text comes with a zero byte after it, counted in numBytes.
     const bool isBinary = event->isText == 0;
     const size_t length = isBinary || event->numBytes == 0 ? event->numBytes : event->numBytes - 1;
+    static_cast<WsPageTransport*>(self)->receive(reinterpret_cast<const char*>(event->data), length, isBinary);
+    return EM_TRUE;
+}
+
+void WsPageTransport::receive(const char* bytes, size_t length, bool isBinary)
+{
     // A page may close only with 1000 or 3000-4999 (the browser throws for
     // 1009): a normal close, with the reason the desktop gives.
-    if (!transport->m_socket.onTransportReceive(reinterpret_cast<const char*>(event->data), length, true, isBinary))
-        emscripten_websocket_close(transport->m_handle, kCloseNormal, WebSocket::kCloseMessageTooBigReason);
-    return EM_TRUE;
+    if (!m_socket.onTransportReceive(bytes, length, true, isBinary))
+        emscripten_websocket_close(m_handle, kCloseNormal, WebSocket::kCloseMessageTooBigReason);
+}
+
+void WsPageTransport::onOverLimit(void* self, double size)
+{
+    static_cast<WsPageTransport*>(self)->receive(nullptr, static_cast<size_t>(size), true);
 }
 
 } // namespace kite::extension

@@ -28,11 +28,16 @@ public:
     /// Closes the page's socket and forgets it: no callback comes after.
     void stop() override;
 
+
 private:
     static EM_BOOL onOpen(int eventType, const EmscriptenWebSocketOpenEvent* event, void* self);
     static EM_BOOL onError(int eventType, const EmscriptenWebSocketErrorEvent* event, void* self);
     static EM_BOOL onClose(int eventType, const EmscriptenWebSocketCloseEvent* event, void* self);
     static EM_BOOL onMessage(int eventType, const EmscriptenWebSocketMessageEvent* event, void* self);
+    /// The page's size guard kept a message back.
+    static void onOverLimit(void* self, double size);
+    /// A whole message from the page (bytes null when kept back).
+    void receive(const char* bytes, size_t length, bool isBinary);
 
     WebSocket& m_socket;
     /// 0: none (the API's handles start at 1).
