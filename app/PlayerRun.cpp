@@ -12,15 +12,10 @@
 #include "kite/scripting/lua/KTLuaStack.h"
 
 #include <csignal>
-#include <cstdlib>
 
 namespace kite {
 
 namespace {
-
-// How long after the time limit the watchdog waits for the main loop to end
-// the run itself.
-constexpr auto kWatchdogGrace = std::chrono::seconds(3);
 
 // The run's own clock in headless runs and stepped windows: seconds,
 // advanced once per frame.
@@ -84,39 +79,15 @@ PlayerRun::PlayerRun(RunLoop& loop, const AppDelegate& application, const AppCon
     }
     m_loop.addInputSource(this, [this] { turn(); });
     if (m_limits.seconds > 0)
-        m_watchdog = std::thread([this] { watch(); });
+        m_pWatchdog = std::make_unique<RunWatchdog>(m_tStart, m_limits.seconds);
 }
 
 PlayerRun::~PlayerRun()
 {
     if (m_limits.steppedWindow)
         KTDirectorCaller::setTickObserver(nullptr);
-    stopWatchdog();
+    m_pWatchdog.reset();
     m_loop.removeInputSource(this);
-}
-
-void PlayerRun::watch()
-{
-    const auto deadline = m_tStart
-                          + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                              std::chrono::duration<double>(m_limits.seconds))
-                          + kWatchdogGrace;
-    std::unique_lock<std::mutex> lock(m_mutex);
-    if (m_finished.wait_until(lock, deadline, [this] { return m_bFinished; }))
-        return;
-    KTLog("the run passed its time limit of %g s and the game does not return to its main loop", m_limits.seconds);
-    std::_Exit(1);
-}
-
-void PlayerRun::stopWatchdog()
-{
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_bFinished = true;
-    }
-    m_finished.notify_one();
-    if (m_watchdog.joinable())
-        m_watchdog.join();
 }
 
 void PlayerRun::turn()
@@ -162,7 +133,7 @@ void PlayerRun::end(Ending ending)
 
 int PlayerRun::finish()
 {
-    stopWatchdog();
+    m_pWatchdog.reset();
     if (m_eEnding == kEndingStillRunning)
         m_eEnding = kEndingTerminated;
     switch (m_eEnding) {

@@ -3,14 +3,14 @@
 // the run when the main script failed at launch, the frame limit is reached,
 // the wall-clock limit passes or the game ended its director; in headless
 // runs it also drives the game's clock by one fixed step per turn. Then it
-// gives the run's exit status. Main thread only (but for its watchdog);
+// gives the run's exit status. Main thread only;
 // one per process.
 
+#include "app/RunWatchdog.h"
+
 #include <chrono>
-#include <condition_variable>
 #include <functional>
-#include <mutex>
-#include <thread>
+#include <memory>
 
 namespace kite {
 
@@ -63,9 +63,8 @@ public:
     static void catchEndSignals();
 
     /// Starts watching the loop; the wall clock starts now. With a time
-    /// limit, a watchdog thread also ends the process (status 1) when the
-    /// main thread is still busy a little after the limit: a script stuck in
-    /// a loop or a blocking call cannot hold a CI job.
+    /// limit, a watchdog (RunWatchdog) also ends the process (status 1) when
+    /// the main thread is still busy a little after the limit.
     PlayerRun(RunLoop& loop, const AppDelegate& application, const AppController& controller, Limits limits);
     /// Stops watching.
     ~PlayerRun();
@@ -90,8 +89,6 @@ public:
 private:
     void turn();
     void end(Ending ending);
-    void watch();
-    void stopWatchdog();
 
     RunLoop& m_loop;
     const AppDelegate& m_application;
@@ -105,11 +102,8 @@ private:
     InputReplay* m_pInput = nullptr;
     Ending m_eEnding = kEndingStillRunning;
     std::function<void(long long)> m_frameListener;
-
-    std::thread m_watchdog;
-    std::mutex m_mutex;
-    std::condition_variable m_finished;
-    bool m_bFinished = false;
+    /// With a time limit.
+    std::unique_ptr<RunWatchdog> m_pWatchdog;
 };
 
 } // namespace kite

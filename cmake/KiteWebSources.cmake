@@ -22,14 +22,14 @@ endfunction()
 
 # The window, its input method and clipboard are X11's: the page's canvas
 # is the browser's window.
-# AAC decodes through FFmpeg's libraries, loaded when a file opens, which the
-# browser cannot load: AAC files are refused there. The desktop player's
-# heap tuning is glibc's (mallopt); a browser's heap only grows, and its
-# form of the tuning does nothing.
+# AAC decodes through FFmpeg's libraries on the desktop, loaded when a file
+# opens, which the browser cannot load: the page's own audio decoder
+# decodes it there. The desktop player's heap tuning is glibc's (mallopt); a
+# browser's heap only grows, and its form of the tuning does nothing.
 kite_web_sources(kite_host
   REMOVE lib/kite/host/X11WindowContext.cpp lib/kite/host/X11InputMethod.cpp lib/kite/host/X11Clipboard.cpp
-         lib/kite/host/AacAudioFile.cpp lib/kite/host/ktHeapSettings.cpp
-  ADD lib/kite/host/web/AacAudioFile.cpp lib/kite/host/web/ktHeapSettings.cpp
+         lib/kite/host/AacDecoder.cpp lib/kite/host/ktHeapSettings.cpp
+  ADD lib/kite/host/web/AacDecoder.cpp lib/kite/host/web/PageAudioDecoder.cpp lib/kite/host/web/ktHeapSettings.cpp
       lib/kite/host/web/BrowserMainLoop.cpp lib/kite/host/web/CanvasContext.cpp lib/kite/host/web/CanvasInput.cpp
       lib/kite/host/web/IdbfsFolder.cpp lib/kite/host/web/PageLifeCycle.cpp)
 

@@ -8,7 +8,8 @@
 // the page's IndexedDB: it is read back before the game starts and stored
 // after each write of a property list (the user defaults among them), when
 // the page is hidden and when the run ends. A hidden page pauses the game
-// as a device does when the user leaves the application.
+// as a device does when the user leaves the application. The game's AAC
+// sounds are decoded by the page before the game starts (PageAudioDecoder).
 //
 // The options come from the page's query (?arg=--headless&arg=--frames&arg=60).
 // Without --headless the game runs in real time until the page closes or
@@ -20,12 +21,14 @@
 // os.exit); Module.kiteFrames counts the frames as the run goes.
 
 #include "app/PlayerSession.h"
+#include "kite/host/AacAudioFile.h"
 #include "kite/host/AppSandbox.h"
 #include "kite/host/Application.h"
 #include "kite/host/RunLoop.h"
 #include "kite/host/ktHeapSettings.h"
 #include "kite/host/web/BrowserMainLoop.h"
 #include "kite/host/web/IdbfsFolder.h"
+#include "kite/host/web/PageAudioDecoder.h"
 #include "kite/host/web/PageLifeCycle.h"
 
 #include <emscripten.h>
@@ -55,7 +58,7 @@ public:
         if (m_bEnding)
             return !report();
         if (m_pSession == nullptr)
-            return !IdbfsFolder::isLoaded() || begin();
+            return !IdbfsFolder::isLoaded() || !soundsDecoded() || begin();
         RunLoop& loop = RunLoop::mainRunLoop();
         loop.runOnce(false);
         EM_ASM({ Module.kiteFrames = $0; }, static_cast<double>(m_pSession->getRun().countedFrames()));
@@ -79,6 +82,19 @@ public:
     }
 
 private:
+    /// The page decodes the game's AAC files (in its folder and the
+    /// writable one, where updates put theirs) before the game starts, as
+    /// the desktop decodes them when they open; false while it still does.
+    bool soundsDecoded()
+    {
+        if (!m_bDecodingAsked) {
+            m_bDecodingAsked = true;
+            for (const std::string& folder : {m_options.root, m_options.writable})
+                PageAudioDecoder::decodeFolder(folder, AacAudioFile::isAacPath);
+        }
+        return !PageAudioDecoder::isBusy();
+    }
+
     bool begin()
     {
         AppSandbox::sharedSandbox()->setWriteListener(IdbfsFolder::flush);
@@ -121,17 +137,15 @@ private:
     PlayerOptions m_options;
     std::unique_ptr<PlayerSession> m_pSession;
     std::unique_ptr<PageLifeCycle> m_pLifeCycle;
+    bool m_bDecodingAsked = false;
     bool m_bEnding = false;
     int m_nStatus = 0;
 };
 
 // The desktop's options that need what a page does not have: standard
-// input, watching files, a file the user keeps, a watchdog thread (the
-// page's driver keeps the time instead). Null when all are usable.
+// input, watching files, a file the user keeps. Null when all are usable.
 const char* unavailableOption(const PlayerOptions& options)
 {
-    if (options.timeout > 0)
-        return "--timeout";
     if (options.console)
         return "--console";
     if (options.watch)

@@ -45,7 +45,10 @@ protected:
         while (!done() && std::chrono::steady_clock::now() < deadline) {
             const std::vector<float> part = loopback.render(step);
             mix.insert(mix.end(), part.begin(), part.end());
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            // As a sound card would, in real time: the player's worker then
+            // has as long to notice the end as it would on a device, and
+            // a busy machine does not turn its delay into extra sound.
+            std::this_thread::sleep_for(std::chrono::duration<double>(double(step) / kMixRate));
             OperationQueue::drainMainQueue();
         }
         return mix;

@@ -6,6 +6,8 @@
 
 #include <atomic>
 #include <memory>
+#include <string>
+#include <vector>
 #include <thread>
 
 using namespace kite;
@@ -100,6 +102,25 @@ TEST_F(RunLoopTest, InputSourcesArePolledUntilRemoved)
     loop.removeInputSource(&owner);
     loop.runOnce();
     EXPECT_EQ(polls, 2);
+}
+
+// A source that ends another (a queue's callback disposing of another
+// queue) must not see the other polled in the same turn: its owner is gone.
+TEST_F(RunLoopTest, ASourceRemovedByAnotherIsNotPolledAfterward)
+{
+    std::vector<std::string> polled;
+    int first = 0, second = 0, third = 0;
+    loop.addInputSource(&first, [&] {
+        polled.push_back("first");
+        loop.removeInputSource(&second);
+        loop.addInputSource(&third, [&] { polled.push_back("third"); });
+    });
+    loop.addInputSource(&second, [&] { polled.push_back("second"); });
+    loop.runOnce();
+    loop.removeInputSource(&first);
+    loop.runOnce();
+    loop.removeInputSource(&third);
+    EXPECT_EQ(polled, (std::vector<std::string>{"first", "third"}));
 }
 
 TEST(DisplayLinkTest, PeriodFollowsTheFrameIntervalAndIgnoresValuesBelowOne)

@@ -20,11 +20,13 @@
 #include <zlib.h>
 
 #include <atomic>
+#include <chrono>
 #include <fstream>
 #include <functional>
 #include <mutex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -42,6 +44,19 @@ std::string readFile(const std::string& path)
     std::stringstream content;
     content << in.rdbuf();
     return content.str();
+}
+
+// A body that never ends: a byte every pause until stop is set.
+void serveEndless(PlainServer& server, std::atomic<bool>& stop, std::chrono::milliseconds pause)
+{
+    server.server().Get("/endless", [&stop, pause](const httplib::Request&, httplib::Response& response) {
+        response.set_chunked_content_provider("text/plain", [&stop, pause](size_t, httplib::DataSink& sink) {
+            std::this_thread::sleep_for(pause);
+            sink.write("x", 1);
+            return !stop.load();
+        });
+    });
+    server.start();
 }
 
 std::string gzip(const std::string& text)
@@ -297,14 +312,7 @@ TEST_F(KTHTTPRequestTest, CancelEndsOnceAndTheRequestLivesUntilItsWorkerEnds)
     // that reads it.
     std::atomic<bool> stop{false};
     PlainServer server;
-    server.server().Get("/endless", [&](const httplib::Request&, httplib::Response& response) {
-        response.set_chunked_content_provider("text/plain", [&](size_t, httplib::DataSink& sink) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            sink.write("x", 1);
-            return !stop.load();
-        });
-    });
-    server.start();
+    serveEndless(server, stop, std::chrono::milliseconds(20));
 
     KTHTTPRequest* request = KTNetwork::createHTTPRequest(kListener, server.url("/endless").c_str());
     ASSERT_NE(request, nullptr);
@@ -327,6 +335,30 @@ TEST_F(KTHTTPRequestTest, CancelEndsOnceAndTheRequestLivesUntilItsWorkerEnds)
         << "released once the worker ended";
     EXPECT_EQ(m_engine->callsNamed("removeScriptHandler").at(0).numbers.at(0), kListener);
     EXPECT_EQ(events().size(), names.size()) << "nothing after the final event";
+}
+
+TEST_F(KTHTTPRequestTest, ACancelHeardAfterTheTransferAbortedStillEndsCancelled)
+{
+    std::atomic<bool> stop{false};
+    PlainServer server;
+    serveEndless(server, stop, std::chrono::milliseconds(5));
+
+    KTHTTPRequest* request = KTNetwork::createHTTPRequest(kListener, server.url("/endless").c_str());
+    ASSERT_NE(request, nullptr);
+    request->retain();
+    test::runFrame();
+    request->cancel();
+    // The worker aborts before the next frame looks at the request.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (request->getErrorCode() == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(request->getErrorCode(), 42);
+    EXPECT_EQ(request->getState(), kKTHTTPRequestStateCancelled);
+    test::runFrame();
+    stop = true;
+    EXPECT_EQ(events().back(), "cancelled");
+    request->release();
+    EXPECT_TRUE(test::runFramesUntil([&] { return m_engine->count("removeScriptHandler") == 1; }));
 }
 
 TEST_F(KTHTTPRequestTest, ARequestNeverStartedIsReleasedAtFrameEnd)

@@ -22,8 +22,6 @@
 namespace kite::test {
 namespace {
 
-constexpr const char* kXdotool = "/usr/bin/xdotool";
-
 // Two menu items on a green screen, at GL (100, 100) and (300, 100), each
 // failing with its own message.
 constexpr const char* kPanelGame = R"(
@@ -75,11 +73,7 @@ TEST(PlayerErrorPanelTest, AHandlersErrorShowsOverTheWindowAndAKeyClosesIt)
     auto printed = [&](const std::string& text, size_t times = 1) {
         return waitFor([&] { return occurrences(outputOf(player), text) >= times; }, 30);
     };
-    auto xdotool = [&](const std::string& commands) {
-        const std::string line = "DISPLAY=" + server.display() + " " + kXdotool
-                                 + " search --sync --name '^Kite$' " + commands;
-        return std::system(line.c_str()) == 0;
-    };
+    auto xdotool = [&](const std::string& commands) { return xdotoolOnPlayer(server.display(), commands); };
     ASSERT_TRUE(printed("ready")) << outputOf(player);
 
     ASSERT_TRUE(xdotool("key --window %1 Escape"));

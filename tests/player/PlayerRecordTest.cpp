@@ -24,8 +24,6 @@
 namespace kite::test {
 namespace {
 
-constexpr const char* kXdotool = "/usr/bin/xdotool";
-
 // On the 960 x 640 window (GL y up): a menu item over 60..140 x 80..120
 // turns the blue panel yellow; a slider whose track spans 330..630 at
 // y 320 sets the red bar's width; a white square moves with the game's
@@ -102,9 +100,7 @@ protected:
     /// Runs xdotool's commands on the player's window (%1 names it).
     bool xdotool(const std::string& commands)
     {
-        const std::string line = "DISPLAY=" + m_server.display() + " " + kXdotool
-                                  + " search --sync --name '^Kite$' " + commands;
-        return std::system(line.c_str()) == 0;
+        return xdotoolOnPlayer(m_server.display(), commands);
     }
 
     bool printed(const PlayerProcess& player, const std::string& text)

@@ -5,6 +5,7 @@
 #include <X11/Xlib.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 namespace kite::test {
@@ -46,6 +47,15 @@ unsigned long findWindow(Display* display, const char* title)
     }
     XFree(children);
     return found;
+}
+
+bool xdotoolOnPlayer(const std::string& display, const std::string& commands)
+{
+    // The search waits for the window: bounded, so that a player gone
+    // early fails the test instead of hanging it.
+    const std::string line = "DISPLAY=" + display + " timeout 60 " + kXdotool
+                             + " search --sync --name '^Kite$' " + commands;
+    return std::system(line.c_str()) == 0;
 }
 
 } // namespace kite::test

@@ -18,4 +18,11 @@ std::string outputOf(const PlayerProcess& player);
 /// The top-level window of that title (an X Window id), or 0.
 unsigned long findWindow(Display* display, const char* title);
 
+/// xdotool, where the tests drive windows with it.
+constexpr const char* kXdotool = "/usr/bin/xdotool";
+/// Runs xdotool's commands on the player's window on that X display (%1
+/// names the window); false when they fail or the window is not found
+/// within a minute.
+bool xdotoolOnPlayer(const std::string& display, const std::string& commands);
+
 } // namespace kite::test

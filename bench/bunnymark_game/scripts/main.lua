@@ -2,9 +2,9 @@
 -- each moved from Lua every frame (the rule of the benchmarks' bunnymark),
 -- run by a player to compare whole players (the desktop's and the
 -- browser's), headless: frames back to back. The texture is made in code,
--- so the folder needs no image. From frame 60 on it collects the wall time
--- of each frame (from one frame's update to the next: moving, drawing and
--- the swap) and, after frame 600, prints the median and ends the run.
+-- so the folder needs no image. It takes the wall time
+-- from frame 60's update to frame 601's (moving, drawing and the swaps)
+-- and prints the mean frame time, then ends the run.
 
 local COUNT, W, H, SIDE, GRAVITY = 1000, 960, 640, 32, 0.75
 local FIRST, LAST = 60, 600
@@ -55,19 +55,17 @@ local function moveBunnies()
     end
 end
 
-local frame, times, last = 0, {}, nil
+-- A page's wall clock counts whole milliseconds, about a frame's length:
+-- the mean over the frames is the figure both players give alike.
+local frame, started = 0, nil
 director:getScheduler():scheduleScriptFunc(function()
     frame = frame + 1
-    local now = socket.gettime()
-    if frame > FIRST then
-        -- The time of the frame before this one.
-        times[#times + 1] = now - last
-    end
-    last = now
-    if frame > LAST then
-        table.sort(times)
-        print(string.format("bunnymark: %d sprites, median frame %.3f ms over %d frames",
-                            COUNT, times[math.floor(#times / 2) + 1] * 1000, #times))
+    if frame == FIRST then
+        started = socket.gettime()
+    elseif frame > LAST then
+        local frames = LAST - FIRST + 1
+        print(string.format("bunnymark: %d sprites, mean frame %.3f ms over %d frames",
+                            COUNT, (socket.gettime() - started) * 1000 / frames, frames))
         director:endToLua()
         return
     end

@@ -1,8 +1,8 @@
 #pragma once
 // An AAC sound file (.m4a, .mp4, .aac) read as the extended audio file does:
 // interleaved signed 16-bit samples at the stream's own rate and channel
-// count, decoded with FFmpeg's libavformat and libavcodec. The whole stream
-// is decoded when the file opens, so a damaged or truncated file is refused
+// count, decoded by AacDecoder (FFmpeg on the desktop, the page's decoder in
+// a browser). The whole stream is decoded when the file opens, so a damaged or truncated file is refused
 // then (with a log line) rather than halfway through a sound, and the length
 // is exact; the samples stay in memory (about 10 MB a minute of stereo at
 // 44.1 kHz; a file that would need more than 512 MiB is refused).
@@ -16,6 +16,8 @@ namespace kite {
 class AacAudioFile final : public ExtAudioFile
 {
 public:
+    /// Whether the path names an AAC file: by its extension, in any case.
+    static bool isAacPath(const std::string& path);
     /// The decoded file; null (with a log line) when it is not readable AAC.
     static std::unique_ptr<ExtAudioFile> open(const std::string& path);
 

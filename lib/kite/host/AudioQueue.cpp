@@ -1,6 +1,8 @@
 #include "kite/host/AudioQueue.h"
 
 #include "kite/host/HostClock.h"
+#include "kite/host/RunLoop.h"
+#include "kite/host/Thread.h"
 
 #include <AL/al.h>
 #include <AL/alc.h>
@@ -234,6 +236,14 @@ std::unique_ptr<AudioQueue> AudioQueue::newInput(const AudioStreamBasicDescripti
         *status = kAudioFormatUnsupportedDataFormatError;
         return nullptr;
     }
+    // A page hears the microphone only after it asked the user, and the
+    // player's page does not ask; without threads the file-fed input's
+    // paced wait has no thread to wait on either.
+    if (!Thread::canStartThreads()) {
+        std::fprintf(stderr, "AudioQueue: recording is not available in a browser\n");
+        *status = kAudioQueueErr_InvalidDevice;
+        return nullptr;
+    }
     std::unique_ptr<AudioQueue> queue(new AudioQueue(true, format, std::move(callback)));
     std::string file;
     bool capture = false;
@@ -313,26 +323,33 @@ OSStatus AudioQueue::start()
 {
     if (m_running.load())
         return 0;
-    joinThread();
+    stopServing();
     m_stopRequested = false;
     m_running = true;
     m_device->start();
-    m_thread = std::thread([this] { m_input ? runInput() : runOutput(); });
+    if (!m_input)
+        m_arrived.reserve(m_buffers.size());
+    if (Thread::canStartThreads())
+        m_thread = std::thread([this] { m_input ? runInput() : runOutput(); });
+    else
+        RunLoop::mainRunLoop().addInputSource(this, [this] { outputPass(); });
     return 0;
 }
 
-void AudioQueue::joinThread()
+void AudioQueue::stopServing()
 {
     m_stopRequested = true;
     m_enqueued.notify_all();
     HostClock::shared().wake();
     if (m_thread.joinable())
         m_thread.join();
+    if (!Thread::canStartThreads())
+        RunLoop::mainRunLoop().removeInputSource(this);
 }
 
 OSStatus AudioQueue::stop()
 {
-    joinThread();
+    stopServing();
     m_running = false;
     if (m_device != nullptr)
         m_device->stop();
@@ -345,7 +362,7 @@ OSStatus AudioQueue::stop()
 
 OSStatus AudioQueue::pause()
 {
-    joinThread();
+    stopServing();
     m_running = false;
     // The buffers stay where they are: start goes on from the same sample.
     if (!m_input)
@@ -440,48 +457,54 @@ void AudioQueue::runInput()
 
 void AudioQueue::runOutput()
 {
-    auto* out = static_cast<OpenALOutput*>(m_device.get());
-    std::vector<AudioQueueBuffer*> arrived;
-    arrived.reserve(m_buffers.size());
-    const ALenum format = alFormat(m_format);
-    const auto rate = static_cast<ALsizei>(m_format.sampleRate);
     while (!m_stopRequested.load()) {
-        arrived.clear();
         {
             std::unique_lock<std::mutex> lock(m_mutex);
             m_enqueued.wait_for(lock, kPollInterval, [this] { return m_stopRequested.load() || !m_queued.empty(); });
-            if (m_stopRequested.load())
-                break;
-            arrived.assign(m_queued.begin(), m_queued.end());
-            m_queued.clear();
         }
-        // Played buffers come back first: playing a stopped source again
-        // would start its queue over and count nothing as played.
-        ALint processed = 0;
-        alGetSourcei(out->source, AL_BUFFERS_PROCESSED, &processed);
-        for (; processed > 0 && !m_playing.empty(); --processed) {
-            auto [al, buffer] = m_playing.front();
-            m_playing.pop_front();
-            alSourceUnqueueBuffers(out->source, 1, &al);
-            out->giveBack(al);
-            meter(*buffer);
-            m_callback(*this, buffer);
-        }
-        for (AudioQueueBuffer* buffer : arrived) {
-            if (buffer->audioDataByteSize == 0) {
-                m_callback(*this, buffer);
-                continue;
-            }
-            const ALuint al = out->takeBuffer();
-            alBufferData(al, format, buffer->audioData, static_cast<ALsizei>(buffer->audioDataByteSize), rate);
-            alSourceQueueBuffers(out->source, 1, &al);
-            m_playing.emplace_back(al, buffer);
-        }
-        ALint state = 0;
-        alGetSourcei(out->source, AL_SOURCE_STATE, &state);
-        if (state != AL_PLAYING && !m_playing.empty())
-            alSourcePlay(out->source);
+        if (m_stopRequested.load())
+            break;
+        outputPass();
     }
+}
+
+void AudioQueue::outputPass()
+{
+    auto* out = static_cast<OpenALOutput*>(m_device.get());
+    const ALenum format = alFormat(m_format);
+    const auto rate = static_cast<ALsizei>(m_format.sampleRate);
+    m_arrived.clear();
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_arrived.assign(m_queued.begin(), m_queued.end());
+        m_queued.clear();
+    }
+    // Played buffers come back first: playing a stopped source again
+    // would start its queue over and count nothing as played.
+    ALint processed = 0;
+    alGetSourcei(out->source, AL_BUFFERS_PROCESSED, &processed);
+    for (; processed > 0 && !m_playing.empty(); --processed) {
+        auto [al, buffer] = m_playing.front();
+        m_playing.pop_front();
+        alSourceUnqueueBuffers(out->source, 1, &al);
+        out->giveBack(al);
+        meter(*buffer);
+        m_callback(*this, buffer);
+    }
+    for (AudioQueueBuffer* buffer : m_arrived) {
+        if (buffer->audioDataByteSize == 0) {
+            m_callback(*this, buffer);
+            continue;
+        }
+        const ALuint al = out->takeBuffer();
+        alBufferData(al, format, buffer->audioData, static_cast<ALsizei>(buffer->audioDataByteSize), rate);
+        alSourceQueueBuffers(out->source, 1, &al);
+        m_playing.emplace_back(al, buffer);
+    }
+    ALint state = 0;
+    alGetSourcei(out->source, AL_SOURCE_STATE, &state);
+    if (state != AL_PLAYING && !m_playing.empty())
+        alSourcePlay(out->source);
 }
 
 void AudioQueue::dropPlaying()

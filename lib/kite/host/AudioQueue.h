@@ -13,6 +13,12 @@
 // Formats: linear PCM, 16-bit signed, packed, mono or stereo. Results are
 // platform-style status codes (0 = success). The owner's calls come from
 // one thread; the callback runs on the queue's thread and may enqueue.
+//
+// A build without threads (the browser's) has no queue threads: a started
+// output makes one pass per turn of the main run loop (played buffers back
+// through the callback, arrived ones queued on the source), on the main
+// thread; inputs are refused there (a page hears no microphone unless it
+// asks the user).
 
 #include "kite/host/AudioStreamBasicDescription.h"
 
@@ -107,12 +113,16 @@ private:
 
     void runInput();
     void runOutput();
+    /// One round of an output: hands back what played, queues what arrived.
+    void outputPass();
     /// Output: stops the source and gives back the buffers it still holds.
     void dropPlaying();
     /// The buffer that holds data (index into m_buffers), or null.
     AudioQueueBuffer* bufferAt(const void* data) const;
     void meter(const AudioQueueBuffer& buffer);
-    void joinThread();
+    /// Ends the queue's thread (or its main-loop passes) after the callback
+    /// in progress.
+    void stopServing();
 
     const bool m_input;
     const AudioStreamBasicDescription m_format;
@@ -128,6 +138,9 @@ private:
     // Output: the AL buffer of each queue buffer the source holds, oldest
     // first; the output thread's while it runs, kept across a pause.
     std::deque<std::pair<unsigned int, AudioQueueBuffer*>> m_playing;
+    // Output: the buffers taken from m_queued in a pass (reserved at start,
+    // so a pass allocates nothing).
+    std::vector<AudioQueueBuffer*> m_arrived;
     std::thread m_thread;
     std::atomic<bool> m_running{false};
     std::atomic<bool> m_stopRequested{false};

@@ -1,5 +1,7 @@
 #include "kite/host/AudioSession.h"
 
+#include "kite/host/Thread.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -9,9 +11,12 @@ namespace kite {
 
 namespace {
 
+// A page's one thread must not block (the page would hang, and the browser
+// would deliver nothing meanwhile): there the wait is skipped.
 void sleepFor(double seconds)
 {
-    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    if (Thread::canStartThreads())
+        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 
 bool isKnownCategory(const std::string& category)

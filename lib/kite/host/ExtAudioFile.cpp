@@ -14,18 +14,6 @@ namespace kite {
 
 namespace {
 
-std::string lowercaseExtension(const std::string& path)
-{
-    const size_t slash = path.find_last_of('/');
-    const size_t dot = path.find_last_of('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        return {};
-    std::string extension = path.substr(dot + 1);
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return extension;
-}
-
 /// Everything libsndfile decodes.
 class SndfileAudioFile final : public ExtAudioFile {
 public:
@@ -148,12 +136,23 @@ private:
 
 } // namespace
 
+std::string ExtAudioFile::lowercaseExtension(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    const size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return {};
+    std::string extension = path.substr(dot + 1);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension;
+}
+
 std::unique_ptr<ExtAudioFile> ExtAudioFile::open(const std::string& path)
 {
-    const std::string extension = lowercaseExtension(path);
-    if (extension == "m4a" || extension == "mp4" || extension == "aac")
+    if (AacAudioFile::isAacPath(path))
         return AacAudioFile::open(path);
-    if (extension == "mp3")
+    if (lowercaseExtension(path) == "mp3")
         return Mpg123AudioFile::open(path);
     std::unique_ptr<AudioFile> file = AudioFile::open(path);
     if (!file)

@@ -19,6 +19,8 @@ public:
     /// The file opened at its first frame; null (with a log line) when it
     /// cannot be opened or decoded.
     static std::unique_ptr<ExtAudioFile> open(const std::string& path);
+    /// The path's extension, lower-cased; empty when it has none.
+    static std::string lowercaseExtension(const std::string& path);
 
     virtual ~ExtAudioFile() = default;
     ExtAudioFile(const ExtAudioFile&) = delete;

@@ -42,9 +42,15 @@ bool RunLoop::isRegistered(const Link& link) const
     });
 }
 
+bool RunLoop::isRegistered(const Source& source) const
+{
+    return std::any_of(m_sources.begin(), m_sources.end(),
+                       [&source](const Source& s) { return s.serial == source.serial; });
+}
+
 void RunLoop::addInputSource(const void* owner, std::function<void()> poll)
 {
-    m_sources.push_back({owner, std::move(poll)});
+    m_sources.push_back({owner, std::move(poll), m_uNextSerial++});
 }
 
 void RunLoop::removeInputSource(const void* owner)
@@ -162,10 +168,14 @@ void RunLoop::performPosted()
 
 void RunLoop::pollSources()
 {
-    // A source may remove itself (or others) while polled: poll a copy.
-    std::vector<Source> sources = m_sources;
-    for (Source& source : sources)
-        source.poll();
+    // A source may remove itself or others (whose owners may then be gone)
+    // and add new ones while polled: poll a copy, each source only while it
+    // is still registered; those added wait for the next turn.
+    const std::vector<Source> sources = m_sources;
+    for (const Source& source : sources) {
+        if (isRegistered(source))
+            source.poll();
+    }
 }
 
 void RunLoop::fireDueLinks()

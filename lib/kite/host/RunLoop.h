@@ -79,6 +79,8 @@ private:
     {
         const void* owner;
         std::function<void()> poll;
+        /// Tells a source apart from a later one of the same owner.
+        unsigned long long serial;
     };
 
     struct Link
@@ -89,6 +91,7 @@ private:
     };
 
     bool isRegistered(const Link& link) const;
+    bool isRegistered(const Source& source) const;
 
     std::vector<Link> m_links;
     unsigned long long m_uNextSerial = 0;

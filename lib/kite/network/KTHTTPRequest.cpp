@@ -346,7 +346,11 @@ void KTHTTPRequest::transferEnded(const KTTransfer::Result& result)
         m_errorMessage = "the response body is over the limit of " + std::to_string(m_maxBodySize) + " bytes";
     else
         m_errorMessage = result.code != KTTransfer::kOK ? KTTransfer::errorText(result.code) : "";
-    m_state = result.code != KTTransfer::kOK ? kKTHTTPRequestStateFailed : kKTHTTPRequestStateCompleted;
+    // A cancelled request stays cancelled: its transfer ends aborted, and
+    // the listener must hear "cancelled" however soon that happens.
+    int running = kKTHTTPRequestStateInProgress;
+    m_state.compare_exchange_strong(running, result.code != KTTransfer::kOK ? kKTHTTPRequestStateFailed
+                                                                              : kKTHTTPRequestStateCompleted);
     m_transferState = kTransferClosed;
 }
 

@@ -488,8 +488,7 @@ void CDSoundEngine::loadBuffersAsynchronously(std::vector<CDBufferLoadRequest> r
     m_asynchLoadProgress = 0.0f;
     if (!m_loadQueue)
         m_loadQueue = std::make_unique<OperationQueue>();
-    auto loader = std::make_shared<CDAsynchBufferLoader>(std::move(requests), this);
-    m_loadQueue->addOperation([loader] { loader->main(); });
+    CDAsynchBufferLoader::enqueue(std::move(requests), this, *m_loadQueue);
 }
 
 bool CDSoundEngine::unloadBuffer(int soundId)

@@ -12,12 +12,11 @@
 #include "kite/core/objects/KTDictionary.h"
 #include "kite/core/platform/ios/KTCommon.h"
 
+#include "kite/host/OperationQueue.h"
+
 #include <cctype>
-#include <condition_variable>
 #include <deque>
 #include <mutex>
-#include <system_error>
-#include <thread>
 
 namespace kite {
 
@@ -104,50 +103,32 @@ struct KTTextureCache::AsyncRequest {
     bool decoded = false;
 };
 
-/// The loader thread and its two queues. Requests go in on the GL thread,
-/// are decoded on the loader thread and come back on the GL thread, in the
-/// order they finish. Each queue has its own mutex, held only to push or pop
-/// one element; the loader sleeps on a condition of the request queue.
+/// The loader and its two queues. Requests go in on the GL thread, are
+/// decoded by the loader's operation queue (its worker thread, or slices of
+/// the main loop in a build without threads) and come back on the GL
+/// thread, in the order they finish. Each queue has its own mutex, held only
+/// to push or pop one element.
 class KTTextureCache::AsyncLoader
 {
 public:
-    AsyncLoader()
-    {
-        try {
-            m_thread = std::thread(&AsyncLoader::run, this);
-        } catch (const std::system_error& error) {
-            KTLog("KTTextureCache: cannot start the loader thread (%s)", error.what());
-        }
-    }
-
-    /// Stops the thread after the image it is decoding (requests still
-    /// queued are not decoded) and joins it; what the queues hold goes with
-    /// them, on the calling (GL) thread.
+    /// Stops decoding after the image being decoded (requests still queued
+    /// are not decoded); what the queues hold goes with them, on the calling
+    /// (GL) thread.
     ~AsyncLoader()
     {
-        if (!m_thread.joinable())
-            return;
-        {
-            std::lock_guard<std::mutex> lock(m_requestMutex);
-            m_bQuit = true;
-        }
-        m_wake.notify_one();
-        m_thread.join();
+        m_loader.cancelAllOperations();
+        m_loader.waitUntilAllOperationsAreFinished();
     }
 
-    /// Queues a request for decoding (or for its failed answer when there
-    /// is no loader thread).
+    /// Queues a request for decoding: one operation per request, which
+    /// decodes the oldest one waiting.
     void decode(std::unique_ptr<AsyncRequest> request)
     {
-        if (!m_thread.joinable()) {
-            refuse(std::move(request));
-            return;
-        }
         {
             std::lock_guard<std::mutex> lock(m_requestMutex);
             m_requests.push_back(std::move(request));
         }
-        m_wake.notify_one();
+        m_loader.addOperation([this] { decodeNext(); });
     }
 
     /// Queues a request that cannot be decoded for its (failed) answer.
@@ -171,33 +152,25 @@ private:
         m_finished.push_back(std::move(request));
     }
 
-    /// Runs on the loader thread: touches only the queues and the images.
-    void run()
+    /// Runs on the loader: touches only the queues and the images.
+    void decodeNext()
     {
-        for (;;) {
-            std::unique_ptr<AsyncRequest> request;
-            {
-                std::unique_lock<std::mutex> lock(m_requestMutex);
-                m_wake.wait(lock, [this] { return m_bQuit || !m_requests.empty(); });
-                if (m_bQuit)
-                    return;
-                request = std::move(m_requests.front());
-                m_requests.pop_front();
-            }
-            request->decoded =
-                request->image->initWithImageFileThreadSafe(request->fullPath.c_str(), request->format);
-            pushFinished(std::move(request));
+        std::unique_ptr<AsyncRequest> request;
+        {
+            std::lock_guard<std::mutex> lock(m_requestMutex);
+            request = std::move(m_requests.front());
+            m_requests.pop_front();
         }
+        request->decoded = request->image->initWithImageFileThreadSafe(request->fullPath.c_str(), request->format);
+        pushFinished(std::move(request));
     }
 
     std::mutex m_requestMutex;
-    std::condition_variable m_wake;
     std::deque<std::unique_ptr<AsyncRequest>> m_requests;
-    bool m_bQuit = false;
     std::mutex m_finishedMutex;
     std::deque<std::unique_ptr<AsyncRequest>> m_finished;
-    /// Started once the queues exist.
-    std::thread m_thread;
+    /// Last: made once the queues exist, gone before them.
+    OperationQueue m_loader;
 };
 
 KTTextureCache* KTTextureCache::sharedTextureCache()

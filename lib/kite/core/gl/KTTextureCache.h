@@ -3,8 +3,9 @@
 // file: every sprite, atlas, label and particle system that names an image
 // obtains its texture here, so each file is decoded and uploaded once.
 //
-// Images also load asynchronously: a loader thread decodes the files and a
-// selector scheduled on the director's scheduler turns at most one decoded
+// Images also load asynchronously: a loader thread decodes the files (in a
+// build without threads, the browser's, the main loop decodes them, a slice
+// of each turn, before the frame) and a selector scheduled on the director's scheduler turns at most one decoded
 // image per frame into a texture on the GL thread, caches it and calls the
 // requester back. Every request is answered exactly once, on the GL thread;
 // a request that fails is answered with no texture. Everything but the

@@ -123,6 +123,7 @@ int resultToInt(lua_State* L, int index)
 // Every failed load and call since the process started.
 unsigned s_errorCount = 0;
 KTLuaStack::ErrorObserver s_errorObserver;
+KTLuaStack::StateObserver s_stateObserver;
 
 // The message handler used when the script defines no __G__TRACKBACK__:
 // the message with Lua's traceback (when the script left the debug library).
@@ -227,6 +228,8 @@ bool KTLuaStack::init()
     m_functionTableRef = toluafix_ref_function_table(m_luaState);
     openModules();
     addLuaLoader(kite_lua_loader);
+    if (s_stateObserver)
+        s_stateObserver(m_luaState);
     return true;
 }
 
@@ -658,6 +661,15 @@ bool KTLuaStack::handleAssert(const char* msg)
 void KTLuaStack::setErrorObserver(ErrorObserver observer)
 {
     s_errorObserver = std::move(observer);
+}
+
+void KTLuaStack::setStateObserver(StateObserver observer)
+{
+    s_stateObserver = std::move(observer);
+    if (!s_stateObserver)
+        return;
+    for (const auto& entry : stateMap())
+        s_stateObserver(entry.first);
 }
 
 void KTLuaStack::reportError(bool logged, const char* kind)

@@ -39,6 +39,10 @@ public:
     /// __G__TRACKBACK__ returned, when it has one). Empty: none.
     using ErrorObserver = std::function<void(const char* kind, const std::string& message)>;
     static void setErrorObserver(ErrorObserver observer);
+    /// Sees every stack's state: those open now at once, each new one when
+    /// it is fully opened (a run's watchdog hooks them). Empty: none.
+    using StateObserver = std::function<void(lua_State* L)>;
+    static void setStateObserver(StateObserver observer);
 
     /// Closes the state; the last stack also forgets the packed-file keys.
     ~KTLuaStack() override;

@@ -1,7 +1,7 @@
 -- HTTP in the browser's player, against the server tests/web/http_server.py
 -- that run_http_game.sh started on 127.0.0.1 (its URLs come in
 -- scripts/servers.lua, the package key and the body limit in the game's
--- settings): requests with their progress, a form, an error status, a body
+-- settings): requests with their progress, forms, an error status, a body
 -- over the limit, a refused connection, a time limit, a cancel, a download
 -- into the writable folder and hot updates whose packages are signed. Steps run frame by frame, under the
 -- Lua tests' runner (tests/lua/testing.lua); the run ends at once when the
@@ -80,24 +80,32 @@ end
 
 local BIG = 300000
 
-local get, post, missing, huge, refused, late, cancelled = {}, {}, {}, {}, {}, {}, {}
+local get, post, multipart, missing, huge, refused, late, cancelled = {}, {}, {}, {}, {}, {}, {}, {}
 local cancelledRequest, cancelledFrames = nil, 0
 local downloadEvents, rvEvents, rvBadEvents, assetsEvents = {}, {}, {}, {}
 local frame = 0
 
 local steps = {
-    {"GET with progress, POST form, error status", function()
+    {"GET with progress, POST forms, error status, a body over the limit", function()
         KTNetwork:createHTTPRequest(listen(get), http .. "/big")
         local form = KTHTTPRequest:createWithUrl(listen(post), http .. "/echo", kKTHTTPRequestMethodPOST)
         form:addPOSTValue("b", "x&y")
         form:addPOSTValue("a", "1 2/é")
         check(form:start(), "the form starts")
+        local file = io.open(writable .. "form.bin", "wb")
+        file:write("file\0bytes")
+        file:close()
+        local parts = KTHTTPRequest:createWithUrl(listen(multipart), http .. "/echo", kKTHTTPRequestMethodPOST)
+        parts:addFormContents("note", "hi there")
+        parts:addFormFile("data", writable .. "form.bin", "application/x-test")
+        parts:start()
         KTNetwork:createHTTPRequest(listen(missing), http .. "/missing")
         KTNetwork:createHTTPRequest(listen(huge), http .. "/huge")
         return true
     end},
     {"their ends", function()
-        return finalEvent(get) and finalEvent(post) and finalEvent(missing) and finalEvent(huge)
+        return finalEvent(get) and finalEvent(post) and finalEvent(multipart) and finalEvent(missing)
+            and finalEvent(huge)
     end},
     {"GET, POST, 404 and over-limit results", function()
         local done = finalEvent(get)
@@ -125,6 +133,21 @@ local steps = {
         equal("completed", done.name, "POST's end")
         equal("POST|application/x-www-form-urlencoded|a=1%202%2F%C3%A9&b=x%26y&", done.body,
               "the form as the server saw it")
+
+        -- A multipart form: its parts as the server saw them (the boundary
+        -- is the client's own).
+        done = finalEvent(multipart)
+        equal("completed", done.name, "the multipart form's end")
+        local seen = done.body
+        local boundary = seen:match("^POST|multipart/form%-data; boundary=([^|]+)|")
+        check(boundary ~= nil, "a multipart type with its boundary: " .. seen)
+        local function has(text)
+            check(seen:find(text, 1, true) ~= nil, "the form holds " .. text .. ": " .. seen)
+        end
+        has('--' .. boundary .. '\r\nContent-Disposition: form-data; name="note"\r\n\r\nhi there\r\n')
+        has('Content-Disposition: form-data; name="data"; filename="form.bin"\r\n'
+            .. 'Content-Type: application/x-test\r\n\r\nfile\0bytes\r\n')
+        has('--' .. boundary .. '--\r\n')
 
         done = finalEvent(missing)
         equal("completed", done.name, "an error status is not a failure")
@@ -266,7 +289,44 @@ local steps = {
     {"the resumed file", function()
         equal("success=success", rvEvents[#rvEvents], "resumed: " .. table.concat(rvEvents, ",", rvEvents.resumedFrom + 1))
         check(readAll(writable .. "resumed.zip") == rvEvents.whole, "the resumed file is whole")
-        rvEvents.updater:release()
+        rvEvents.mark = #rvEvents
+        rvEvents.updater:requestHeader(http .. "/update.zip")
+        return true
+    end},
+    {"the headers alone", function()
+        return rvEvents[#rvEvents] == "success=success" and #rvEvents > rvEvents.mark
+    end},
+    {"what they tell, then an unpacking and a missing package", function()
+        local updater = rvEvents.updater
+        equal(200, updater:getResponseStatusCode(), "HEAD status")
+        equal(0, updater:getErrorCode(), "HEAD error code")
+        equal(#rvEvents.whole, updater:getDownloadFileLenth(), "the length the headers give")
+        local headers = updater:getResponseHeadersString():lower()
+        check(headers:find("content%-length: " .. #rvEvents.whole .. "\r\n") ~= nil, "HEAD headers: " .. headers)
+        rvEvents.mark = #rvEvents
+        require("lfs").mkdir(writable .. "unpacked")
+        updater:uncompressZip(writable .. "resumed.zip", writable .. "unpacked/")
+        return true
+    end},
+    {"the unpacking's end", function()
+        return rvEvents[#rvEvents] == "state=uncompressDone" or rvEvents[#rvEvents] == "error=errorUncompress"
+    end},
+    {"the unpacked file, and a missing package", function()
+        equal("state=uncompressDone", rvEvents[#rvEvents], "unpacking")
+        equal("updated", readAll(writable .. "unpacked/probe.txt"), "the unpacked file")
+        rvEvents.mark = #rvEvents
+        rvEvents.updater:update(http .. "/nothing.zip", writable .. "nothing.zip")
+        return true
+    end},
+    {"its end", function()
+        return #rvEvents > rvEvents.mark and rvEvents[#rvEvents]:find("^error") ~= nil
+    end},
+    {"the missing package's error", function()
+        local updater = rvEvents.updater
+        equal("error=errorNetwork", rvEvents[#rvEvents], "a missing package")
+        equal(22, updater:getErrorCode(), "its error code")
+        equal(404, updater:getResponseStatusCode(), "its status")
+        updater:release()
         return true
     end},
 }

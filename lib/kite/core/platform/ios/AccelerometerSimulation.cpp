@@ -2,6 +2,7 @@
 
 #include "kite/core/platform/ios/KTCommon.h"
 #include "kite/host/RunLoop.h"
+#include "kite/host/Thread.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -89,6 +90,11 @@ bool AccelerometerSimulation::initialize(const Settings& settings)
 {
     if (!settings.enabled)
         return false;
+    // A page opens no UDP socket, and has no thread to wait on one.
+    if (!Thread::canStartThreads()) {
+        KTLog("AccelerometerSimulation: a browser page cannot receive samples; the accelerometer stays off");
+        return false;
+    }
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<uint16_t>(settings.port));

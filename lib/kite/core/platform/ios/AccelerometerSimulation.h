@@ -8,6 +8,7 @@
 // A receiving thread reads the socket; every sample reaches the delegate on
 // the main thread through the main run loop. A datagram whose fields are not
 // five, with four finite numbers after the sender, is refused with a log line.
+// A browser page has neither the socket nor the thread: it stays off there.
 
 #include "kite/host/Accelerometer.h"
 

@@ -17,6 +17,7 @@
 #include "kite/editor-support/studio/armature/KTArmatureData.h"
 #include "kite/editor-support/studio/armature/KTArmatureDataManager.h"
 #include "kite/editor-support/studio/armature/KTTextureData.h"
+#include "kite/host/OperationQueue.h"
 
 #include <tinyxml2.h>
 
@@ -249,7 +250,7 @@ void KTDataReaderHelper::addDataFromFileAsync(const char* imagePath, const char*
         std::lock_guard<std::mutex> lock(m_requestMutex);
         m_requests.push_back(std::move(request));
     }
-    m_sleep.notify_one();
+    m_loader->addOperation([this] { loadNext(); });
 }
 
 void KTDataReaderHelper::removeConfigFile(const char* filePath)
@@ -261,26 +262,22 @@ void KTDataReaderHelper::removeConfigFile(const char* filePath)
 
 void KTDataReaderHelper::startLoader()
 {
-    if (m_loader.joinable())
+    if (m_loader)
         return;
     // Made here so that the loader thread never makes these singletons: it
     // reads JSON through the one and destroys its pools' objects, whose
     // destructor asks the other for the script engine.
     DictionaryHelper::shareHelper();
     KTScriptEngineManager::sharedManager();
-    m_quit = false;
-    m_loader = std::thread(&KTDataReaderHelper::loadData, this);
+    m_loader = std::make_unique<OperationQueue>();
 }
 
 void KTDataReaderHelper::stopLoader()
 {
-    if (m_loader.joinable()) {
-        {
-            std::lock_guard<std::mutex> lock(m_requestMutex);
-            m_quit = true;
-        }
-        m_sleep.notify_one();
-        m_loader.join();
+    if (m_loader) {
+        // The file being parsed finishes; those queued are not parsed.
+        m_loader->cancelAllOperations();
+        m_loader.reset();
     }
     // The loader is gone: what it left is the main thread's alone.
     for (const auto& request : m_requests)
@@ -297,36 +294,31 @@ void KTDataReaderHelper::stopLoader()
     m_total = 0;
 }
 
-void KTDataReaderHelper::loadData()
+void KTDataReaderHelper::loadNext()
 {
-    for (;;) {
-        std::unique_ptr<Request> request;
-        {
-            std::unique_lock<std::mutex> lock(m_requestMutex);
-            m_sleep.wait(lock, [this] { return m_quit || !m_requests.empty(); });
-            if (m_quit)
-                return;
-            request = std::move(m_requests.front());
-            m_requests.pop_front();
-        }
-        auto context = std::make_unique<DataReadContext>();
-        context->onMainThread = false;
-        context->autoLoadSpriteFile = request->autoLoadSpriteFile;
-        context->filePath = request->filePath;
-        context->baseFolder = request->baseFolder;
-        {
-            // Drained before the hand-over: the main thread never shares an
-            // object with this pool.
-            KTThread thread;
-            thread.createAutoreleasePool();
-            parse(request->format, readAbsolute(request->fullPath), *context);
-        }
-        auto result = std::make_unique<Result>();
-        result->request = std::move(request);
-        result->context = std::move(context);
-        std::lock_guard<std::mutex> lock(m_resultMutex);
-        m_results.push_back(std::move(result));
+    std::unique_ptr<Request> request;
+    {
+        std::lock_guard<std::mutex> lock(m_requestMutex);
+        request = std::move(m_requests.front());
+        m_requests.pop_front();
     }
+    auto context = std::make_unique<DataReadContext>();
+    context->onMainThread = false;
+    context->autoLoadSpriteFile = request->autoLoadSpriteFile;
+    context->filePath = request->filePath;
+    context->baseFolder = request->baseFolder;
+    {
+        // Drained before the hand-over: the main thread never shares an
+        // object with this pool.
+        KTThread thread;
+        thread.createAutoreleasePool();
+        parse(request->format, readAbsolute(request->fullPath), *context);
+    }
+    auto result = std::make_unique<Result>();
+    result->request = std::move(request);
+    result->context = std::move(context);
+    std::lock_guard<std::mutex> lock(m_resultMutex);
+    m_results.push_back(std::move(result));
 }
 
 void KTDataReaderHelper::addDataAsyncCallBack(float)

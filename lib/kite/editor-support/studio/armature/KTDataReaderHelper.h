@@ -2,7 +2,8 @@
 // Reads armature configuration files (XML, JSON as .json or .ExportJson,
 // binary as .csb, chosen by the extension, case-sensitively) and stores what
 // they hold in the armature data manager. A file loads at once, or on the
-// one loader thread: it only reads and parses, into a context of its own;
+// one loader thread (in a build without threads, the browser's, in slices of
+// the main loop's turns): it only reads and parses, into a context of its own;
 // a per-frame pump on the main thread stores one finished file per frame,
 // in parse order, then reports progress to the caller. Each path is parsed
 // once until removeConfigFile.
@@ -13,14 +14,16 @@
 #include "kite/core/director/KTTimer.h"
 #include "kite/core/objects/KTObject.h"
 
-#include <condition_variable>
 #include <cstddef>
 #include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
+
+namespace kite {
+class OperationQueue;
+}
 
 namespace kite::extension {
 
@@ -79,17 +82,16 @@ private:
     void startLoader();
     /// Joins the loader and drops what was not delivered.
     void stopLoader();
-    void loadData();
+    /// Reads and parses the oldest queued request (the loader).
+    void loadNext();
     float progress() const;
 
     std::vector<std::string> m_loadedFiles;
     unsigned int m_pending = 0;
     unsigned int m_total = 0;
 
-    std::thread m_loader;
+    std::unique_ptr<OperationQueue> m_loader;
     std::mutex m_requestMutex;
-    std::condition_variable m_sleep;
-    bool m_quit = false;
     std::deque<std::unique_ptr<Request>> m_requests;
     std::mutex m_resultMutex;
     std::deque<std::unique_ptr<Result>> m_results;
