@@ -25,6 +25,8 @@ EM_JS(void, kite_send_websocket_text, (int socketId, const char* bytes, size_t l
         socket.send(new TextDecoder().decode(HEAPU8.subarray(bytes, bytes + length)));
 });
 
+EM_JS(int, kite_page_is_secure, (), { return location.protocol == "https:" ? 1 : 0; });
+
 } // namespace
 
 void guardWebSocketMessageSize(EMSCRIPTEN_WEBSOCKET_T socket, double limit, WebSocketOverLimit overLimit, void* user)
@@ -35,6 +37,11 @@ void guardWebSocketMessageSize(EMSCRIPTEN_WEBSOCKET_T socket, double limit, WebS
 void sendWebSocketText(EMSCRIPTEN_WEBSOCKET_T socket, const char* bytes, size_t length)
 {
     kite_send_websocket_text(socket, bytes, length);
+}
+
+bool pageIsSecure()
+{
+    return kite_page_is_secure() != 0;
 }
 
 } // namespace kite

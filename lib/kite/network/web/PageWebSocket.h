@@ -7,7 +7,9 @@
 //   message callback never hears it, and overLimit(user, its size in
 //   bytes) is called instead;
 // - its text send takes a zero-terminated string: sendWebSocketText sends
-//   the bytes given, zero bytes and all, as the desktop does.
+//   the bytes given, zero bytes and all, as the desktop does;
+// - what the browser throws for (which would end the program) is to be
+//   known before a socket is made: pageIsSecure.
 // Main thread only.
 
 #include <emscripten/websocket.h>
@@ -25,5 +27,9 @@ void guardWebSocketMessageSize(EMSCRIPTEN_WEBSOCKET_T socket, double limit, WebS
 /// The UTF-8 bytes as one text message (a byte that is not UTF-8 goes as
 /// U+FFFD).
 void sendWebSocketText(EMSCRIPTEN_WEBSOCKET_T socket, const char* bytes, size_t length);
+
+/// The page came over https: a browser throws for a plain ws:// socket
+/// opened from it.
+bool pageIsSecure();
 
 } // namespace kite

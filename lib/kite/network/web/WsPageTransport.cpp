@@ -21,12 +21,15 @@ bool isToken(const std::string& name)
                                 == std::string::npos;
 }
 
+// What the browser opens without throwing: a host and port, no space or
+// fragment, ws:// only from a page that did not come over https, and
+// sub-protocol names that are tokens, each once.
 bool isAcceptable(const WebSocket& socket)
 {
     const auto isBad = [](char c) { return static_cast<unsigned char>(c) <= ' ' || c == '#' || c == 0x7f; };
     const std::string& host = socket.getHost();
     const std::string& path = socket.getPath();
-    if (host.empty() || socket.getPort() < 1 || socket.getPort() > 65535
+    if ((!socket.usesTLS() && pageIsSecure()) || host.empty() || socket.getPort() < 1 || socket.getPort() > 65535
         || std::any_of(host.begin(), host.end(), isBad) || std::any_of(path.begin(), path.end(), isBad))
         return false;
     const std::vector<std::string>& names = socket.getProtocols();
