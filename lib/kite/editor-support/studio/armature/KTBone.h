@@ -7,17 +7,17 @@
 // a bone twice.
 
 #include "kite/core/nodes/KTNode.h"
+#include "kite/editor-support/studio/armature/KTDisplayData.h"
+#include "kite/editor-support/studio/armature/KTFrameData.h"
 
 #include <string>
 
 namespace kite::extension {
 
 class KTArmature;
-class KTBaseData;
 class KTBoneData;
 class KTDisplayData;
 class KTDisplayManager;
-class KTFrameData;
 class KTTween;
 
 class KTBone : public KTNode
@@ -66,8 +66,11 @@ public:
     void addDisplay(KTNode* display, int index);
     void removeDisplay(int index);
     void changeDisplayWithIndex(int index, bool force);
-    KTNode* getDisplayRenderNode();
-    int getDisplayRenderNodeType();
+    /// The shown display and its type, as the display manager last told.
+    KTNode* getDisplayRenderNode() { return m_pShownDisplay; }
+    int getDisplayRenderNodeType() { return m_iShownDisplayType; }
+    /// Called by the bone's display manager when it shows another display.
+    void setShownDisplay(KTNode* display, int type);
 
     // Colour: the display shows the bone's displayed colour and opacity
     // times the tween's channels.
@@ -117,10 +120,10 @@ public:
     virtual void setIgnoreMovementBoneData(bool ignore) { m_bIgnoreMovementBoneData = ignore; }
     /// Composes parent's world pose into the world info.
     virtual void applyParentTransform(KTBone* parent);
-    virtual KTFrameData* getTweenData() { return m_pTweenData; }
+    virtual KTFrameData* getTweenData() { return &m_tTweenData; }
     virtual std::string getName() { return m_strName; }
     virtual void setName(const std::string& name) { m_strName = name; }
-    virtual KTBaseData* getWorldInfo() { return m_pWorldInfo; }
+    virtual KTBaseData* getWorldInfo() { return &m_tWorldInfo; }
     KTTween* getTween() const { return m_pTween; }
 
 private:
@@ -135,11 +138,15 @@ private:
     KTArmature* m_pChildArmature = nullptr;
     /// Retained; set by init, never null after it.
     KTDisplayManager* m_pDisplayManager = nullptr;
+    /// The manager's render node (not retained: the manager holds it) and
+    /// its display type, kept here so that a frame need not read the manager.
+    KTNode* m_pShownDisplay = nullptr;
+    int m_iShownDisplayType = KT_DISPLAY_MAX;
     bool m_bIgnoreMovementBoneData = false;
     /// Owned.
     KTTween* m_pTween = nullptr;
-    /// Owned.
-    KTFrameData* m_pTweenData = nullptr;
+    /// The pose the tween writes, inside the bone: read by every update.
+    KTFrameData m_tTweenData;
     std::string m_strName;
     /// Not retained.
     KTBone* m_pParentBone = nullptr;
@@ -147,8 +154,8 @@ private:
     KTArray* m_pChildBones = nullptr;
     bool m_bBoneTransformDirty = true;
     KTAffineTransform m_tWorldTransform = KTAffineTransformIdentity;
-    /// Owned: the composed pose in armature space.
-    KTBaseData* m_pWorldInfo = nullptr;
+    /// The composed pose in armature space, inside the bone.
+    KTBaseData m_tWorldInfo;
     /// Not retained: when the armature is the display of an outer bone.
     KTBone* m_pArmatureParentBone = nullptr;
     float m_fDataVersion = 0;

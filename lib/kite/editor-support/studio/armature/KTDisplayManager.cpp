@@ -211,11 +211,11 @@ void KTDisplayManager::setCurrentDecorativeDisplay(KTDecorativeDisplay* decoDisp
         m_pBone->setChildArmature(nullptr);
     dropRenderNode();
     m_pDisplayRenderNode = node;
+    m_iDisplayType = KT_DISPLAY_MAX;
+    showOnBone();
 
-    if (node == nullptr) {
-        m_iDisplayType = KT_DISPLAY_MAX;
+    if (node == nullptr)
         return;
-    }
     if (auto* armature = dynamic_cast<KTArmature*>(node)) {
         m_pBone->setChildArmature(armature);
         armature->setParentBone(m_pBone);
@@ -227,6 +227,13 @@ void KTDisplayManager::setCurrentDecorativeDisplay(KTDecorativeDisplay* decoDisp
     node->setVisible(m_bVisible);
     m_iDisplayType = decoDisplay->getDisplayData() != nullptr ? decoDisplay->getDisplayData()->displayType
                                                               : KT_DISPLAY_MAX;
+    showOnBone();
+}
+
+void KTDisplayManager::showOnBone()
+{
+    if (m_pBone->getDisplayManager() == this)
+        m_pBone->setShownDisplay(m_pDisplayRenderNode, m_iDisplayType);
 }
 
 KTDecorativeDisplay* KTDisplayManager::getDecorativeDisplayByIndex(int index)

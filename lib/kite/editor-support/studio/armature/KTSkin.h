@@ -41,7 +41,9 @@ public:
     /// The node transform from the skin pose and the bone's transform (in
     /// the batch node's space when the armature is batched).
     void updateArmatureTransform();
-    /// Appends the quad to the atlas (degenerate while invisible).
+    /// Maps the quad through the node transform (degenerate while invisible).
+    void updateQuad();
+    /// updateQuad, and the quad appended to the atlas.
     void updateTransform() override;
     KTAffineTransform nodeToWorldTransform() override;
     KTAffineTransform nodeToWorldTransformAR();

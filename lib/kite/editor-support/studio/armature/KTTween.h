@@ -5,22 +5,22 @@
 // applies each reached key frame's display, z order, blending and nested
 // movement.
 
+#include "kite/editor-support/studio/armature/KTFrameData.h"
 #include "kite/editor-support/studio/armature/KTProcessBase.h"
 
 namespace kite::extension {
 
 class KTArmatureAnimation;
 class KTBone;
-class KTFrameData;
 class KTMovementBoneData;
 
-class KTTween : public KTProcessBase
+class KTTween final : public KTProcessBase
 {
 public:
     /// Autoreleased.
     static KTTween* create(KTBone* bone);
     KTTween() = default;
-    ~KTTween() override;
+    ~KTTween() override = default;
 
     virtual bool init(KTBone* bone);
     /// False (with a log line) while the object has not been through init.
@@ -65,10 +65,10 @@ private:
     KTMovementBoneData* m_pMovementBoneData = nullptr;
     /// The bone's current pose, owned by the bone.
     KTFrameData* m_pTweenData = nullptr;
-    /// Owned: the start of the current segment.
-    KTFrameData* m_pFrom = nullptr;
-    /// Owned: end minus start of the current segment.
-    KTFrameData* m_pBetween = nullptr;
+    /// The start of the current segment and end minus start: inside the
+    /// tween, which every armature steps every frame, not behind pointers.
+    KTFrameData m_tFrom;
+    KTFrameData m_tBetween;
     /// Not retained: the owner.
     KTBone* m_pBone = nullptr;
     int m_iFrameTweenEasing = 0;
