@@ -399,6 +399,9 @@ void KTArmature::setBatchNode(KTBatchNode* batchNode)
 
 void KTArmature::update(float dt)
 {
+    // The top bones come in from memory while the animation steps.
+    for (KTBone* bone : m_topBones)
+        bone->prefetchForUpdate();
     if (m_pAnimation != nullptr)
         m_pAnimation->update(dt);
     // Only the bones' walk is guarded: a movement event may play a movement,

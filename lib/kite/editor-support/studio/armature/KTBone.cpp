@@ -11,6 +11,7 @@
 #include "kite/editor-support/studio/armature/KTDisplayFactory.h"
 #include "kite/editor-support/studio/armature/KTDisplayManager.h"
 #include "kite/editor-support/studio/armature/KTFrameData.h"
+#include "kite/editor-support/studio/armature/KTSkin.h"
 #include "kite/editor-support/studio/armature/KTTransformHelp.h"
 #include "kite/editor-support/studio/armature/KTTween.h"
 
@@ -57,7 +58,7 @@ KTBone::~KTBone()
         m_pTween->release();
     if (m_pDisplayManager != nullptr)
         m_pDisplayManager->release();
-    setShownDisplay(nullptr, KT_DISPLAY_MAX);
+    setShownDisplay(nullptr, KT_DISPLAY_MAX, nullptr);
     if (m_pBoneData != nullptr)
         m_pBoneData->release();
     if (m_pChildArmature != nullptr)
@@ -107,7 +108,8 @@ void KTBone::setDisplayManager(KTDisplayManager* manager)
         return;
     }
     ktAssignRetained(m_pDisplayManager, manager);
-    setShownDisplay(manager->getDisplayRenderNode(), manager->getDisplayRenderNodeType());
+    setShownDisplay(manager->getDisplayRenderNode(), manager->getDisplayRenderNodeType(),
+                    manager->getCurrentDecorativeDisplay());
 }
 
 void KTBone::setBoneData(KTBoneData* boneData)
@@ -145,6 +147,9 @@ bool KTBone::showsAtAnyDepth(KTArmature* armature)
 
 void KTBone::update(float dt)
 {
+    // The skin comes in from memory while the pose is composed.
+    if (m_iShownDisplayType == KT_DISPLAY_SPRITE && m_pShownDisplay != nullptr)
+        static_cast<KTSkin*>(m_pShownDisplay)->prefetchForUpdate();
     if (m_pParentBone != nullptr)
         m_bBoneTransformDirty = m_bBoneTransformDirty || m_pParentBone->m_bBoneTransformDirty;
     if (m_pArmatureParentBone != nullptr && !m_bBoneTransformDirty)
@@ -378,10 +383,11 @@ void KTBone::changeDisplayWithIndex(int index, bool force)
     m_pDisplayManager->changeDisplayWithIndex(index, force);
 }
 
-void KTBone::setShownDisplay(KTNode* display, int type)
+void KTBone::setShownDisplay(KTNode* display, int type, KTDecorativeDisplay* decoDisplay)
 {
     m_pShownDisplay = display;
     m_iShownDisplayType = type;
+    m_pShownDecoDisplay = decoDisplay;
 }
 
 bool KTBone::isReadyFor(const char* operation) const

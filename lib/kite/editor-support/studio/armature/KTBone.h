@@ -16,6 +16,7 @@ namespace kite::extension {
 
 class KTArmature;
 class KTBoneData;
+class KTDecorativeDisplay;
 class KTDisplayData;
 class KTDisplayManager;
 class KTTween;
@@ -40,6 +41,16 @@ public:
     /// Composes the pose into the bone-to-armature transform when it
     /// changed, refreshes the display, then updates the child bones.
     void update(float dt) override;
+    /// Asks the memory for the fields update reads, ahead of the update:
+    /// the bones of many armatures lie far apart, and a bone fetched while
+    /// other work runs costs nothing to wait for.
+    void prefetchForUpdate() const
+    {
+        const char* first = reinterpret_cast<const char*>(&m_pParent);
+        const char* end = reinterpret_cast<const char*>(&m_tTweenData) + kPoseBytes;
+        for (const char* line = first; line < end; line += kCacheLine)
+            __builtin_prefetch(line);
+    }
 
     // The bone tree.
     /// Appends child (retained) once and makes this bone its parent bone.
@@ -66,11 +77,13 @@ public:
     void addDisplay(KTNode* display, int index);
     void removeDisplay(int index);
     void changeDisplayWithIndex(int index, bool force);
-    /// The shown display and its type, as the display manager last told.
+    /// The shown display, its type and its entry in the display list, as
+    /// the display manager last told.
     KTNode* getDisplayRenderNode() { return m_pShownDisplay; }
     int getDisplayRenderNodeType() { return m_iShownDisplayType; }
+    KTDecorativeDisplay* getShownDecorativeDisplay() const { return m_pShownDecoDisplay; }
     /// Called by the bone's display manager when it shows another display.
-    void setShownDisplay(KTNode* display, int type);
+    void setShownDisplay(KTNode* display, int type, KTDecorativeDisplay* decoDisplay);
 
     // Colour: the display shows the bone's displayed colour and opacity
     // times the tween's channels.
@@ -127,40 +140,49 @@ public:
     KTTween* getTween() const { return m_pTween; }
 
 private:
+    static constexpr int kCacheLine = 64;
+    /// The leading bytes of a pose record that hold its pose.
+    static constexpr int kPoseBytes = 96;
+
     /// removeChildBone with recursion of every child bone.
     void removeAllChildBones();
 
+    // What every update and draw reads comes first, together, then the two
+    // pose records (their fields lead each record), then the rest.
     /// Retained.
     KTBoneData* m_pBoneData = nullptr;
     /// Not retained.
     KTArmature* m_pArmature = nullptr;
-    /// Retained.
-    KTArmature* m_pChildArmature = nullptr;
-    /// Retained; set by init, never null after it.
-    KTDisplayManager* m_pDisplayManager = nullptr;
-    /// The manager's render node (not retained: the manager holds it) and
-    /// its display type, kept here so that a frame need not read the manager.
-    KTNode* m_pShownDisplay = nullptr;
-    int m_iShownDisplayType = KT_DISPLAY_MAX;
-    bool m_bIgnoreMovementBoneData = false;
-    /// Owned.
-    KTTween* m_pTween = nullptr;
-    /// The pose the tween writes, inside the bone: read by every update.
-    KTFrameData m_tTweenData;
-    std::string m_strName;
     /// Not retained.
     KTBone* m_pParentBone = nullptr;
     /// Retained child bones; null until the first addChildBone.
     KTArray* m_pChildBones = nullptr;
+    /// Not retained: when the armature is the display of an outer bone.
+    KTBone* m_pArmatureParentBone = nullptr;
+    /// The manager's render node (not retained: the manager holds it), its
+    /// display type and its entry, kept here so that a frame need not read
+    /// the manager.
+    KTNode* m_pShownDisplay = nullptr;
+    KTDecorativeDisplay* m_pShownDecoDisplay = nullptr;
+    int m_iShownDisplayType = KT_DISPLAY_MAX;
+    float m_fDataVersion = 0;
+    ktBlendFunc m_tBlendFunc = {1, 771}; // GL_ONE, GL_ONE_MINUS_SRC_ALPHA
     bool m_bBoneTransformDirty = true;
+    bool m_bBlendDirty = false;
     KTAffineTransform m_tWorldTransform = KTAffineTransformIdentity;
     /// The composed pose in armature space, inside the bone.
     KTBaseData m_tWorldInfo;
-    /// Not retained: when the armature is the display of an outer bone.
-    KTBone* m_pArmatureParentBone = nullptr;
-    float m_fDataVersion = 0;
-    ktBlendFunc m_tBlendFunc = {1, 771}; // GL_ONE, GL_ONE_MINUS_SRC_ALPHA
-    bool m_bBlendDirty = false;
+    /// The pose the tween writes, inside the bone.
+    KTFrameData m_tTweenData;
+
+    /// Retained.
+    KTArmature* m_pChildArmature = nullptr;
+    /// Retained; set by init, never null after it.
+    KTDisplayManager* m_pDisplayManager = nullptr;
+    bool m_bIgnoreMovementBoneData = false;
+    /// Owned.
+    KTTween* m_pTween = nullptr;
+    std::string m_strName;
 };
 
 } // namespace kite::extension

@@ -69,6 +69,7 @@ void KTDisplayManager::initDisplayList(KTBoneData* boneData)
     m_pDecoDisplayList->init();
     // The old entries are gone: nothing of them may stay current.
     m_pCurrentDecoDisplay = nullptr;
+    showOnBone();
     if (boneData == nullptr)
         return;
     for (unsigned int i = 0; i < boneData->displays.count(); ++i) {
@@ -232,8 +233,8 @@ void KTDisplayManager::setCurrentDecorativeDisplay(KTDecorativeDisplay* decoDisp
 
 void KTDisplayManager::showOnBone()
 {
-    if (m_pBone->getDisplayManager() == this)
-        m_pBone->setShownDisplay(m_pDisplayRenderNode, m_iDisplayType);
+    if (m_pBone != nullptr && m_pBone->getDisplayManager() == this)
+        m_pBone->setShownDisplay(m_pDisplayRenderNode, m_iDisplayType, m_pCurrentDecoDisplay);
 }
 
 KTDecorativeDisplay* KTDisplayManager::getDecorativeDisplayByIndex(int index)

@@ -48,6 +48,16 @@ public:
     KTAffineTransform nodeToWorldTransform() override;
     KTAffineTransform nodeToWorldTransformAR();
 
+    /// Asks the memory for the fields a frame reads (the node's transform,
+    /// the quad, the bone and the skin pose), ahead of the bone's update.
+    void prefetchForUpdate() const
+    {
+        const char* first = reinterpret_cast<const char*>(&m_pParent);
+        const char* end = reinterpret_cast<const char*>(&m_tSkinTransform + 1);
+        for (const char* line = first; line < end; line += 64)
+            __builtin_prefetch(line);
+    }
+
     /// The atlas the quad goes to; not retained.
     KTTextureAtlas* getTextureAtlas() const { return m_pTextureAtlas; }
     void setTextureAtlas(KTTextureAtlas* atlas) { m_pTextureAtlas = atlas; }
@@ -58,10 +68,11 @@ private:
     /// (identity without an armature).
     KTAffineTransform armatureToWorld();
 
-    KTBaseData m_tSkinData;
+    // What a frame reads first, behind the sprite's own fields.
     KTBone* m_pBone = nullptr;
     KTArmature* m_pArmature = nullptr;
     KTAffineTransform m_tSkinTransform = KTAffineTransformIdentity;
+    KTBaseData m_tSkinData;
     std::string m_strDisplayName;
 };
 
