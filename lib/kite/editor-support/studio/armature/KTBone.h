@@ -7,6 +7,7 @@
 // a bone twice.
 
 #include "kite/core/nodes/KTNode.h"
+#include "kite/editor-support/studio/armature/ArmaturePrefetch.h"
 #include "kite/editor-support/studio/armature/KTDisplayData.h"
 #include "kite/editor-support/studio/armature/KTFrameData.h"
 
@@ -41,15 +42,10 @@ public:
     /// Composes the pose into the bone-to-armature transform when it
     /// changed, refreshes the display, then updates the child bones.
     void update(float dt) override;
-    /// Asks the memory for the fields update reads, ahead of the update:
-    /// the bones of many armatures lie far apart, and a bone fetched while
-    /// other work runs costs nothing to wait for.
+    /// Asks the memory for the fields update reads, ahead of the update.
     void prefetchForUpdate() const
     {
-        const char* first = reinterpret_cast<const char*>(&m_pParent);
-        const char* end = reinterpret_cast<const char*>(&m_tTweenData) + kPoseBytes;
-        for (const char* line = first; line < end; line += kCacheLine)
-            __builtin_prefetch(line);
+        prefetchRange(&m_pParent, reinterpret_cast<const char*>(&m_tTweenData) + kPoseBytes);
     }
 
     // The bone tree.
@@ -140,7 +136,6 @@ public:
     KTTween* getTween() const { return m_pTween; }
 
 private:
-    static constexpr int kCacheLine = 64;
     /// The leading bytes of a pose record that hold its pose.
     static constexpr int kPoseBytes = 96;
 

@@ -5,6 +5,7 @@
 // its quad to a texture atlas that the armature (or its batch node) flushes.
 
 #include "kite/core/sprite_nodes/KTSprite.h"
+#include "kite/editor-support/studio/armature/ArmaturePrefetch.h"
 #include "kite/editor-support/studio/armature/KTBaseData.h"
 
 #include <string>
@@ -50,13 +51,7 @@ public:
 
     /// Asks the memory for the fields a frame reads (the node's transform,
     /// the quad, the bone and the skin pose), ahead of the bone's update.
-    void prefetchForUpdate() const
-    {
-        const char* first = reinterpret_cast<const char*>(&m_pParent);
-        const char* end = reinterpret_cast<const char*>(&m_tSkinTransform + 1);
-        for (const char* line = first; line < end; line += 64)
-            __builtin_prefetch(line);
-    }
+    void prefetchForUpdate() const { prefetchRange(&m_pParent, &m_tSkinTransform + 1); }
 
     /// The atlas the quad goes to; not retained.
     KTTextureAtlas* getTextureAtlas() const { return m_pTextureAtlas; }
