@@ -3,6 +3,7 @@
 #include "kite/core/gl/KTDrawingPrimitives.h"
 #include "kite/core/gl/KTGLProgram.h"
 #include "kite/core/gl/KTGLStateCache.h"
+#include "kite/core/gl/KTQuadBatcher.h"
 #include "kite/core/gl/KTShaderCache.h"
 #include "kite/core/gl/KTTexture2D.h"
 #include "kite/core/gl/KTTextureAtlas.h"
@@ -398,6 +399,9 @@ void KTArmature::setBatchNode(KTBatchNode* batchNode)
 
 void KTArmature::update(float dt)
 {
+    // The top bones come in from memory while the animation steps.
+    for (KTBone* bone : m_topBones)
+        bone->prefetchForUpdate();
     if (m_pAnimation != nullptr)
         m_pAnimation->update(dt);
     // Only the bones' walk is guarded: a movement event may play a movement,
@@ -437,17 +441,23 @@ void KTArmature::visit()
     visitSelfDrawn();
 }
 
+KTBatchNode* KTArmature::chainBatchNode()
+{
+    KTBatchNode* batch = m_pBatchNode;
+    int depth = 0;
+    for (KTArmature* outer = outerArmature(); batch == nullptr && outer != nullptr && depth < kMaxNesting;
+         outer = outer->outerArmature(), ++depth)
+        batch = outer->m_pBatchNode;
+    return batch;
+}
+
 void KTArmature::flushPending(const ktBlendFunc& blend)
 {
     if (m_pAtlas == nullptr)
         return;
     // Under a batch node the skins' quads are in its space, not in the
     // armature's, whose transform is on the stack.
-    KTBatchNode* batch = m_pBatchNode;
-    int depth = 0;
-    for (KTArmature* outer = outerArmature(); batch == nullptr && outer != nullptr && depth < kMaxNesting;
-         outer = outer->outerArmature(), ++depth)
-        batch = outer->m_pBatchNode;
+    KTBatchNode* batch = chainBatchNode();
     if (batch != nullptr)
         batch->flushAtlas(m_pAtlas, blend);
     else
@@ -459,12 +469,16 @@ void KTArmature::draw()
     if (!enterWalk(m_bDrawing, "draw"))
         return;
     const bool drawsAlone = m_pParentBone == nullptr && m_pBatchNode == nullptr;
+    // Without a batch node the skins' quads are in the space of the
+    // model-view on the stack (this armature's, or the outermost one's when
+    // nested): they join the frame's batch as they come.
+    const bool toFrameBatch = chainBatchNode() == nullptr;
     ktArray* children = m_pChildren != nullptr ? m_pChildren->data : nullptr;
     bool complete = true;
     for (unsigned int i = 0; complete && children != nullptr && i < children->num; ++i) {
         auto* child = static_cast<KTNode*>(children->arr[i]);
         if (auto* bone = dynamic_cast<KTBone*>(child)) {
-            complete = drawBone(bone);
+            complete = drawBone(bone, toFrameBatch);
             continue;
         }
         flushPending(m_tBlendFunc);
@@ -475,7 +489,20 @@ void KTArmature::draw()
     m_bDrawing = false;
 }
 
-bool KTArmature::drawBone(KTBone* bone)
+bool KTArmature::appendSkin(KTSkin* skin, const ktBlendFunc& blend)
+{
+    // Quads a nested armature left in an atlas come first.
+    if (m_pAtlas != nullptr) {
+        flushPending(m_tBlendFunc);
+        m_pAtlas = nullptr;
+    }
+    skin->updateQuad();
+    KTTexture2D* texture = skin->getTexture();
+    return KTQuadBatcher::shared().append(&skin->getQuad(), 1, m_pShaderProgram,
+                                          texture != nullptr ? texture->getName() : 0, blend);
+}
+
+bool KTArmature::drawBone(KTBone* bone, bool toFrameBatch)
 {
     KTNode* node = bone->getDisplayRenderNode();
     if (node == nullptr)
@@ -486,6 +513,10 @@ bool KTArmature::drawBone(KTBone* bone)
         KTTextureAtlas* skinAtlas = skin->getTextureAtlas();
         const ktBlendFunc func = bone->getBlendFunc();
         const bool defaultBlend = isDefaultBlend(func);
+        // A skin without an atlas (no texture, no armature when it was
+        // made) is not drawn either way.
+        if (toFrameBatch && skinAtlas != nullptr && appendSkin(skin, defaultBlend ? m_tBlendFunc : func))
+            return true;
         if (m_pAtlas != nullptr && (skinAtlas != m_pAtlas || !defaultBlend))
             flushPending(m_tBlendFunc);
         m_pAtlas = skinAtlas;

@@ -26,6 +26,7 @@ class KTArmatureAnimation;
 class KTArmatureData;
 class KTBatchNode;
 class KTBone;
+class KTSkin;
 
 class KTArmature : public KTNode, public KTBlendProtocol
 {
@@ -127,8 +128,14 @@ private:
     /// Draws the pending quads of m_pAtlas, when there is one, with the
     /// blend function.
     void flushPending(const ktBlendFunc& blend);
-    /// Draws one bone's display; false when the atlas cannot grow (the draw ends).
-    bool drawBone(KTBone* bone);
+    /// The batch node of this armature or of the outermost one showing it, or null.
+    KTBatchNode* chainBatchNode();
+    /// Draws one bone's display, a skin straight into the frame's batch
+    /// when toFrameBatch; false when the atlas cannot grow (the draw ends).
+    bool drawBone(KTBone* bone, bool toFrameBatch);
+    /// Appends the skin's quad to the frame's batch with blend; false when
+    /// the batch cannot carry the armature's program or model-view.
+    bool appendSkin(KTSkin* skin, const ktBlendFunc& blend);
     /// The particle systems that only point at this armature let go of it.
     void releaseParticleParents();
     /// Appends bone (retained) to the top bones.

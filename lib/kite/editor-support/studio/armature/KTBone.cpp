@@ -11,6 +11,7 @@
 #include "kite/editor-support/studio/armature/KTDisplayFactory.h"
 #include "kite/editor-support/studio/armature/KTDisplayManager.h"
 #include "kite/editor-support/studio/armature/KTFrameData.h"
+#include "kite/editor-support/studio/armature/KTSkin.h"
 #include "kite/editor-support/studio/armature/KTTransformHelp.h"
 #include "kite/editor-support/studio/armature/KTTween.h"
 
@@ -40,11 +41,13 @@ KTBone* KTBone::create(const char* name)
     return ktAutoreleasedIf(bone, bone->init(name));
 }
 
-KTBone::KTBone() = default;
+KTBone::KTBone()
+{
+    m_tWorldInfo.setEmbedded();
+}
 
 KTBone::~KTBone()
 {
-    delete m_pTweenData;
     if (m_pChildBones != nullptr) {
         // Child bones that outlive this one must not point at it.
         for (unsigned int i = 0; i < m_pChildBones->count(); ++i)
@@ -55,7 +58,7 @@ KTBone::~KTBone()
         m_pTween->release();
     if (m_pDisplayManager != nullptr)
         m_pDisplayManager->release();
-    delete m_pWorldInfo;
+    setShownDisplay(nullptr, KT_DISPLAY_MAX, nullptr);
     if (m_pBoneData != nullptr)
         m_pBoneData->release();
     if (m_pChildArmature != nullptr)
@@ -73,8 +76,10 @@ bool KTBone::init(const char* name)
     if (name != nullptr)
         m_strName = name;
 
-    delete m_pTweenData;
-    m_pTweenData = new KTFrameData();
+    // A bone made again starts from the default pose.
+    const KTFrameData fresh;
+    m_tTweenData.copy(&fresh);
+    m_tWorldInfo.copy(&fresh);
 
     if (m_pTween != nullptr)
         m_pTween->release();
@@ -85,10 +90,6 @@ bool KTBone::init(const char* name)
     manager->init(this);
     setDisplayManager(manager);
     manager->release();
-
-    delete m_pWorldInfo;
-    m_pWorldInfo = new KTBaseData();
-    m_pWorldInfo->setEmbedded();
 
     if (m_pBoneData != nullptr)
         m_pBoneData->release();
@@ -107,6 +108,8 @@ void KTBone::setDisplayManager(KTDisplayManager* manager)
         return;
     }
     ktAssignRetained(m_pDisplayManager, manager);
+    setShownDisplay(manager->getDisplayRenderNode(), manager->getDisplayRenderNodeType(),
+                    manager->getCurrentDecorativeDisplay());
 }
 
 void KTBone::setBoneData(KTBoneData* boneData)
@@ -144,6 +147,9 @@ bool KTBone::showsAtAnyDepth(KTArmature* armature)
 
 void KTBone::update(float dt)
 {
+    // The skin comes in from memory while the pose is composed.
+    if (m_iShownDisplayType == KT_DISPLAY_SPRITE && m_pShownDisplay != nullptr)
+        static_cast<KTSkin*>(m_pShownDisplay)->prefetchForUpdate();
     if (m_pParentBone != nullptr)
         m_bBoneTransformDirty = m_bBoneTransformDirty || m_pParentBone->m_bBoneTransformDirty;
     if (m_pArmatureParentBone != nullptr && !m_bBoneTransformDirty)
@@ -153,22 +159,22 @@ void KTBone::update(float dt)
         // The bind pose is added on the way into the world info: the tween
         // data stays the relative pose the tween wrote, however often the
         // bone recomposes.
-        const KTFrameData& pose = *m_pTweenData;
+        const KTFrameData& pose = m_tTweenData;
         const bool combined = m_fDataVersion >= kVersionCombined;
         const KTBoneData& bind = *m_pBoneData;
-        m_pWorldInfo->x = pose.x + (combined ? bind.x : 0) + m_tPosition.x;
-        m_pWorldInfo->y = pose.y + (combined ? bind.y : 0) + m_tPosition.y;
-        m_pWorldInfo->scaleX = (pose.scaleX + (combined ? bind.scaleX - 1 : 0)) * m_fScaleX;
-        m_pWorldInfo->scaleY = (pose.scaleY + (combined ? bind.scaleY - 1 : 0)) * m_fScaleY;
-        m_pWorldInfo->skewX = pose.skewX + (combined ? bind.skewX : 0) + m_fSkewX + m_fRotationX;
-        m_pWorldInfo->skewY = pose.skewY + (combined ? bind.skewY : 0) + m_fSkewY - m_fRotationY;
+        m_tWorldInfo.x = pose.x + (combined ? bind.x : 0) + m_tPosition.x;
+        m_tWorldInfo.y = pose.y + (combined ? bind.y : 0) + m_tPosition.y;
+        m_tWorldInfo.scaleX = (pose.scaleX + (combined ? bind.scaleX - 1 : 0)) * m_fScaleX;
+        m_tWorldInfo.scaleY = (pose.scaleY + (combined ? bind.scaleY - 1 : 0)) * m_fScaleY;
+        m_tWorldInfo.skewX = pose.skewX + (combined ? bind.skewX : 0) + m_fSkewX + m_fRotationX;
+        m_tWorldInfo.skewY = pose.skewY + (combined ? bind.skewY : 0) + m_fSkewY - m_fRotationY;
 
         if (m_pParentBone != nullptr)
             applyParentTransform(m_pParentBone);
         else if (m_pArmatureParentBone != nullptr)
             applyParentTransform(m_pArmatureParentBone);
 
-        KTTransformHelp::nodeToMatrix(*m_pWorldInfo, m_tWorldTransform);
+        KTTransformHelp::nodeToMatrix(m_tWorldInfo, m_tWorldTransform);
         if (m_pArmatureParentBone != nullptr)
             m_tWorldTransform = KTAffineTransformConcat(m_tWorldTransform, m_pArmature->nodeToParentTransform());
     }
@@ -188,15 +194,15 @@ void KTBone::update(float dt)
 void KTBone::applyParentTransform(KTBone* parent)
 {
     const KTAffineTransform& p = parent->m_tWorldTransform;
-    const KTBaseData* q = parent->m_pWorldInfo;
-    const float x = m_pWorldInfo->x;
-    const float y = m_pWorldInfo->y;
-    m_pWorldInfo->x = x * p.a + y * p.c + q->x;
-    m_pWorldInfo->y = x * p.b + y * p.d + q->y;
-    m_pWorldInfo->scaleX *= q->scaleX;
-    m_pWorldInfo->scaleY *= q->scaleY;
-    m_pWorldInfo->skewX += q->skewX;
-    m_pWorldInfo->skewY += q->skewY;
+    const KTBaseData* q = &parent->m_tWorldInfo;
+    const float x = m_tWorldInfo.x;
+    const float y = m_tWorldInfo.y;
+    m_tWorldInfo.x = x * p.a + y * p.c + q->x;
+    m_tWorldInfo.y = x * p.b + y * p.d + q->y;
+    m_tWorldInfo.scaleX *= q->scaleX;
+    m_tWorldInfo.scaleY *= q->scaleY;
+    m_tWorldInfo.skewX += q->skewX;
+    m_tWorldInfo.skewY += q->skewY;
 }
 
 void KTBone::addChildBone(KTBone* child)
@@ -285,7 +291,7 @@ void KTBone::setChildArmature(KTArmature* armature)
 
 void KTBone::updateZOrder()
 {
-    int z = m_pTweenData->zOrder;
+    int z = m_tTweenData.zOrder;
     if (m_fDataVersion >= kVersionCombined)
         z += m_pBoneData->zOrder;
     setZOrder(z);
@@ -310,10 +316,10 @@ void KTBone::updateColor()
     KTNode* display = m_pDisplayManager->getDisplayRenderNode();
     if (display == nullptr)
         return;
-    display->setColor({scaledChannel(m_tDisplayedColor.r, m_pTweenData->r),
-                       scaledChannel(m_tDisplayedColor.g, m_pTweenData->g),
-                       scaledChannel(m_tDisplayedColor.b, m_pTweenData->b)});
-    display->setOpacity(scaledChannel(m_cDisplayedOpacity, m_pTweenData->a));
+    display->setColor({scaledChannel(m_tDisplayedColor.r, m_tTweenData.r),
+                       scaledChannel(m_tDisplayedColor.g, m_tTweenData.g),
+                       scaledChannel(m_tDisplayedColor.b, m_tTweenData.b)});
+    display->setOpacity(scaledChannel(m_cDisplayedOpacity, m_tTweenData.a));
 }
 
 void KTBone::setColor(const ktColor3B& color)
@@ -377,14 +383,11 @@ void KTBone::changeDisplayWithIndex(int index, bool force)
     m_pDisplayManager->changeDisplayWithIndex(index, force);
 }
 
-KTNode* KTBone::getDisplayRenderNode()
+void KTBone::setShownDisplay(KTNode* display, int type, KTDecorativeDisplay* decoDisplay)
 {
-    return m_pDisplayManager->getDisplayRenderNode();
-}
-
-int KTBone::getDisplayRenderNodeType()
-{
-    return m_pDisplayManager->getDisplayRenderNodeType();
+    m_pShownDisplay = display;
+    m_iShownDisplayType = type;
+    m_pShownDecoDisplay = decoDisplay;
 }
 
 bool KTBone::isReadyFor(const char* operation) const

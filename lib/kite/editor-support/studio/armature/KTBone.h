@@ -7,17 +7,19 @@
 // a bone twice.
 
 #include "kite/core/nodes/KTNode.h"
+#include "kite/editor-support/studio/armature/ArmaturePrefetch.h"
+#include "kite/editor-support/studio/armature/KTDisplayData.h"
+#include "kite/editor-support/studio/armature/KTFrameData.h"
 
 #include <string>
 
 namespace kite::extension {
 
 class KTArmature;
-class KTBaseData;
 class KTBoneData;
+class KTDecorativeDisplay;
 class KTDisplayData;
 class KTDisplayManager;
-class KTFrameData;
 class KTTween;
 
 class KTBone : public KTNode
@@ -40,6 +42,11 @@ public:
     /// Composes the pose into the bone-to-armature transform when it
     /// changed, refreshes the display, then updates the child bones.
     void update(float dt) override;
+    /// Asks the memory for the fields update reads, ahead of the update.
+    void prefetchForUpdate() const
+    {
+        prefetchRange(&m_pParent, reinterpret_cast<const char*>(&m_tTweenData) + kPoseBytes);
+    }
 
     // The bone tree.
     /// Appends child (retained) once and makes this bone its parent bone.
@@ -66,8 +73,13 @@ public:
     void addDisplay(KTNode* display, int index);
     void removeDisplay(int index);
     void changeDisplayWithIndex(int index, bool force);
-    KTNode* getDisplayRenderNode();
-    int getDisplayRenderNodeType();
+    /// The shown display, its type and its entry in the display list, as
+    /// the display manager last told.
+    KTNode* getDisplayRenderNode() { return m_pShownDisplay; }
+    int getDisplayRenderNodeType() { return m_iShownDisplayType; }
+    KTDecorativeDisplay* getShownDecorativeDisplay() const { return m_pShownDecoDisplay; }
+    /// Called by the bone's display manager when it shows another display.
+    void setShownDisplay(KTNode* display, int type, KTDecorativeDisplay* decoDisplay);
 
     // Colour: the display shows the bone's displayed colour and opacity
     // times the tween's channels.
@@ -117,20 +129,47 @@ public:
     virtual void setIgnoreMovementBoneData(bool ignore) { m_bIgnoreMovementBoneData = ignore; }
     /// Composes parent's world pose into the world info.
     virtual void applyParentTransform(KTBone* parent);
-    virtual KTFrameData* getTweenData() { return m_pTweenData; }
+    virtual KTFrameData* getTweenData() { return &m_tTweenData; }
     virtual std::string getName() { return m_strName; }
     virtual void setName(const std::string& name) { m_strName = name; }
-    virtual KTBaseData* getWorldInfo() { return m_pWorldInfo; }
+    virtual KTBaseData* getWorldInfo() { return &m_tWorldInfo; }
     KTTween* getTween() const { return m_pTween; }
 
 private:
+    /// The leading bytes of a pose record that hold its pose.
+    static constexpr int kPoseBytes = 96;
+
     /// removeChildBone with recursion of every child bone.
     void removeAllChildBones();
 
+    // What every update and draw reads comes first, together, then the two
+    // pose records (their fields lead each record), then the rest.
     /// Retained.
     KTBoneData* m_pBoneData = nullptr;
     /// Not retained.
     KTArmature* m_pArmature = nullptr;
+    /// Not retained.
+    KTBone* m_pParentBone = nullptr;
+    /// Retained child bones; null until the first addChildBone.
+    KTArray* m_pChildBones = nullptr;
+    /// Not retained: when the armature is the display of an outer bone.
+    KTBone* m_pArmatureParentBone = nullptr;
+    /// The manager's render node (not retained: the manager holds it), its
+    /// display type and its entry, kept here so that a frame need not read
+    /// the manager.
+    KTNode* m_pShownDisplay = nullptr;
+    KTDecorativeDisplay* m_pShownDecoDisplay = nullptr;
+    int m_iShownDisplayType = KT_DISPLAY_MAX;
+    float m_fDataVersion = 0;
+    ktBlendFunc m_tBlendFunc = {1, 771}; // GL_ONE, GL_ONE_MINUS_SRC_ALPHA
+    bool m_bBoneTransformDirty = true;
+    bool m_bBlendDirty = false;
+    KTAffineTransform m_tWorldTransform = KTAffineTransformIdentity;
+    /// The composed pose in armature space, inside the bone.
+    KTBaseData m_tWorldInfo;
+    /// The pose the tween writes, inside the bone.
+    KTFrameData m_tTweenData;
+
     /// Retained.
     KTArmature* m_pChildArmature = nullptr;
     /// Retained; set by init, never null after it.
@@ -138,22 +177,7 @@ private:
     bool m_bIgnoreMovementBoneData = false;
     /// Owned.
     KTTween* m_pTween = nullptr;
-    /// Owned.
-    KTFrameData* m_pTweenData = nullptr;
     std::string m_strName;
-    /// Not retained.
-    KTBone* m_pParentBone = nullptr;
-    /// Retained child bones; null until the first addChildBone.
-    KTArray* m_pChildBones = nullptr;
-    bool m_bBoneTransformDirty = true;
-    KTAffineTransform m_tWorldTransform = KTAffineTransformIdentity;
-    /// Owned: the composed pose in armature space.
-    KTBaseData* m_pWorldInfo = nullptr;
-    /// Not retained: when the armature is the display of an outer bone.
-    KTBone* m_pArmatureParentBone = nullptr;
-    float m_fDataVersion = 0;
-    ktBlendFunc m_tBlendFunc = {1, 771}; // GL_ONE, GL_ONE_MINUS_SRC_ALPHA
-    bool m_bBlendDirty = false;
 };
 
 } // namespace kite::extension

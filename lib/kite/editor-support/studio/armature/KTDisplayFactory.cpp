@@ -109,7 +109,7 @@ void KTDisplayFactory::updateDisplay(KTBone* bone, float dt, bool dirty)
 
     if (!dirty)
         return;
-    KTDecorativeDisplay* decoDisplay = bone->getDisplayManager()->getCurrentDecorativeDisplay();
+    KTDecorativeDisplay* decoDisplay = bone->getShownDecorativeDisplay();
     KTColliderDetector* detector = decoDisplay != nullptr ? decoDisplay->getColliderDetector() : nullptr;
     if (detector == nullptr)
         return;

@@ -69,6 +69,7 @@ void KTDisplayManager::initDisplayList(KTBoneData* boneData)
     m_pDecoDisplayList->init();
     // The old entries are gone: nothing of them may stay current.
     m_pCurrentDecoDisplay = nullptr;
+    showOnBone();
     if (boneData == nullptr)
         return;
     for (unsigned int i = 0; i < boneData->displays.count(); ++i) {
@@ -211,11 +212,11 @@ void KTDisplayManager::setCurrentDecorativeDisplay(KTDecorativeDisplay* decoDisp
         m_pBone->setChildArmature(nullptr);
     dropRenderNode();
     m_pDisplayRenderNode = node;
+    m_iDisplayType = KT_DISPLAY_MAX;
+    showOnBone();
 
-    if (node == nullptr) {
-        m_iDisplayType = KT_DISPLAY_MAX;
+    if (node == nullptr)
         return;
-    }
     if (auto* armature = dynamic_cast<KTArmature*>(node)) {
         m_pBone->setChildArmature(armature);
         armature->setParentBone(m_pBone);
@@ -227,6 +228,13 @@ void KTDisplayManager::setCurrentDecorativeDisplay(KTDecorativeDisplay* decoDisp
     node->setVisible(m_bVisible);
     m_iDisplayType = decoDisplay->getDisplayData() != nullptr ? decoDisplay->getDisplayData()->displayType
                                                               : KT_DISPLAY_MAX;
+    showOnBone();
+}
+
+void KTDisplayManager::showOnBone()
+{
+    if (m_pBone != nullptr && m_pBone->getDisplayManager() == this)
+        m_pBone->setShownDisplay(m_pDisplayRenderNode, m_iDisplayType, m_pCurrentDecoDisplay);
 }
 
 KTDecorativeDisplay* KTDisplayManager::getDecorativeDisplayByIndex(int index)

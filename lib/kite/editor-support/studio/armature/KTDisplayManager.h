@@ -77,6 +77,9 @@ private:
     KTDecorativeDisplay* displayForIndex(int index);
     /// Shows the new display at once when it replaced the shown one.
     void reshowIfCurrent(int index);
+    /// The bone keeps its own copy of the render node and its type (every
+    /// update and draw reads them): given it when this is its manager.
+    void showOnBone();
     /// Takes the render node out of the scene (or off the armature it only
     /// points at) and lets it go.
     void dropRenderNode();

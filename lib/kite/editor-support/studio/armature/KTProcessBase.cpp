@@ -15,8 +15,12 @@ void KTProcessBase::update(float dt)
         m_fCurrentFrame = 0;
     } else {
         const float frames = m_fCurrentFrame + m_fProcessScale * (dt / m_fAnimationInterval);
+        const auto segment = static_cast<float>(m_iNextFrameIndex);
         m_fCurrentPercent = frames / m_iNextFrameIndex;
-        m_fCurrentFrame = std::fmod(frames, static_cast<float>(m_iNextFrameIndex));
+        // Every clock of every armature steps each frame: the remainder is
+        // only worked out when the segment ends (fmod is the step's dearest
+        // operation, and gives frames itself inside the segment).
+        m_fCurrentFrame = frames >= 0 && frames < segment ? frames : std::fmod(frames, segment);
     }
     updateHandler();
 }

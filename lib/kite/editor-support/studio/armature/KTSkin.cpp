@@ -86,15 +86,26 @@ void KTSkin::updateArmatureTransform()
     m_bInverseDirty = true;
 }
 
+void KTSkin::updateQuad()
+{
+    if (m_bVisible)
+        mapQuadVertices(m_tTransform);
+    else
+        m_tQuad.bl.vertices = m_tQuad.br.vertices = m_tQuad.tl.vertices = m_tQuad.tr.vertices = ktVertex3F{0, 0, 0};
+}
+
 void KTSkin::updateTransform()
 {
-    if (!m_bVisible) {
-        m_tQuad.bl.vertices = m_tQuad.br.vertices = m_tQuad.tl.vertices = m_tQuad.tr.vertices = ktVertex3F{0, 0, 0};
-    } else {
-        mapQuadVertices(m_tTransform);
+    // Mapped straight into the atlas's next quad as well as the skin's own.
+    ktV3F_C4B_T2F_Quad* pending =
+        m_pTextureAtlas != nullptr ? m_pTextureAtlas->quadToUpdate(m_pTextureAtlas->getTotalQuads()) : nullptr;
+    if (m_bVisible) {
+        mapQuadVertices(m_tTransform, pending);
+        return;
     }
-    if (m_pTextureAtlas != nullptr)
-        m_pTextureAtlas->updateQuad(&m_tQuad, m_pTextureAtlas->getTotalQuads());
+    updateQuad();
+    if (pending != nullptr)
+        *pending = m_tQuad;
 }
 
 KTAffineTransform KTSkin::armatureToWorld()

@@ -5,6 +5,7 @@
 // its quad to a texture atlas that the armature (or its batch node) flushes.
 
 #include "kite/core/sprite_nodes/KTSprite.h"
+#include "kite/editor-support/studio/armature/ArmaturePrefetch.h"
 #include "kite/editor-support/studio/armature/KTBaseData.h"
 
 #include <string>
@@ -41,10 +42,16 @@ public:
     /// The node transform from the skin pose and the bone's transform (in
     /// the batch node's space when the armature is batched).
     void updateArmatureTransform();
-    /// Appends the quad to the atlas (degenerate while invisible).
+    /// Maps the quad through the node transform (degenerate while invisible).
+    void updateQuad();
+    /// updateQuad, and the quad appended to the atlas.
     void updateTransform() override;
     KTAffineTransform nodeToWorldTransform() override;
     KTAffineTransform nodeToWorldTransformAR();
+
+    /// Asks the memory for the fields a frame reads (the node's transform,
+    /// the quad, the bone and the skin pose), ahead of the bone's update.
+    void prefetchForUpdate() const { prefetchRange(&m_pParent, &m_tSkinTransform + 1); }
 
     /// The atlas the quad goes to; not retained.
     KTTextureAtlas* getTextureAtlas() const { return m_pTextureAtlas; }
@@ -56,10 +63,11 @@ private:
     /// (identity without an armature).
     KTAffineTransform armatureToWorld();
 
-    KTBaseData m_tSkinData;
+    // What a frame reads first, behind the sprite's own fields.
     KTBone* m_pBone = nullptr;
     KTArmature* m_pArmature = nullptr;
     KTAffineTransform m_tSkinTransform = KTAffineTransformIdentity;
+    KTBaseData m_tSkinData;
     std::string m_strDisplayName;
 };
 

@@ -31,21 +31,13 @@ KTTween* KTTween::create(KTBone* bone)
     return ktAutoreleasedIf(tween, tween->init(bone));
 }
 
-KTTween::~KTTween()
-{
-    delete m_pFrom;
-    delete m_pBetween;
-}
-
 bool KTTween::init(KTBone* bone)
 {
-    // A bone made without its init has no tween data to drive.
-    if (bone == nullptr || bone->getTweenData() == nullptr)
+    if (bone == nullptr)
         return false;
-    delete m_pFrom;
-    delete m_pBetween;
-    m_pFrom = new KTFrameData();
-    m_pBetween = new KTFrameData();
+    const KTFrameData fresh;
+    m_tFrom.copy(&fresh);
+    m_tBetween.copy(&fresh);
     m_pBone = bone;
     m_pTweenData = bone->getTweenData();
     m_pTweenData->displayIndex = -1;
@@ -91,7 +83,7 @@ void KTTween::play(KTMovementBoneData* movementBoneData, int durationTo, int dur
         m_iDurationTween = static_cast<int>(durationTween * movementBoneData->scale);
         if (loop != 0 && movementBoneData->delay != 0) {
             const float percent = updateFrameData(1 - movementBoneData->delay);
-            setBetween(m_pTweenData, tweenNodeTo(percent, m_pBetween));
+            setBetween(m_pTweenData, tweenNodeTo(percent, &m_tBetween));
         } else {
             setBetween(durationTo == 0 || sameTrack ? first : m_pTweenData, first);
         }
@@ -228,7 +220,7 @@ float KTTween::updateFrameData(float percent)
     percent = m_iBetweenDuration == 0 ? 0 : (playedTime - m_iTotalDuration) / m_iBetweenDuration;
     const int type = m_iFrameTweenEasing != kTweenEasingLinear ? m_iFrameTweenEasing : m_eTweenEasing;
     if (type != kTweenEasingNone && type != kTweenEasingLinear && !m_bPassLastFrame)
-        percent = KTTweenFunction::tweenTo(percent, type, m_pFrom->easingParams(), m_pFrom->easingParamCount);
+        percent = KTTweenFunction::tweenTo(percent, type, m_tFrom.easingParams(), m_tFrom.easingParamCount);
     return percent;
 }
 
@@ -236,14 +228,14 @@ void KTTween::setBetween(KTFrameData* start, KTFrameData* end, bool limit)
 {
     // A segment that shows or hides the display holds its pose.
     if (start->displayIndex < 0 && end->displayIndex >= 0) {
-        m_pFrom->copy(end);
-        m_pBetween->subtract(end, end, limit);
+        m_tFrom.copy(end);
+        m_tBetween.subtract(end, end, limit);
     } else if (end->displayIndex < 0 && start->displayIndex >= 0) {
-        m_pFrom->copy(start);
-        m_pBetween->subtract(end, end, limit);
+        m_tFrom.copy(start);
+        m_tBetween.subtract(end, end, limit);
     } else {
-        m_pFrom->copy(start);
-        m_pBetween->subtract(start, end, limit);
+        m_tFrom.copy(start);
+        m_tBetween.subtract(start, end, limit);
     }
     if (!start->tweenFrame) {
         m_pTweenData->copy(start);
@@ -271,32 +263,32 @@ KTFrameData* KTTween::tweenNodeTo(float percent, KTFrameData* node)
 {
     if (node == nullptr)
         node = m_pTweenData;
-    if (!m_pFrom->tweenFrame)
+    if (!m_tFrom.tweenFrame)
         percent = 0;
-    node->x = m_pFrom->x + percent * m_pBetween->x;
-    node->y = m_pFrom->y + percent * m_pBetween->y;
-    node->scaleX = m_pFrom->scaleX + percent * m_pBetween->scaleX;
-    node->scaleY = m_pFrom->scaleY + percent * m_pBetween->scaleY;
-    node->skewX = m_pFrom->skewX + percent * m_pBetween->skewX;
-    node->skewY = m_pFrom->skewY + percent * m_pBetween->skewY;
+    node->x = m_tFrom.x + percent * m_tBetween.x;
+    node->y = m_tFrom.y + percent * m_tBetween.y;
+    node->scaleX = m_tFrom.scaleX + percent * m_tBetween.scaleX;
+    node->scaleY = m_tFrom.scaleY + percent * m_tBetween.scaleY;
+    node->skewX = m_tFrom.skewX + percent * m_tBetween.skewX;
+    node->skewY = m_tFrom.skewY + percent * m_tBetween.skewY;
     m_pBone->setTransformDirty(true);
-    if (m_pBetween->hasColor)
+    if (m_tBetween.hasColor)
         tweenColorTo(percent, node);
     return node;
 }
 
 void KTTween::tweenColorTo(float percent, KTFrameData* node)
 {
-    node->a = clampedChannel(m_pFrom->a + m_pBetween->a * percent);
-    node->r = clampedChannel(m_pFrom->r + m_pBetween->r * percent);
-    node->g = clampedChannel(m_pFrom->g + m_pBetween->g * percent);
-    node->b = clampedChannel(m_pFrom->b + m_pBetween->b * percent);
+    node->a = clampedChannel(m_tFrom.a + m_tBetween.a * percent);
+    node->r = clampedChannel(m_tFrom.r + m_tBetween.r * percent);
+    node->g = clampedChannel(m_tFrom.g + m_tBetween.g * percent);
+    node->b = clampedChannel(m_tFrom.b + m_tBetween.b * percent);
     m_pBone->updateColor();
 }
 
 bool KTTween::isReadyFor(const char* operation) const
 {
-    return readyOrLogged(m_pFrom != nullptr, "KTTween", operation);
+    return readyOrLogged(m_pBone != nullptr, "KTTween", operation);
 }
 
 } // namespace kite::extension

@@ -5,22 +5,22 @@
 // applies each reached key frame's display, z order, blending and nested
 // movement.
 
+#include "kite/editor-support/studio/armature/KTFrameData.h"
 #include "kite/editor-support/studio/armature/KTProcessBase.h"
 
 namespace kite::extension {
 
 class KTArmatureAnimation;
 class KTBone;
-class KTFrameData;
 class KTMovementBoneData;
 
-class KTTween : public KTProcessBase
+class KTTween final : public KTProcessBase
 {
 public:
     /// Autoreleased.
     static KTTween* create(KTBone* bone);
     KTTween() = default;
-    ~KTTween() override;
+    ~KTTween() override = default;
 
     virtual bool init(KTBone* bone);
     /// False (with a log line) while the object has not been through init.
@@ -61,23 +61,24 @@ private:
     /// The track's key frame at index.
     KTFrameData* frameAt(int index) const;
 
+    // The step's fields together, the two segment records behind them.
     /// Not retained.
     KTMovementBoneData* m_pMovementBoneData = nullptr;
     /// The bone's current pose, owned by the bone.
     KTFrameData* m_pTweenData = nullptr;
-    /// Owned: the start of the current segment.
-    KTFrameData* m_pFrom = nullptr;
-    /// Owned: end minus start of the current segment.
-    KTFrameData* m_pBetween = nullptr;
     /// Not retained: the owner.
     KTBone* m_pBone = nullptr;
+    KTArmatureAnimation* m_pAnimation = nullptr;
     int m_iFrameTweenEasing = 0;
     int m_iBetweenDuration = 0;
     int m_iTotalDuration = 0;
     int m_iFromIndex = 0;
     int m_iToIndex = 0;
-    KTArmatureAnimation* m_pAnimation = nullptr;
     bool m_bPassLastFrame = false;
+    /// The start of the current segment and end minus start: inside the
+    /// tween, which every armature steps every frame, not behind pointers.
+    KTFrameData m_tFrom;
+    KTFrameData m_tBetween;
 };
 
 } // namespace kite::extension
