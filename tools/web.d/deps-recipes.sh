@@ -67,6 +67,19 @@ cmake_configure() {
     -DCMAKE_C_COMPILER_LAUNCHER="$direct" -DCMAKE_CXX_COMPILER_LAUNCHER="$direct" "$@"
 }
 
+# cmake_library <target> <archive> <module file> [cache options...]: builds
+# the one library target of a CMake build whose install step wants all of its
+# targets, and installs the archive and pkg-config module file (the recipe
+# installs the headers), both named from the build folder.
+cmake_library() {
+  local target="$1" archive="$2" module="$3"
+  shift 3
+  cmake_configure "$@"
+  cmake --build _build -j"$jobs" --target "$target"
+  cp "_build/$archive" "$prefix/lib/"
+  cp "_build/$module" "$prefix/lib/pkgconfig/"
+}
+
 # cmake_build [cache options...]: a static-only CMake build.
 cmake_build() {
   cmake_configure "$@"
@@ -132,18 +145,19 @@ build_minizip() {
 }
 build_tinyxml2() { cmake_build -Dtinyxml2_BUILD_TESTING=OFF; }
 build_libpng() { autotools_build --disable-tools; }
-# The library alone: its install step wants its programs too.
+# The library alone, not its programs.
 build_libjpeg() {
-  cmake_configure -DENABLE_SHARED=OFF -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF $(wasm32_type_sizes SIZE_T=4 UNSIGNED_LONG=4)
-  cmake --build _build -j"$jobs" --target jpeg-static
-  cp _build/libjpeg.a "$prefix/lib/"
+  cmake_library jpeg-static libjpeg.a pkgscripts/libjpeg.pc -DENABLE_SHARED=OFF -DWITH_SIMD=OFF \
+    -DWITH_TURBOJPEG=OFF $(wasm32_type_sizes SIZE_T=4 UNSIGNED_LONG=4)
   install_headers . jpeglib.h jerror.h jmorecfg.h _build/jconfig.h
-  cp _build/pkgscripts/libjpeg.pc "$prefix/lib/pkgconfig/"
 }
+# The codec library alone: its decoder-only, container and mux libraries
+# compile the same sources again.
 build_libwebp() {
-  cmake_build -DWEBP_ENABLE_SIMD=OFF -DWEBP_BUILD_ANIM_UTILS=OFF -DWEBP_BUILD_CWEBP=OFF \
-    -DWEBP_BUILD_DWEBP=OFF -DWEBP_BUILD_GIF2WEBP=OFF -DWEBP_BUILD_IMG2WEBP=OFF \
+  cmake_library webp libwebp.a src/libwebp.pc -DWEBP_ENABLE_SIMD=OFF -DWEBP_BUILD_ANIM_UTILS=OFF \
+    -DWEBP_BUILD_CWEBP=OFF -DWEBP_BUILD_DWEBP=OFF -DWEBP_BUILD_GIF2WEBP=OFF -DWEBP_BUILD_IMG2WEBP=OFF \
     -DWEBP_BUILD_VWEBP=OFF -DWEBP_BUILD_WEBPINFO=OFF -DWEBP_BUILD_WEBPMUX=OFF -DWEBP_BUILD_EXTRAS=OFF
+  install_headers webp src/webp/decode.h src/webp/encode.h src/webp/types.h
 }
 build_libtiff() {
   cmake_build -Dtiff-tools=OFF -Dtiff-tests=OFF -Dtiff-contrib=OFF -Dtiff-docs=OFF -Djbig=OFF \
