@@ -10,6 +10,10 @@ find_program(KITE_TOLUA_GENERATOR NAMES tolua++5.1 tolua++ REQUIRED)
 set(KITE_BINDING_HOOK "${PROJECT_SOURCE_DIR}/lib/kite/scripting/lua/bindings/kite_binding_conventions.lua"
   CACHE INTERNAL "tolua++ generator hook of the Kite binding conventions")
 set(KITE_BINDING_SHARDS 8 CACHE STRING "Class shard files per generated binding module")
+# Shard files compiled as one unit: a shard of a small module is mostly its
+# headers, parsed once per unit. The module's main file stays apart, as its
+# collectors of value types have the same names in every module.
+set(KITE_BINDING_UNITY_SHARDS 4 CACHE STRING "Shard files of a binding module compiled as one unit")
 
 # kite_generated_bindings(TARGET <library> NAME <module> PACKAGE <module .pkg>)
 # Generates tolua_<module>.cpp (which defines tolua_<module>_open) and its
@@ -38,6 +42,11 @@ function(kite_generated_bindings)
     COMMENT "Generating Lua bindings ${K_NAME}"
     VERBATIM)
   target_sources(${K_TARGET} PRIVATE ${outputs})
+  set_target_properties(${K_TARGET} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  foreach(i RANGE 1 ${KITE_BINDING_SHARDS})
+    math(EXPR unit "(${i} - 1) / ${KITE_BINDING_UNITY_SHARDS}")
+    set_source_files_properties("${out_dir}/tolua_${K_NAME}_${i}.cpp" PROPERTIES UNITY_GROUP "${K_NAME}_${unit}")
+  endforeach()
   # The API reference reads every module's packages the same way.
   set_property(GLOBAL APPEND PROPERTY KITE_BINDING_MODULES "${K_NAME}|${K_PACKAGE}")
 endfunction()

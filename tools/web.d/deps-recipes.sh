@@ -2,32 +2,34 @@
 # for the browser. The key of the built prefix hashes this file, so any
 # change here builds every dependency again; the driver's own changes do not.
 # The recipes: name, Debian source package, recipe function (below), and
-# the names of the libraries it builds on. Independent recipes build at once.
+# the names of the libraries it builds on. Independent recipes build at once,
+# in this order: the longest first, so that none of them is left alone at
+# the end of the build.
 recipes=(
-  "zlib          zlib            build_zlib"
-  "minizip       minizip         build_minizip         zlib"
-  "tinyxml2      tinyxml2        build_tinyxml2"
-  "libpng        libpng1.6       build_libpng          zlib"
-  "libjpeg       libjpeg-turbo   build_libjpeg"
+  "openssl       openssl         build_openssl"
+  "ogg           libogg          build_ogg"
+  "sqlite        sqlite3         build_sqlite"
+  "mpg123        mpg123          build_mpg123"
+  "amrnb         opencore-amr    build_amrnb"
   "libwebp       libwebp         build_libwebp"
+  "opus          opus            build_opus"
+  "zlib          zlib            build_zlib"
+  "libjpeg       libjpeg-turbo   build_libjpeg"
+  "flac          flac            build_flac            ogg"
+  "vorbis        libvorbis       build_vorbis          ogg"
+  "sndfile       libsndfile      build_sndfile         ogg vorbis flac opus"
+  "libpng        libpng1.6       build_libpng          zlib"
   "libtiff       tiff            build_libtiff         zlib libjpeg"
   "freetype      freetype        build_freetype        zlib libpng"
+  "minizip       minizip         build_minizip         zlib"
+  "tinyxml2      tinyxml2        build_tinyxml2"
+  "chipmunk      chipmunk        build_chipmunk"
   "lua           lua5.1          build_lua"
   "lua-cjson     lua-cjson       build_lua_cjson       lua"
   "lua-lfs       lua-filesystem  build_lua_filesystem  lua"
   "lua-socket    luasocket       build_lua_socket      lua"
-  "sqlite        sqlite3         build_sqlite"
-  "chipmunk      chipmunk        build_chipmunk"
   "rapidjson     rapidjson       build_rapidjson"
   "uthash        uthash          build_uthash"
-  "openssl       openssl         build_openssl"
-  "ogg           libogg          build_ogg"
-  "vorbis        libvorbis       build_vorbis          ogg"
-  "flac          flac            build_flac            ogg"
-  "opus          opus            build_opus"
-  "sndfile       libsndfile      build_sndfile         ogg vorbis flac opus"
-  "mpg123        mpg123          build_mpg123"
-  "amrnb         opencore-amr    build_amrnb"
 )
 # Recipes building at once (each with -j$jobs: most of a build from source
 # is its configure step, which runs one check at a time).
@@ -46,7 +48,7 @@ autotools_configure() {
     cp "/usr/share/misc/$(basename "$table")" "$table"
   done
   emconfigure ./configure --prefix="$prefix" --host=wasm32-unknown-emscripten \
-    --disable-shared --enable-static "$@"
+    --disable-shared --enable-static CC="$direct emcc" CXX="$direct em++" "$@"
 }
 
 # autotools_build [configure options...]: a static-only autotools build.
@@ -56,12 +58,31 @@ autotools_build() {
   emmake make install
 }
 
-# cmake_build [cache options...]: a static-only CMake build.
-cmake_build() {
+# cmake_configure [cache options...]: configures a static-only CMake build.
+cmake_configure() {
   emcmake cmake -S . -B _build -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
     -DCMAKE_C_FLAGS_RELEASE="$flags" -DCMAKE_CXX_FLAGS_RELEASE="$flags" \
-    -DBUILD_SHARED_LIBS=OFF -DBUILD_TESTING=OFF "$@"
+    -DBUILD_SHARED_LIBS=OFF -DBUILD_TESTING=OFF \
+    -DCMAKE_C_COMPILER_LAUNCHER="$direct" -DCMAKE_CXX_COMPILER_LAUNCHER="$direct" "$@"
+}
+
+# cmake_library <target> <archive> <module file> [cache options...]: builds
+# the one library target of a CMake build whose install step wants all of its
+# targets, and installs the archive and pkg-config module file (the recipe
+# installs the headers), both named from the build folder.
+cmake_library() {
+  local target="$1" archive="$2" module="$3"
+  shift 3
+  cmake_configure "$@"
+  cmake --build _build -j"$jobs" --target "$target"
+  cp "_build/$archive" "$prefix/lib/"
+  cp "_build/$module" "$prefix/lib/pkgconfig/"
+}
+
+# cmake_build [cache options...]: a static-only CMake build.
+cmake_build() {
+  cmake_configure "$@"
   cmake --build _build -j"$jobs"
   cmake --install _build
 }
@@ -83,7 +104,7 @@ archive() {
   mkdir -p _objects
   for source in "$@"; do
     objects+=("_objects/$(basename "${source%.c}").o")
-    emcc $flags $CPPFLAGS -c "$source" -o "${objects[-1]}" &
+    "$direct" emcc $flags $CPPFLAGS -c "$source" -o "${objects[-1]}" &
     pids+=($!)
   done
   for pid in "${pids[@]}"; do wait "$pid"; done
@@ -113,7 +134,7 @@ PC
 # ---- one recipe per library ----
 
 build_zlib() {
-  emconfigure ./configure --prefix="$prefix" --static
+  emconfigure env CC="$direct emcc" ./configure --prefix="$prefix" --static
   emmake make -j"$jobs" libz.a
   emmake make install
 }
@@ -124,13 +145,19 @@ build_minizip() {
 }
 build_tinyxml2() { cmake_build -Dtinyxml2_BUILD_TESTING=OFF; }
 build_libpng() { autotools_build --disable-tools; }
+# The library alone, not its programs.
 build_libjpeg() {
-  cmake_build -DENABLE_SHARED=OFF -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF $(wasm32_type_sizes SIZE_T=4 UNSIGNED_LONG=4)
+  cmake_library jpeg-static libjpeg.a pkgscripts/libjpeg.pc -DENABLE_SHARED=OFF -DWITH_SIMD=OFF \
+    -DWITH_TURBOJPEG=OFF $(wasm32_type_sizes SIZE_T=4 UNSIGNED_LONG=4)
+  install_headers . jpeglib.h jerror.h jmorecfg.h _build/jconfig.h
 }
+# The codec library alone: its decoder-only, container and mux libraries
+# compile the same sources again.
 build_libwebp() {
-  cmake_build -DWEBP_ENABLE_SIMD=OFF -DWEBP_BUILD_ANIM_UTILS=OFF -DWEBP_BUILD_CWEBP=OFF \
-    -DWEBP_BUILD_DWEBP=OFF -DWEBP_BUILD_GIF2WEBP=OFF -DWEBP_BUILD_IMG2WEBP=OFF \
+  cmake_library webp libwebp.a src/libwebp.pc -DWEBP_ENABLE_SIMD=OFF -DWEBP_BUILD_ANIM_UTILS=OFF \
+    -DWEBP_BUILD_CWEBP=OFF -DWEBP_BUILD_DWEBP=OFF -DWEBP_BUILD_GIF2WEBP=OFF -DWEBP_BUILD_IMG2WEBP=OFF \
     -DWEBP_BUILD_VWEBP=OFF -DWEBP_BUILD_WEBPINFO=OFF -DWEBP_BUILD_WEBPMUX=OFF -DWEBP_BUILD_EXTRAS=OFF
+  install_headers webp src/webp/decode.h src/webp/encode.h src/webp/types.h
 }
 build_libtiff() {
   cmake_build -Dtiff-tools=OFF -Dtiff-tests=OFF -Dtiff-contrib=OFF -Dtiff-docs=OFF -Djbig=OFF \
@@ -188,9 +215,15 @@ build_chipmunk() { cmake_build -DBUILD_DEMOS=OFF -DBUILD_SHARED=OFF -DBUILD_STAT
 build_rapidjson() { cp -r include/rapidjson "$prefix/include/"; }
 build_uthash() { install_headers . src/*.h; }
 # libcrypto and libssl only; the browser has neither threads nor assembly.
+# The engine signs, checks, hashes and encrypts with RSA, EC, SHA, MD5 and
+# AES keys in PEM and X.509 forms: the many ciphers, digests and protocols
+# that it never names are left out (each is compile time).
 build_openssl() {
   ./Configure linux-generic32 no-asm no-shared no-threads no-dso no-engine no-async \
-    no-tests --prefix="$prefix" --libdir=lib CC=emcc AR=emar RANLIB=emranlib
+    no-tests no-legacy no-aria no-bf no-blake2 no-camellia no-cast no-cmp no-cms no-comp no-ct \
+    no-gost no-idea no-md4 no-mdc2 no-ocb no-ocsp no-rc2 no-rc4 no-rc5 no-rmd160 no-scrypt \
+    no-seed no-siphash no-sm2 no-sm3 no-sm4 no-srp no-srtp no-ts no-whirlpool no-ui-console \
+    --prefix="$prefix" --libdir=lib CC="$direct emcc" AR=emar RANLIB=emranlib
   make -j"$jobs" build_libs
   make install_dev
 }
@@ -206,7 +239,18 @@ build_sndfile() {
   cmake_build -DBUILD_PROGRAMS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_REGTEST=OFF -DENABLE_CPACK=OFF \
     -DENABLE_EXTERNAL_LIBS=ON -DENABLE_MPEG=OFF
 }
+# libmpg123 alone, not its output and resampling libraries or programs.
 build_mpg123() {
-  autotools_build --with-cpu=generic_fpu --disable-modules --with-audio=dummy --with-default-audio=dummy
+  autotools_configure --with-cpu=generic_fpu --disable-modules --with-audio=dummy --with-default-audio=dummy
+  local only=(lib_LTLIBRARIES=src/libmpg123/libmpg123.la nodist_include_HEADERS=src/libmpg123/mpg123.h
+    pkgconfig_DATA=libmpg123.pc)
+  emmake make -j"$jobs" "${only[@]}" src/libmpg123/libmpg123.la libmpg123.pc
+  emmake make "${only[@]}" install-libLTLIBRARIES install-nodist_includeHEADERS install-includeHEADERS \
+    install-pkgconfigDATA
 }
-build_amrnb() { autotools_build --disable-examples; }
+# The narrow-band codec alone, not the wide-band decoder beside it.
+build_amrnb() {
+  autotools_configure --disable-examples
+  emmake make -C amrnb -j"$jobs"
+  emmake make -C amrnb install
+}
