@@ -11,6 +11,7 @@
 # the browser player's folder and the page driver (tools/web.d/page-run,
 # beside the game packer), or the desktop player alone.
 set -eu
+. "$(dirname "$0")/network_game.sh"
 game=$1 server=$2 work=$3 player=$4 driver=${5:-}
 rm -rf "$work"
 mkdir -p "$work"
@@ -22,13 +23,8 @@ openssl ec -in "$work/key.pem" -pubout -out "$work/public.pem" 2>/dev/null
 /usr/bin/python3 "$server" "$work/port" "$work/key.pem" --lifetime 200 &
 server_pid=$!
 trap 'kill "$server_pid" 2>/dev/null || true' EXIT
-tries=0
-while [ ! -s "$work/port" ]; do
-  tries=$((tries + 1))
-  [ "$tries" -le 100 ] || { echo "the HTTP server did not start" >&2; exit 1; }
-  sleep 0.1
-done
-closed=$(/usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+wait_for_port "$work/port" "HTTP server"
+closed=$(/usr/bin/python3 "$(dirname "$0")/free_port.py")
 cat > "$work/game/scripts/servers.lua" <<LUA
 return { http = "http://127.0.0.1:$(cat "$work/port")", closed = "http://127.0.0.1:$closed" }
 LUA
@@ -41,15 +37,4 @@ cat > "$work/game/settings.plist" <<PLIST
 </dict></plist>
 PLIST
 
-status=0
-if [ -n "$driver" ]; then
-  "$(dirname "$driver")/package" "$work/game" "$work/page" "$player"
-  /usr/bin/python3 "$driver" "$work/page" --timeout 150 --network-errors \
-      --query "audio=off&arg=--headless&arg=--frames&arg=1000000" > "$work/output.txt" 2>&1 || status=$?
-else
-  timeout 150 "$player" --root "$work/game" --writable "$work/writable" --headless --frames 1000000 \
-      > "$work/output.txt" 2>&1 || status=$?
-fi
-cat "$work/output.txt"
-[ "$status" -eq 0 ] || exit "$status"
-grep -q "PASSED" "$work/output.txt"
+play_to_passed "$work" "$player" "$driver" 150 1000000

@@ -11,6 +11,7 @@
 set -eu
 testing=$1 work=$2 player=$3 driver=${4:-}
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../network_game.sh"
 rm -rf "$work"
 mkdir -p "$work/game/scripts"
 cp "$testing" "$work/game/scripts/main.lua"
@@ -20,26 +21,10 @@ cp "$here/settings.plist" "$work/game/settings.plist"
 /usr/bin/python3 "$here/echo_server.py" "$work/port" --lifetime 280 &
 server=$!
 trap 'kill "$server" 2>/dev/null || true' EXIT
-tries=0
-until [ -s "$work/port" ]; do
-  tries=$((tries + 1))
-  [ "$tries" -le 100 ] || { echo "the echo server did not start" >&2; exit 1; }
-  sleep 0.1
-done
+wait_for_port "$work/port" "echo server"
 refused=$(/usr/bin/python3 "$here/../free_port.py")
 browser=$([ -n "$driver" ] && echo true || echo false)
 printf 'return {ws = "ws://127.0.0.1:%s/echo", refused = "ws://127.0.0.1:%s/", browser = %s}\n' \
   "$(cat "$work/port")" "$refused" "$browser" > "$work/game/scripts/servers.lua"
 
-status=0
-if [ -n "$driver" ]; then
-  "$(dirname "$driver")/package" "$work/game" "$work/page" "$player"
-  /usr/bin/python3 "$driver" "$work/page" --timeout 120 --network-errors \
-    --query "audio=off&arg=--headless&arg=--frames&arg=200000" > "$work/output.txt" 2>&1 || status=$?
-else
-  timeout 120 "$player" --root "$work/game" --writable "$work/writable" --headless --frames 200000 \
-    > "$work/output.txt" 2>&1 || status=$?
-fi
-cat "$work/output.txt"
-[ "$status" -eq 0 ] || exit "$status"
-grep -q "PASSED" "$work/output.txt"
+play_to_passed "$work" "$player" "$driver" 120 200000
