@@ -92,7 +92,14 @@ protected:
         std::filesystem::copy(std::string(KITE_DEMO_ROOT) + "/images", m_game + "/images");
     }
 
-    void writeMain(const std::string& text) { std::ofstream(m_game + "/scripts/main.lua") << text; }
+    /// Replaces the main script in one step, as an editor saves: a watcher
+    /// looking between a truncation and the write would see two changes.
+    void writeMain(const std::string& text)
+    {
+        const std::string staged = m_scratch.file("main.lua.staged");
+        std::ofstream(staged) << text;
+        std::filesystem::rename(staged, m_game + "/scripts/main.lua");
+    }
 
     /// A headless watching run; the writable folder lies inside the game
     /// folder, so the game's own writes must not restart it.
