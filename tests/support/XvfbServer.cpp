@@ -23,8 +23,11 @@ XvfbServer::XvfbServer()
     if (!isInstalled() || pipe(fds) != 0)
         return;
     const std::string fd = std::to_string(fds[1]);
+    // -noreset: by default the server resets when its last client leaves,
+    // and a client that connects during the reset (slow on a busy machine)
+    // is refused; the player opens the display once to look, then again.
     const char* argv[] = {kProgram, "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-                          nullptr};
+                          "-noreset", nullptr};
     if (posix_spawn(&m_pid, kProgram, nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
         m_pid = -1;
     close(fds[1]);
