@@ -4,6 +4,7 @@
 // contours that follow a shown sprite display.
 
 #include "kite/core/gl/KTGLStateCache.h"
+#include "kite/core/sprite_nodes/KTSprite.h"
 #include "kite/editor-support/studio/armature/KTBatchNode.h"
 #include "kite/editor-support/studio/armature/KTColliderBody.h"
 #include "kite/editor-support/studio/armature/KTContourData.h"
@@ -95,6 +96,35 @@ TEST_F(ArmatureDrawTest, ABoneWithItsOwnBlendFunctionSplitsTheBatch)
             for (int x = 0; x < 8; ++x)
                 expected.setPixel(left + x, 28 + y, colour);
     EXPECT_TRUE(imagesNear(frame, expected));
+}
+
+// Sixteen bones in two rows of eight, with a plain sprite added among them:
+// more children than the draw looks ahead over, bones and a node that is not
+// one, each drawn where it belongs.
+TEST_F(ArmatureDrawTest, ManyBonesAndAPlainNodeAmongThemAllDraw)
+{
+    KTArmatureData* data = armatureData("rows");
+    KTMovementData* stand = movement("rows", "stand", 1, 0, 1, true);
+    for (int i = 0; i < 16; ++i) {
+        const std::string name = "b" + std::to_string(i);
+        bone(data, name, float(i % 8 * 8 - 28), float(i / 8 * 8), {i % 2 ? "green.png" : "red.png"}, "", i);
+        track(stand, name, {{0}});
+    }
+    KTArmature* armature = KTArmature::create("rows");
+    armature->setPosition(KTPoint(32, 20));
+    KTSprite* plain = KTSprite::createWithSpriteFrameName("blue.png");
+    plain->setPosition(KTPoint(0, 24));
+    armature->addChild(plain, 7);
+
+    GLImage expected = blank();
+    for (int i = 0; i < 16; ++i)
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                expected.setPixel(i % 8 * 8 + x, 16 + i / 8 * 8 + y, i % 2 ? kGreen : kRed);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            expected.setPixel(28 + x, 40 + y, kBlue);
+    EXPECT_TRUE(imagesNear(render(armature), expected));
 }
 
 TEST_F(ArmatureDrawTest, ArmaturesUnderABatchNodeShareOneDrawUntilTheyLeaveIt)

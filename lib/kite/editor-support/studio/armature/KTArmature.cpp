@@ -34,6 +34,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 #include <unordered_set>
 #include <vector>
 
@@ -46,6 +47,25 @@ constexpr float kRadiansPerDegree = 0.017453292f;
 /// Armatures shown in bones of armatures: a malformed file's loop of them
 /// ends the walk out here.
 constexpr int kMaxNesting = 64;
+
+/// Whether a child is a bone. An armature's children are nearly all of one
+/// class: the class of the last bone found answers before dynamic_cast.
+class BoneTest
+{
+public:
+    KTBone* operator()(KTNode* node)
+    {
+        if (m_pBoneClass != nullptr && typeid(*node) == *m_pBoneClass)
+            return static_cast<KTBone*>(node);
+        auto* bone = dynamic_cast<KTBone*>(node);
+        if (bone != nullptr)
+            m_pBoneClass = &typeid(*node);
+        return bone;
+    }
+
+private:
+    const std::type_info* m_pBoneClass = nullptr;
+};
 
 bool isDefaultBlend(const ktBlendFunc& func)
 {
@@ -474,10 +494,28 @@ void KTArmature::draw()
     // nested): they join the frame's batch as they come.
     const bool toFrameBatch = chainBatchNode() == nullptr;
     ktArray* children = m_pChildren != nullptr ? m_pChildren->data : nullptr;
+    const unsigned int count = children != nullptr ? children->num : 0;
+    // The bones and skins of many armatures lie far apart in memory: they
+    // are asked for ahead of their turn, so that none is waited for.
+    constexpr unsigned int kAhead = 4;
+    BoneTest isBone;
+    auto childAt = [children](unsigned int i) { return static_cast<KTNode*>(children->arr[i]); };
     bool complete = true;
-    for (unsigned int i = 0; complete && children != nullptr && i < children->num; ++i) {
-        auto* child = static_cast<KTNode*>(children->arr[i]);
-        if (auto* bone = dynamic_cast<KTBone*>(child)) {
+    for (unsigned int i = 0; complete && i < count; ++i) {
+        // Three steps ahead of the draw: the child's class, then the bone's
+        // display fields, then its skin.
+        if (i + 3 * kAhead < count)
+            __builtin_prefetch(childAt(i + 3 * kAhead));
+        if (i + 2 * kAhead < count) {
+            if (KTBone* ahead = isBone(childAt(i + 2 * kAhead)))
+                ahead->prefetchForDraw();
+        }
+        if (i + kAhead < count) {
+            if (KTBone* ahead = isBone(childAt(i + kAhead)))
+                ahead->prefetchShownSkin();
+        }
+        KTNode* child = childAt(i);
+        if (KTBone* bone = isBone(child)) {
             complete = drawBone(bone, toFrameBatch);
             continue;
         }

@@ -249,8 +249,20 @@ void KTArmatureAnimation::update(float dt)
     // A listener may drop the armature (and with it this animation).
     retain();
     KTProcessBase::update(dt);
-    for (size_t i = 0; i < m_tweens.size(); ++i)
+    // The tweens, bones and displays of many armatures lie far apart in
+    // memory: each is asked for a few tweens ahead of its turn (a bone after
+    // its tween has arrived, a display after its bone), so that neither this
+    // loop nor the armature's bone walk after it waits for them.
+    constexpr size_t kAhead = 2;
+    for (size_t i = 0; i < m_tweens.size(); ++i) {
+        if (i + 3 * kAhead < m_tweens.size())
+            m_tweens[i + 3 * kAhead]->prefetchForUpdate();
+        if (i + 2 * kAhead < m_tweens.size())
+            m_tweens[i + 2 * kAhead]->prefetchBone();
+        if (i + kAhead < m_tweens.size())
+            m_tweens[i + kAhead]->prefetchBoneDisplay();
         m_tweens[i]->update(dt);
+    }
     dispatchEvents();
     release();
 }

@@ -145,11 +145,23 @@ bool KTBone::showsAtAnyDepth(KTArmature* armature)
            armature->anyOuterArmature([this](KTArmature* outer) { return outer->getParentBone() == this; });
 }
 
+void KTBone::prefetchDisplayForUpdate() const
+{
+    if (m_iShownDisplayType == KT_DISPLAY_SPRITE && m_pShownDisplay != nullptr)
+        static_cast<const KTSkin*>(m_pShownDisplay)->prefetchForUpdate();
+    // Its entry is read for a collider detector.
+    if (m_pShownDecoDisplay != nullptr)
+        __builtin_prefetch(m_pShownDecoDisplay);
+}
+
+void KTBone::prefetchShownSkin() const
+{
+    if (m_iShownDisplayType == KT_DISPLAY_SPRITE && m_pShownDisplay != nullptr)
+        static_cast<const KTSkin*>(m_pShownDisplay)->prefetchBatchState();
+}
+
 void KTBone::update(float dt)
 {
-    // The skin comes in from memory while the pose is composed.
-    if (m_iShownDisplayType == KT_DISPLAY_SPRITE && m_pShownDisplay != nullptr)
-        static_cast<KTSkin*>(m_pShownDisplay)->prefetchForUpdate();
     if (m_pParentBone != nullptr)
         m_bBoneTransformDirty = m_bBoneTransformDirty || m_pParentBone->m_bBoneTransformDirty;
     if (m_pArmatureParentBone != nullptr && !m_bBoneTransformDirty)

@@ -47,6 +47,14 @@ public:
     {
         prefetchRange(&m_pParent, reinterpret_cast<const char*>(&m_tTweenData) + kPoseBytes);
     }
+    /// Asks the memory for the shown display's fields that update reads,
+    /// once the bone's own fields have arrived.
+    void prefetchDisplayForUpdate() const;
+    /// Asks the memory for the fields the armature's draw reads.
+    void prefetchForDraw() const { prefetchRange(&m_pShownDisplay, &m_tBlendFunc + 1); }
+    /// Asks the memory for the shown skin's quad and transform, once the
+    /// bone's own fields have arrived.
+    void prefetchShownSkin() const;
 
     // The bone tree.
     /// Appends child (retained) once and makes this bone its parent bone.

@@ -25,6 +25,18 @@ int clampedChannel(float value)
 
 } // namespace
 
+void KTTween::prefetchBone() const
+{
+    if (m_pBone != nullptr)
+        m_pBone->prefetchForUpdate();
+}
+
+void KTTween::prefetchBoneDisplay() const
+{
+    if (m_pBone != nullptr)
+        m_pBone->prefetchDisplayForUpdate();
+}
+
 KTTween* KTTween::create(KTBone* bone)
 {
     auto* tween = new KTTween();

@@ -5,6 +5,7 @@
 // applies each reached key frame's display, z order, blending and nested
 // movement.
 
+#include "kite/editor-support/studio/armature/ArmaturePrefetch.h"
 #include "kite/editor-support/studio/armature/KTFrameData.h"
 #include "kite/editor-support/studio/armature/KTProcessBase.h"
 
@@ -33,6 +34,14 @@ public:
                       int tweenEasing);
     virtual void gotoAndPlay(int frameIndex);
     virtual void gotoAndPause(int frameIndex);
+
+    /// Asks the memory for the tween's own fields, ahead of its step.
+    void prefetchForUpdate() const { prefetchRange(this, this + 1); }
+    /// Asks the memory for the fields its bone's update reads, once the
+    /// tween's own fields have arrived.
+    void prefetchBone() const;
+    /// Asks the memory for the bone's display, once the bone has arrived.
+    void prefetchBoneDisplay() const;
 
     /// Not retained; frame events go to it.
     void setAnimation(KTArmatureAnimation* animation) { m_pAnimation = animation; }
