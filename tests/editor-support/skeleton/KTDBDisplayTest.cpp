@@ -131,10 +131,15 @@ TEST_F(KTDBDisplayTest, DisplaysAddedAtMinusOneStackDownwards)
     KTDBNode container(root);
     KTDBDisplayBridge bridges[3];
     KTDBNode displays[3] = {KTDBNode(KTNode::create()), KTDBNode(KTNode::create()), KTDBNode(KTNode::create())};
+    // The next lower z order is process-wide: earlier displays in this
+    // process have taken some already.
+    int first = 0;
     for (int i = 0; i < 3; ++i) {
         bridges[i].setDisplay(&displays[i]);
         bridges[i].addDisplay(&container, -1);
-        EXPECT_EQ(displays[i].getNode()->getZOrder(), -i);
+        if (i == 0)
+            first = displays[0].getNode()->getZOrder();
+        EXPECT_EQ(displays[i].getNode()->getZOrder(), first - i);
         EXPECT_EQ(displays[i].getNode()->getParent(), root);
     }
     // A new display takes the old one's place and z order.
@@ -142,7 +147,7 @@ TEST_F(KTDBDisplayTest, DisplaysAddedAtMinusOneStackDownwards)
     bridges[0].setDisplay(&replacement);
     EXPECT_EQ(displays[0].getNode()->getParent(), nullptr);
     EXPECT_EQ(replacement.getNode()->getParent(), root);
-    EXPECT_EQ(replacement.getNode()->getZOrder(), 0);
+    EXPECT_EQ(replacement.getNode()->getZOrder(), first);
     EXPECT_EQ(bridges[0].getDisplay(), &replacement);
     bridges[0].removeDisplay();
     EXPECT_EQ(replacement.getNode()->getParent(), nullptr);

@@ -94,6 +94,28 @@ TEST(SkeletonPlaybackTest, TheTweenEasesBetweenKeyFramesAndJumpsWithoutOne)
     EXPECT_NEAR(w.arm->tween.x, 0, 1e-6);
 }
 
+// Each bone is blended from the timeline of its own name, whatever bones
+// joined or left the armature since the last step.
+TEST(SkeletonPlaybackTest, ABoneThatTakesAnothersPlaceMidPlayIsBlendedFromItsOwnTimeline)
+{
+    Walker w;
+    w.animation().gotoAndPlay("walk", 0);
+    w.armature->advanceTime(0.25f);
+    EXPECT_NEAR(w.arm->tween.x, 5, 1e-4);
+
+    // A new bone without a timeline takes arm's place in the bone list.
+    w.armature->removeBone(w.arm);
+    auto* leg = new skeleton::Bone();
+    leg->name = "leg";
+    w.armature->addBone(leg, "root");
+    w.armature->advanceTime(0.25f);
+    EXPECT_NEAR(leg->tween.x, 0, 1e-6);
+    EXPECT_NEAR(w.root->tween.x, 0, 1e-6);
+    // Out of the armature, arm and its slot are the caller's.
+    delete w.slot;
+    delete w.arm;
+}
+
 TEST(SkeletonAnimationStateTest, LoopEventsAndTheEndPose)
 {
     struct Case {

@@ -175,12 +175,12 @@ void Animation::advanceTime(float passedTime)
         // A bone leaving the armature during the step (a sound listener) shortens the list.
         if (index >= bones.size())
             continue;
-        blendInto(*bones[index], firstBone, t);
+        blendInto(index, *bones[index], firstBone, t);
         firstBone = false;
     }
 }
 
-void Animation::blendInto(Bone& bone, bool advanceStates, float passedTime)
+void Animation::blendInto(size_t boneIndex, Bone& bone, bool advanceStates, float passedTime)
 {
     float weightLeft = 1;
     Blend blend;
@@ -198,7 +198,7 @@ void Animation::blendInto(Bone& bone, bool advanceStates, float passedTime)
                     break;
                 continue;
             }
-            const TimelineState* timeline = state->findTimelineState(bone.name);
+            const TimelineState* timeline = state->timelineStateAt(boneIndex, bone);
             if (timeline != nullptr && timeline->tweenActive) {
                 const float weight = state->fadeWeight * state->weight * weightLeft;
                 blend.add(*timeline, weight);

@@ -86,7 +86,7 @@ private:
     /// Fades out the states the mode names (layers and states last first).
     void fadeOutOthers(const std::string& mode, uint32_t layer, const std::string& group, float fadeOutTime,
                        bool pause);
-    void blendInto(class Bone& bone, bool advanceStates, float passedTime);
+    void blendInto(size_t boneIndex, class Bone& bone, bool advanceStates, float passedTime);
 
     std::vector<std::vector<AnimationState*>> m_layers;
     /// Not owned.

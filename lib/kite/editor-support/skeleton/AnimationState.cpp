@@ -85,6 +85,7 @@ void AnimationState::clearAll()
     for (auto& entry : m_timelineStates)
         TimelineState::returnObject(entry.second);
     m_timelineStates.clear();
+    m_timelineStateAt.clear();
 }
 
 void AnimationState::fadeIn(Armature* armature, AnimationData* clip, float fadeInTime, float timeScale,
@@ -340,6 +341,7 @@ void AnimationState::updateTimelineStates()
             if (m_mixingTransforms.count(entry->first) == 0) {
                 TimelineState::returnObject(entry->second);
                 entry = m_timelineStates.erase(entry);
+                m_timelineStateAt.clear();
             } else {
                 ++entry;
             }
@@ -363,6 +365,7 @@ void AnimationState::addTimelineState(const std::string& boneName)
     TimelineState* state = TimelineState::borrowObject();
     state->fadeIn(bone, this, timeline);
     m_timelineStates[boneName] = state;
+    m_timelineStateAt.clear();
 }
 
 void AnimationState::removeTimelineState(const std::string& boneName)
@@ -372,12 +375,31 @@ void AnimationState::removeTimelineState(const std::string& boneName)
         return;
     TimelineState::returnObject(found->second);
     m_timelineStates.erase(found);
+    m_timelineStateAt.clear();
 }
 
 TimelineState* AnimationState::findTimelineState(const std::string& boneName) const
 {
     const auto found = m_timelineStates.find(boneName);
     return found != m_timelineStates.end() ? found->second : nullptr;
+}
+
+const TimelineState* AnimationState::timelineStateAt(size_t index, const Bone& bone)
+{
+    const uint32_t version = armature != nullptr ? armature->getBoneListVersion() : 0;
+    if (m_timelineStateAtArmature != armature || m_timelineStateAtVersion != version) {
+        m_timelineStateAt.clear();
+        m_timelineStateAtArmature = armature;
+        m_timelineStateAtVersion = version;
+    }
+    if (index >= m_timelineStateAt.size())
+        m_timelineStateAt.resize(index + 1, {nullptr, nullptr});
+    auto& [known, state] = m_timelineStateAt[index];
+    if (known != &bone) {
+        known = &bone;
+        state = findTimelineState(bone.name);
+    }
+    return state;
 }
 
 } // namespace skeleton

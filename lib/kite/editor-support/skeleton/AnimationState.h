@@ -8,11 +8,14 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace skeleton {
 
 class AnimationData;
 class Armature;
+class Bone;
 class Frame;
 class TimelineState;
 
@@ -61,6 +64,10 @@ public:
     void removeTimelineState(const std::string& boneName);
     /// The bone's timeline state, or null (no entry is made).
     TimelineState* findTimelineState(const std::string& boneName) const;
+    /// findTimelineState for the bone at index in the armature's bone list.
+    /// Every bone is looked up every frame: the answers are kept by index
+    /// until the bone list or the timeline states change.
+    const TimelineState* timelineStateAt(size_t index, const Bone& bone);
     /// Bone name → timeline state.
     const std::map<std::string, TimelineState*>& getTimelineStates() const { return m_timelineStates; }
 
@@ -127,6 +134,11 @@ private:
     std::map<std::string, TimelineState*> m_timelineStates;
     /// Bone name → mixing type; empty: every bone.
     std::map<std::string, int32_t> m_mixingTransforms;
+    /// timelineStateAt's answers by bone index, for the armature's bone list
+    /// at that version.
+    std::vector<std::pair<const Bone*, const TimelineState*>> m_timelineStateAt;
+    const Armature* m_timelineStateAtArmature = nullptr;
+    uint32_t m_timelineStateAtVersion = 0;
 };
 
 } // namespace skeleton

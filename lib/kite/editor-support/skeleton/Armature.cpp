@@ -254,7 +254,9 @@ void Armature::removeDBObject(DBObject* object)
 {
     if (object == nullptr)
         return;
-    const bool listed = erase(m_slotList, object) | erase(m_boneList, object);
+    const bool listedBone = erase(m_boneList, object);
+    m_boneListVersion += listedBone;
+    const bool listed = erase(m_slotList, object) | listedBone;
     // Out of the lists, the armature no longer answers for it.
     object->forgetArmature(this);
     if (listed)
@@ -273,6 +275,7 @@ void Armature::sortBoneList()
             ++depth;
         depths.emplace_back(depth, *bone);
     }
+    ++m_boneListVersion;
     std::stable_sort(depths.begin(), depths.end(), sortBone);
     for (size_t i = 0; i < depths.size(); ++i)
         m_boneList[i] = depths[i].second;
@@ -335,6 +338,7 @@ void Armature::dispose()
     slots.swap(m_slotList);
     std::vector<Bone*> bones;
     bones.swap(m_boneList);
+    ++m_boneListVersion;
     for (Slot* slot : slots)
         slot->dispose();
     for (Bone* bone : bones)

@@ -11,6 +11,7 @@
 #include "kite/editor-support/skeleton/EventDispatcher.h"
 #include "kite/editor-support/skeleton/IAnimatable.h"
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -90,6 +91,8 @@ public:
     bool shows(const Armature* other, int depth = 0) const;
 
     const std::vector<Bone*>& getBoneList() const { return m_boneList; }
+    /// Changes whenever a bone joins, leaves or moves in the bone list.
+    uint32_t getBoneListVersion() const { return m_boneListVersion; }
     const std::vector<Slot*>& getSlotList() const { return m_slotList; }
 
     static bool sortBone(const std::pair<int, Bone*>& a, const std::pair<int, Bone*>& b) { return a.first > b.first; }
@@ -111,6 +114,7 @@ private:
 
     std::vector<Slot*> m_slotList;
     std::vector<Bone*> m_boneList;
+    uint32_t m_boneListVersion = 0;
     std::vector<Event*> m_eventList;
     bool m_needUpdate = false;
     Object* m_display;
