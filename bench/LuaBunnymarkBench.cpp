@@ -33,49 +33,9 @@ using namespace kite::bench;
 
 namespace {
 
-// Runs with the globals `batch` (the batch node) and `count`; leaves the
-// global function bunnyFrame that moves every bunny once.
-const char* const kBunnyScript = R"(
-local W, H, SIDE, GRAVITY = 960, 640, 32, 0.75
-local batch, count = batch, count
-local texture = batch:getTexture()
-local bunnies = {}
-math.randomseed(1993)
-for i = 1, count do
-    local sprite = KTSprite:createWithTexture(texture)
-    sprite:setAnchorPoint(ktp(0, 0))
-    batch:addChild(sprite)
-    bunnies[i] = { sprite = sprite, x = math.random() * (W - SIDE), y = math.random() * (H - SIDE),
-                   vx = math.random() * 10, vy = math.random() * 10 - 5 }
-end
-
-function bunnyFrame()
-    for i = 1, count do
-        local b = bunnies[i]
-        local x, y = b.x + b.vx, b.y + b.vy
-        b.vy = b.vy + GRAVITY
-        if x > W - SIDE then
-            b.vx = -b.vx
-            x = W - SIDE
-        elseif x < 0 then
-            b.vx = -b.vx
-            x = 0
-        end
-        if y > H - SIDE then
-            b.vy = b.vy * -0.85
-            y = H - SIDE
-        elseif y < 0 then
-            b.vy = 0
-            y = 0
-        end
-        b.x, b.y = x, y
-        b.sprite:setPosition(x, y)
-    end
-end
-)";
-
-/// The Lua engine with the bindings open and kBunnyScript run on `batch`;
-/// error() says why it could not start or why a frame failed.
+/// The Lua engine with the bindings open and the bunnymark game's bunnies
+/// (bunnies.lua) in `batch`; error() says why they could not start or why a
+/// frame failed.
 class LuaBunnies
 {
 public:
@@ -84,12 +44,17 @@ public:
         KTScriptEngineManager::sharedManager()->setScriptEngine(KTLuaEngine::defaultEngine());
         KTLuaStack* stack = KTLuaEngine::defaultEngine()->getLuaStack();
         L = stack->getLuaState();
-        stack->pushKTObject(batch, "KTSpriteBatchNode");
-        lua_setglobal(L, "batch");
-        lua_pushinteger(L, n);
-        lua_setglobal(L, "count");
-        if (luaL_dostring(L, kBunnyScript) != 0)
+        if (luaL_loadfile(L, KITE_BUNNIES_SCRIPT) != 0 || lua_pcall(L, 0, 1, 0) != 0) {
             takeError();
+            return;
+        }
+        stack->pushKTObject(batch, "KTSpriteBatchNode");
+        lua_pushinteger(L, n);
+        if (lua_pcall(L, 2, 1, 0) != 0) {
+            takeError();
+            return;
+        }
+        m_frame = luaL_ref(L, LUA_REGISTRYINDEX);
     }
 
     ~LuaBunnies()
@@ -103,7 +68,7 @@ public:
     /// Every bunny moved once by the script.
     void step()
     {
-        lua_getglobal(L, "bunnyFrame");
+        lua_rawgeti(L, LUA_REGISTRYINDEX, m_frame);
         if (lua_pcall(L, 0, 0, 0) != 0)
             takeError();
     }
@@ -116,6 +81,8 @@ private:
     }
 
     lua_State* L;
+    /// The script's function that moves every bunny once (a registry reference).
+    int m_frame = LUA_NOREF;
     std::string m_error;
 };
 

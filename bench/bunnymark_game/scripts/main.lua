@@ -1,12 +1,12 @@
 -- The bunnymark as a game: 1,000 sprites of one texture in a batch node,
--- each moved from Lua every frame (the rule of the benchmarks' bunnymark),
+-- each moved from Lua every frame by the benchmarks' rule (bunnies.lua),
 -- run by a player to compare whole players (the desktop's and the
 -- browser's), headless: frames back to back. The texture is made in code,
 -- so the folder needs no image. It takes the wall time
 -- from frame 60's update to frame 601's (moving, drawing and the swaps)
 -- and prints the mean frame time, then ends the run.
 
-local COUNT, W, H, SIDE, GRAVITY = 1000, 960, 640, 32, 0.75
+local COUNT, SIDE = 1000, 32
 local FIRST, LAST = 60, 600
 
 local socket = require("socket")
@@ -21,39 +21,7 @@ local scene = KTScene:create()
 local batch = KTSpriteBatchNode:createWithTexture(texture, COUNT)
 scene:addChild(batch)
 
-local bunnies = {}
-math.randomseed(1993)
-for i = 1, COUNT do
-    local sprite = KTSprite:createWithTexture(texture)
-    sprite:setAnchorPoint(ktp(0, 0))
-    batch:addChild(sprite)
-    bunnies[i] = { sprite = sprite, x = math.random() * (W - SIDE), y = math.random() * (H - SIDE),
-                   vx = math.random() * 10, vy = math.random() * 10 - 5 }
-end
-
-local function moveBunnies()
-    for i = 1, COUNT do
-        local b = bunnies[i]
-        local x, y = b.x + b.vx, b.y + b.vy
-        b.vy = b.vy + GRAVITY
-        if x > W - SIDE then
-            b.vx = -b.vx
-            x = W - SIDE
-        elseif x < 0 then
-            b.vx = -b.vx
-            x = 0
-        end
-        if y > H - SIDE then
-            b.vy = b.vy * -0.85
-            y = H - SIDE
-        elseif y < 0 then
-            b.vy = 0
-            y = 0
-        end
-        b.x, b.y = x, y
-        b.sprite:setPosition(x, y)
-    end
-end
+local moveBunnies = require("bunnies")(batch, COUNT)
 
 -- A page's wall clock counts whole milliseconds, about a frame's length:
 -- the mean over the frames is the figure both players give alike.
