@@ -1,9 +1,10 @@
 -- A headless run keeps its memory flat: each frame waits until its drawing
 -- is done before the swap, so the GL driver does not queue frame after frame
 -- (a bunnymark of 1,000 sprites grew by about half a MiB a frame that way).
+-- The bunnies are the bunnymark game's (bench/bunnymark_game).
 local testing = require("testing")
 
-local COUNT, W, H, SIDE = 1000, 960, 640, 32
+local COUNT, SIDE = 1000, 32
 -- The resident size is read at these frames, once the first frames settled.
 local FIRST, LAST = 15, 28
 local MAX_GROWTH_KIB_PER_FRAME = 64
@@ -24,25 +25,13 @@ image:release()
 local scene = KTScene:create()
 local batch = KTSpriteBatchNode:createWithTexture(texture, COUNT)
 scene:addChild(batch)
-math.randomseed(1993)
-local bunnies = {}
-for i = 1, COUNT do
-    local sprite = KTSprite:createWithTexture(texture)
-    sprite:setAnchorPoint(ktp(0, 0))
-    batch:addChild(sprite)
-    bunnies[i] = { sprite = sprite, x = math.random() * (W - SIDE), y = math.random() * (H - SIDE),
-                   vx = math.random() * 10, vy = math.random() * 10 - 5 }
-end
+local moveBunnies = require("bunnies")(batch, COUNT)
 KTDirector:sharedDirector():runWithScene(scene)
 
 local frame, first = 0, nil
 KTDirector:sharedDirector():getScheduler():scheduleScriptFunc(function()
     frame = frame + 1
-    for i = 1, COUNT do
-        local b = bunnies[i]
-        b.x, b.y = (b.x + b.vx) % (W - SIDE), (b.y + b.vy) % (H - SIDE)
-        b.sprite:setPosition(b.x, b.y)
-    end
+    moveBunnies()
     if frame == FIRST then
         first = residentKiB()
     elseif frame == LAST then
