@@ -127,6 +127,40 @@ TEST_F(ArmatureDrawTest, ManyBonesAndAPlainNodeAmongThemAllDraw)
     EXPECT_TRUE(imagesNear(render(armature), expected));
 }
 
+// A child whose visit takes the armature's last bones away: the draw stops
+// at the armature's children as they are then.
+TEST_F(ArmatureDrawTest, AChildThatRemovesBonesDuringTheDrawEndsItAtTheBonesLeft)
+{
+    struct Remover : KTNode {
+        KTArmature* armature = nullptr;
+        void visit() override
+        {
+            for (const char* name : {"b14", "b15"})
+                armature->removeBone(armature->getBone(name), false);
+        }
+    };
+    KTArmatureData* data = armatureData("shrinking");
+    KTMovementData* stand = movement("shrinking", "stand", 1, 0, 1, true);
+    for (int i = 0; i < 16; ++i) {
+        const std::string name = "b" + std::to_string(i);
+        bone(data, name, float(i % 8 * 8 - 28), float(i / 8 * 8), {"red.png"}, "", i);
+        track(stand, name, {{0}});
+    }
+    KTArmature* armature = KTArmature::create("shrinking");
+    armature->setPosition(KTPoint(32, 20));
+    auto* remover = new Remover();
+    remover->armature = armature;
+    armature->addChild(remover, 3);
+    remover->release();
+
+    GLImage expected = blank();
+    for (int i = 0; i < 14; ++i)
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                expected.setPixel(i % 8 * 8 + x, 16 + i / 8 * 8 + y, kRed);
+    EXPECT_TRUE(imagesNear(render(armature), expected));
+}
+
 TEST_F(ArmatureDrawTest, ArmaturesUnderABatchNodeShareOneDrawUntilTheyLeaveIt)
 {
     defineDuo();

@@ -494,23 +494,24 @@ void KTArmature::draw()
     // nested): they join the frame's batch as they come.
     const bool toFrameBatch = chainBatchNode() == nullptr;
     ktArray* children = m_pChildren != nullptr ? m_pChildren->data : nullptr;
-    const unsigned int count = children != nullptr ? children->num : 0;
     // The bones and skins of many armatures lie far apart in memory: they
-    // are asked for ahead of their turn, so that none is waited for.
+    // are asked for ahead of their turn, so that none is waited for. The
+    // count is read again at each child: a child's visit may add or remove
+    // children.
     constexpr unsigned int kAhead = 4;
     BoneTest isBone;
     auto childAt = [children](unsigned int i) { return static_cast<KTNode*>(children->arr[i]); };
     bool complete = true;
-    for (unsigned int i = 0; complete && i < count; ++i) {
+    for (unsigned int i = 0; complete && children != nullptr && i < children->num; ++i) {
         // Three steps ahead of the draw: the child's class, then the bone's
         // display fields, then its skin.
-        if (i + 3 * kAhead < count)
+        if (i + 3 * kAhead < children->num)
             __builtin_prefetch(childAt(i + 3 * kAhead));
-        if (i + 2 * kAhead < count) {
+        if (i + 2 * kAhead < children->num) {
             if (KTBone* ahead = isBone(childAt(i + 2 * kAhead)))
                 ahead->prefetchForDraw();
         }
-        if (i + kAhead < count) {
+        if (i + kAhead < children->num) {
             if (KTBone* ahead = isBone(childAt(i + kAhead)))
                 ahead->prefetchShownSkin();
         }
