@@ -38,6 +38,9 @@
 
 using namespace kite;
 
+// The frames the run has counted, where the page's tests read them.
+EM_JS(void, kite_publish_frames, (double frames), { Module.kiteFrames = frames; });
+
 namespace {
 
 constexpr const char* kDefaultWritable = "/writable";
@@ -61,7 +64,7 @@ public:
             return !IdbfsFolder::isLoaded() || !soundsDecoded() || begin();
         RunLoop& loop = RunLoop::mainRunLoop();
         loop.runOnce(false);
-        EM_ASM({ Module.kiteFrames = $0; }, static_cast<double>(m_pSession->getRun().countedFrames()));
+        kite_publish_frames(static_cast<double>(m_pSession->getRun().countedFrames()));
         if (!loop.takeStopRequest())
             return true;
         Application::sharedApplication().end();

@@ -52,8 +52,6 @@ private:
     std::string m_savedBundle;
 };
 
-} // namespace
-
 TEST_F(SimpleAudioEngineTest, IsOneObjectUntilEndedAndThenBuildsAFreshEngine)
 {
     EXPECT_EQ(SimpleAudioEngine::sharedEngine(), audio);
@@ -185,3 +183,5 @@ TEST_F(SimpleAudioEngineTest, HasTheTypeHashOfItsTypeName)
     EXPECT_EQ(audio->getClassTypeInfo(), expected);
     EXPECT_GE(expected, 0);
 }
+
+} // namespace

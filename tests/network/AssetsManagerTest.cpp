@@ -174,9 +174,11 @@ TEST_F(AssetsManagerTest, PercentIsZeroUntilTheSizeIsKnown)
     m_server.start();
     auto assets = manager("/chunked.zip");
     EXPECT_EQ("success", runUpdate(*assets));
-    for (const std::string& name : names(kHandler))
-        if (isdigit(static_cast<unsigned char>(name[0])))
+    for (const std::string& name : names(kHandler)) {
+        if (isdigit(static_cast<unsigned char>(name[0]))) {
             EXPECT_EQ("0", name);
+        }
+    }
 }
 
 } // namespace

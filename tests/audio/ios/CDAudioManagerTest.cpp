@@ -49,8 +49,6 @@ protected:
     AudioSession& session() { return AudioSession::sharedInstance(); }
 };
 
-} // namespace
-
 TEST_F(CDAudioManagerTest, TheModeChoosesTheCategoryAndWhetherMusicPlays)
 {
     const struct {
@@ -370,3 +368,5 @@ TEST_F(CDAudioManagerTest, InitialisesAsynchronouslyOnlyFromTheUninitialisedStat
     // Ended, the state stays initialised: no second asynchronous start.
     EXPECT_EQ(CDAudioManager::sharedManagerState(), kCDManagerInitialised);
 }
+
+} // namespace

@@ -41,8 +41,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(CDSoundEngineTest, OpensOneGroupOverEverySourceTheDeviceGives)
 {
     CDSoundEngine engine;
@@ -340,3 +338,5 @@ TEST_F(CDSoundEngineTest, APlayedToneIsHeardAndAStoppedOneIsSilent)
     engine.stopSound(id);
     EXPECT_LT(rms(render()), 1e-6);
 }
+
+} // namespace

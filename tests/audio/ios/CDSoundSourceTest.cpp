@@ -35,8 +35,6 @@ struct Target : CDAudioInterruptProtocol {
     void setEnabled(bool e) override { on = e, ++calls; }
 };
 
-} // namespace
-
 TEST_F(CDSoundSourceTest, StartsAttachedWithNeutralSettings)
 {
     EXPECT_EQ(m_source->soundId(), 0);
@@ -148,3 +146,5 @@ TEST(CDAudioInterruptTargetGroup, PassesChangesOnOnceAndBringsNewTargetsInLine)
     EXPECT_FALSE(second->muted);
     EXPECT_EQ(first.use_count(), 1);
 }
+
+} // namespace

@@ -31,8 +31,6 @@ protected:
     void enable() { KTDecipherSettings::sharedSettings()->setXXTEAKeyAndSign(kKey.data(), 9, kSign.data(), 5); }
 };
 
-} // namespace
-
 TEST_F(CZHelperFuncTest, DeciphersFilesThatBeginWithTheSign)
 {
     writeFile(m_bundle / "scripts/main.lua", makePacked("print('hi')", kSign, kKey));
@@ -82,3 +80,5 @@ TEST_F(CZHelperFuncTest, MissingAndEmptyFilesGiveNull)
     EXPECT_EQ(read("missing.txt"), "<none>");
     EXPECT_EQ(CZHelperFunc::getFileData("missing.txt", "rb", nullptr), nullptr);
 }
+
+} // namespace

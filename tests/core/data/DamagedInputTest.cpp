@@ -45,8 +45,6 @@ public:
     int events = 0;
 };
 
-} // namespace
-
 TEST_F(DamagedInputTest, ZipArchives)
 {
     std::vector<std::pair<std::string, std::string>> entries = {
@@ -158,3 +156,5 @@ TEST_F(DamagedInputTest, PropertyListsAndXml)
         }
     }
 }
+
+} // namespace

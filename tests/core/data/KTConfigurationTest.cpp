@@ -30,8 +30,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(KTConfigurationTest, StartsWithTheVersionEntries)
 {
     AppSandbox::sharedSandbox()->setShortVersionString("2.3");
@@ -101,3 +99,5 @@ TEST_F(KTConfigurationTest, ConfigFilesAddOnlyUnsetKeysAndOnlyInFormatOne)
     director->end();
     director->mainLoop();
 }
+
+} // namespace

@@ -32,8 +32,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(KTFileUtilsTest, DefaultsLookRelativeNamesUpInTheBundle)
 {
     std::string path = writeFile(m_bundle / "ui/btn.png", "png");
@@ -247,3 +245,5 @@ TEST_F(KTFileUtilsTest, SymbolicLinksNeverLeadDeletionOrCreationOutOfTheFolder)
     EXPECT_FALSE(fs::exists(m_documents / "link"));
     EXPECT_EQ(readFile(victim), "keep");
 }
+
+} // namespace

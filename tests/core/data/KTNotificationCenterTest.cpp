@@ -49,8 +49,6 @@ protected:
     LifeProbe m_a, m_b, m_c;
 };
 
-} // namespace
-
 TEST_F(KTNotificationCenterTest, EachObserverOfANameRunsItsOwnHandler)
 {
     centre()->registerScriptObserver(&m_a, 11, "score");
@@ -124,3 +122,5 @@ TEST_F(KTNotificationCenterTest, WithoutAScriptEngineNothingRuns)
     centre()->postNotification("x");
     EXPECT_TRUE(m_ran.empty());
 }
+
+} // namespace

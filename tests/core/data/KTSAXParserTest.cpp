@@ -60,8 +60,6 @@ const std::string kMap = "<?xml version=\"1.0\"?><!-- a comment --><map a=\"1\" 
 const std::vector<std::string> kMapEvents = {"<map a=1 b=2", "<layer", ">layer", "<data",
                                              "'x < y & z'", ">data", ">map"};
 
-} // namespace
-
 TEST_F(KTSAXParserTest, DeliversElementsAttributesAndDecodedTextInOrder)
 {
     EXPECT_TRUE(parse(kMap));
@@ -100,3 +98,5 @@ TEST_F(KTSAXParserTest, ReadsFilesThroughTheSearchPathsAndDeciphersPackedOnes)
     EXPECT_FALSE(m_parser.parse("maps/missing.tmx"));
     EXPECT_TRUE(m_delegator.events.empty());
 }
+
+} // namespace

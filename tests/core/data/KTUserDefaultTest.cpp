@@ -44,8 +44,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(KTUserDefaultTest, DefaultsApplyUntilAValueIsSet)
 {
     EXPECT_EQ(defaults()->getIntegerForKey("k", 5), 5);
@@ -184,3 +182,5 @@ TEST_F(KTUserDefaultTest, ALegacyFileWithAnEmptyRootIsDeleted)
     EXPECT_EQ(defaults()->getIntegerForKey("a", 1), 1);
     EXPECT_FALSE(fs::exists(legacyPath()));
 }
+
+} // namespace

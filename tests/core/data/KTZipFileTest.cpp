@@ -32,8 +32,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(KTZipFileTest, ListsAndReadsEveryEntryInOrder)
 {
     for (bool stored : {false, true}) {
@@ -107,3 +105,5 @@ TEST_F(KTZipFileTest, FileUtilsReadsOneEntryOfAnArchiveOnDisk)
         EXPECT_EQ(size, 0u);
     }
 }
+
+} // namespace

@@ -46,8 +46,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(PropertyListFileTest, ReadsNumbersAsTextAndSkipsDates)
 {
     writeFile(m_bundle / "config.plist", kSample);
@@ -163,3 +161,5 @@ TEST_F(PropertyListFileTest, EachWrittenFileIsToldToTheSandboxsWriteListener)
     EXPECT_TRUE(utils()->writeToFile(dict, "three.plist"));
     EXPECT_EQ(told, 2);
 }
+
+} // namespace

@@ -52,8 +52,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(ZipUtilsTest, InflatesZlibAndGzipBeyondTheHint)
 {
     std::string big = sampleBytes(700 * 1024);
@@ -150,3 +148,5 @@ TEST_F(ZipUtilsTest, RefusesGzipFilesThatAreMissingTruncatedCorruptOrPlain)
     EXPECT_EQ(ZipUtils::ktInflateGZipFile((m_root / "missing.gz").c_str(), &out), -1);
     EXPECT_EQ(out, nullptr);
 }
+
+} // namespace

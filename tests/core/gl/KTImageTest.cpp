@@ -94,8 +94,6 @@ protected:
     KTImage* image = new KTImage();
 };
 
-} // namespace
-
 TEST_F(KTImageTest, StartsEmpty)
 {
     EXPECT_EQ(image->getWidth(), 0);
@@ -331,3 +329,5 @@ TEST_F(KTImageTest, ReadsOnePixelCountedFromOne)
         EXPECT_EQ(c.r + c.g + c.b + c.a, 0);
     }
 }
+
+} // namespace

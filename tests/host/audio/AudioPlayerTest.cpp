@@ -52,8 +52,6 @@ protected:
     LoopbackContext m_al;
 };
 
-} // namespace
-
 TEST_F(AudioPlayerTest, StreamsTheFileThroughOpenAL)
 {
     std::unique_ptr<AudioPlayer> player = tonePlayer(1.0);
@@ -196,3 +194,5 @@ TEST(AudioPlayer, CannotPrepareWithoutAnOpenALContext)
     testing::internal::GetCapturedStderr();
     EXPECT_FALSE(player->isPlaying());
 }
+
+} // namespace

@@ -323,8 +323,6 @@ TEST_F(EAGLViewTest, ViewPointsConvertToSurfacePixels)
     view->setContentScaleFactor(1);
 }
 
-} // namespace
-
 /// Records the keyboard notifications the dispatcher hands to delegates.
 class KeyboardListener : public KTIMEDelegate
 {
@@ -496,3 +494,5 @@ TEST_F(EAGLViewKeyboardTest, AWindowsKeysReachAFocusedTextField)
     EXPECT_FALSE(view->textToCopy()) << "a password field's text is not copied";
     field.setDelegate(nullptr);
 }
+
+} // namespace

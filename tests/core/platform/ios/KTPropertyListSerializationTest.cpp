@@ -38,8 +38,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(KTPropertyListSerializationTest, NumbersAndBooleansBecomeTheirDecimalText)
 {
     KTDictionary* dict = parseDict("<dict><key>t</key><true/><key>f</key><false/>"
@@ -137,3 +135,5 @@ TEST_F(KTPropertyListSerializationTest, WritesStringsArraysAndDictionariesAndSki
     EXPECT_EQ(text(backList->objectAtIndex(1)), "three");
     EXPECT_EQ(text(dynamic_cast<KTDictionary*>(back->objectForKey("nested"))->objectForKey("k")), "v");
 }
+
+} // namespace

@@ -120,13 +120,14 @@ TEST(NumberRules, NaNReachesOnlyTheFloatsWhoseOperationsCheckIt)
     const double inf = std::numeric_limits<double>::infinity();
     const float floatMax = std::numeric_limits<float>::max();
     const float floatInf = std::numeric_limits<float>::infinity();
+    const float floatNaN = std::numeric_limits<float>::quiet_NaN();
     const struct {
         double number;
         float common;
         float keepsNaN;
     } cases[] = {
         {0.5, 0.5f, 0.5f},           {1e300, floatMax, floatMax}, {-1e300, -floatMax, -floatMax},
-        {inf, floatInf, floatInf},   {-inf, -floatInf, -floatInf}, {nan, 0.0f, nan},
+        {inf, floatInf, floatInf},   {-inf, -floatInf, -floatInf}, {nan, 0.0f, floatNaN},
     };
     for (const auto& c : cases) {
         const float common = numberAs<float>(c.number);
