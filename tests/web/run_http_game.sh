@@ -22,9 +22,12 @@ openssl ec -in "$work/key.pem" -pubout -out "$work/public.pem" 2>/dev/null
 
 /usr/bin/python3 "$server" "$work/port" "$work/key.pem" --lifetime 200 &
 server_pid=$!
-trap 'kill "$server_pid" 2>/dev/null || true' EXIT
+/usr/bin/python3 "$(dirname "$0")/refused_port.py" "$work/closed" --lifetime 200 &
+closed_pid=$!
+trap 'kill "$server_pid" "$closed_pid" 2>/dev/null || true' EXIT
 wait_for_port "$work/port" "HTTP server"
-closed=$(/usr/bin/python3 "$(dirname "$0")/free_port.py")
+wait_for_port "$work/closed" "refusing port"
+closed=$(cat "$work/closed")
 cat > "$work/game/scripts/servers.lua" <<LUA
 return { http = "http://127.0.0.1:$(cat "$work/port")", closed = "http://127.0.0.1:$closed" }
 LUA

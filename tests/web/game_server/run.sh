@@ -1,11 +1,11 @@
 #!/bin/sh
 # Plays the game-server test games (under the Lua tests' runner) in the
 # browser's player: connect_error.lua in a page without a bridge and in
-# one whose bridge (websockify on 127.0.0.1) has no server behind it, then
-# bridge.lua through websockify in front of the game-server peer whose port
-# the peer's driver (the desktop build's lua_game_server_peer, which runs
-# this script) hands in as KITE_GAME_SERVER_PORT. Passes when every
-# player's summary gives status 0.
+# one whose bridge (websockify on 127.0.0.1) has a refusing port behind
+# it, then bridge.lua through websockify in front of the game-server peer
+# whose port the peer's driver (the desktop build's lua_game_server_peer,
+# which runs this script) hands in as KITE_GAME_SERVER_PORT. Passes when
+# every player's summary gives status 0.
 # Arguments: the page driver (tools/web.d/page-run, beside the game
 # packer), the browser player's folder, the Lua tests' runner (testing.lua)
 # and a scratch folder.
@@ -29,6 +29,7 @@ run connect_error ""
 # websockify on a free port in front of the port given; its port in $bridge.
 pids=""
 trap 'kill $pids 2>/dev/null || true' EXIT
+. "$here/../network_game.sh"
 start_bridge() {
   bridge=$(/usr/bin/python3 "$here/../free_port.py")
   [ "$bridge" != "$1" ] || bridge=$(/usr/bin/python3 "$here/../free_port.py")
@@ -41,7 +42,12 @@ start_bridge() {
     sleep 0.1
   done
 }
-start_bridge "$(/usr/bin/python3 "$here/../free_port.py")"
+# Behind the first bridge, a port held refusing, which no other test's
+# server can take meanwhile.
+/usr/bin/python3 "$here/../refused_port.py" "$work/refused" --lifetime 120 &
+pids="$pids $!"
+wait_for_port "$work/refused" "refusing port"
+start_bridge "$(cat "$work/refused")"
 run connect_error "&bridge=$bridge"
 start_bridge "$KITE_GAME_SERVER_PORT"
 run bridge "&bridge=$bridge"

@@ -20,9 +20,12 @@ cp "$here/settings.plist" "$work/game/settings.plist"
 
 /usr/bin/python3 "$here/echo_server.py" "$work/port" --lifetime 280 &
 server=$!
-trap 'kill "$server" 2>/dev/null || true' EXIT
+/usr/bin/python3 "$here/../refused_port.py" "$work/refused" --lifetime 280 &
+holder=$!
+trap 'kill "$server" "$holder" 2>/dev/null || true' EXIT
 wait_for_port "$work/port" "echo server"
-refused=$(/usr/bin/python3 "$here/../free_port.py")
+wait_for_port "$work/refused" "refusing port"
+refused=$(cat "$work/refused")
 browser=$([ -n "$driver" ] && echo true || echo false)
 printf 'return {ws = "ws://127.0.0.1:%s/echo", refused = "ws://127.0.0.1:%s/", browser = %s}\n' \
   "$(cat "$work/port")" "$refused" "$browser" > "$work/game/scripts/servers.lua"
