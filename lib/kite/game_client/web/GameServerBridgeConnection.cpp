@@ -13,7 +13,6 @@ namespace kite {
 
 namespace {
 
-constexpr unsigned short kCloseNormal = 1000;
 // websockify's close when it cannot connect to the server behind it.
 constexpr unsigned short kCloseBridgeFailed = 1011;
 // The bridge passes the stream on as it reads it: no frame is larger than
@@ -75,16 +74,7 @@ GameServerBridgeConnection::GameServerBridgeConnection(GSBytes greeting, size_t 
 
 GameServerBridgeConnection::~GameServerBridgeConnection()
 {
-    release();
-}
-
-void GameServerBridgeConnection::release()
-{
-    if (m_handle <= 0)
-        return;
-    emscripten_websocket_close(m_handle, kCloseNormal, nullptr);
-    emscripten_websocket_delete(m_handle);
-    m_handle = 0;
+    closeWebSocket(m_handle);
 }
 
 void GameServerBridgeConnection::write(const GSBytes& bytes)
@@ -115,7 +105,7 @@ void GameServerBridgeConnection::end(GameServerEvent::Kind kind, std::string tex
         return;
     m_bEnded = true;
     m_events.push_back(GameServerEvent{kind, std::move(text), {}});
-    release();
+    closeWebSocket(m_handle);
 }
 
 EM_BOOL GameServerBridgeConnection::onOpen(int, const EmscriptenWebSocketOpenEvent*, void* self)
@@ -175,7 +165,7 @@ EM_BOOL GameServerBridgeConnection::onMessage(int, const EmscriptenWebSocketMess
     if (!goesOn) {
         // The receiver has queued why; the connection ends with it.
         connection->m_bEnded = true;
-        connection->release();
+        closeWebSocket(connection->m_handle);
     }
     return EM_TRUE;
 }

@@ -43,7 +43,6 @@ private:
     /// Queues the event that ends the connection (the first only), and
     /// closes the WebSocket.
     void end(GameServerEvent::Kind kind, std::string text);
-    void release();
 
     GameServerReceiver m_receiver;
     /// What waits for the bridge to answer.

@@ -44,4 +44,13 @@ bool pageIsSecure()
     return kite_page_is_secure() != 0;
 }
 
+void closeWebSocket(EMSCRIPTEN_WEBSOCKET_T& socket)
+{
+    if (socket <= 0)
+        return;
+    emscripten_websocket_close(socket, kWebSocketCloseNormal, nullptr);
+    emscripten_websocket_delete(socket);
+    socket = 0;
+}
+
 } // namespace kite

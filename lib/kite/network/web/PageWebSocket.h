@@ -9,7 +9,8 @@
 // - its text send takes a zero-terminated string: sendWebSocketText sends
 //   the bytes given, zero bytes and all, as the desktop does;
 // - what the browser throws for (which would end the program) is to be
-//   known before a socket is made: pageIsSecure.
+//   known before a socket is made: pageIsSecure;
+// - closing and deleting go together: closeWebSocket.
 // Main thread only.
 
 #include <emscripten/websocket.h>
@@ -20,6 +21,10 @@ namespace kite {
 
 using WebSocketOverLimit = void (*)(void* user, double size);
 
+/// The close status a page may always send (the browser throws for most
+/// others, 1009 included).
+constexpr unsigned short kWebSocketCloseNormal = 1000;
+
 /// Set after the socket's message callback; it stays until the socket is
 /// deleted.
 void guardWebSocketMessageSize(EMSCRIPTEN_WEBSOCKET_T socket, double limit, WebSocketOverLimit overLimit, void* user);
@@ -27,6 +32,10 @@ void guardWebSocketMessageSize(EMSCRIPTEN_WEBSOCKET_T socket, double limit, WebS
 /// The UTF-8 bytes as one text message (a byte that is not UTF-8 goes as
 /// U+FFFD).
 void sendWebSocketText(EMSCRIPTEN_WEBSOCKET_T socket, const char* bytes, size_t length);
+
+/// Closes the socket normally and deletes it; the handle becomes 0.
+/// Nothing for a handle of 0 or less.
+void closeWebSocket(EMSCRIPTEN_WEBSOCKET_T& socket);
 
 /// The page came over https: a browser throws for a plain ws:// socket
 /// opened from it.

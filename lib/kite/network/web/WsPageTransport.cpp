@@ -10,8 +10,6 @@ namespace kite::extension {
 
 namespace {
 
-constexpr unsigned short kCloseNormal = 1000;
-
 // RFC 7230's token characters: the browser throws (which would end the
 // program) for a sub-protocol name of any other, as for a bad URL.
 bool isToken(const std::string& name)
@@ -106,11 +104,7 @@ void WsPageTransport::send(std::unique_ptr<WebSocket::Data> data)
 
 void WsPageTransport::stop()
 {
-    if (m_handle <= 0)
-        return;
-    emscripten_websocket_close(m_handle, kCloseNormal, nullptr);
-    emscripten_websocket_delete(m_handle);
-    m_handle = 0;
+    closeWebSocket(m_handle);
 }
 
 EM_BOOL WsPageTransport::onOpen(int, const EmscriptenWebSocketOpenEvent*, void* self)
@@ -149,7 +143,7 @@ void WsPageTransport::receive(const char* bytes, size_t length, bool isBinary)
     // A page may close only with 1000 or 3000-4999 (the browser throws for
     // 1009): a normal close, with the reason the desktop gives.
     if (!m_socket.onTransportReceive(bytes, length, true, isBinary))
-        emscripten_websocket_close(m_handle, kCloseNormal, WebSocket::kCloseMessageTooBigReason);
+        emscripten_websocket_close(m_handle, kWebSocketCloseNormal, WebSocket::kCloseMessageTooBigReason);
 }
 
 void WsPageTransport::onOverLimit(void* self, double size)
