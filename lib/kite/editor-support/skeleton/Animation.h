@@ -4,6 +4,8 @@
 // layers, advances them and blends their timeline outputs into each bone's
 // tween and tweenPivot. Upper layers take weight first. Main thread only.
 
+#include "kite/core/objects/SlabAllocator.h"
+
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -18,6 +20,9 @@ class Armature;
 class Animation
 {
 public:
+    // Every frame walks these by the thousand.
+    KT_SLAB_ALLOCATED(Animation)
+
     // Fade-out modes of gotoAndPlay.
     static const std::string NONE;
     static const std::string SAME_LAYER;

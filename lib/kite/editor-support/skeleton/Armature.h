@@ -8,6 +8,7 @@
 // release it (releaseAfterStep): the step then ends without touching it
 // again. Main thread only.
 
+#include "kite/core/objects/SlabAllocator.h"
 #include "kite/editor-support/skeleton/EventDispatcher.h"
 #include "kite/editor-support/skeleton/IAnimatable.h"
 
@@ -30,6 +31,9 @@ class TimelineState;
 class Armature : public IAnimatable, public EventDispatcher
 {
 public:
+    // Every frame walks these by the thousand.
+    KT_SLAB_ALLOCATED(Armature)
+
     /// Takes the display object (the container of the slots' displays); one
     /// owned elsewhere is not taken (logged) and the armature has none.
     explicit Armature(Object* display);

@@ -3,6 +3,7 @@
 // owned), receives the animation's tween and reacts to key frames of its
 // timelines (display switches, events, sounds, child-armature actions).
 
+#include "kite/core/objects/SlabAllocator.h"
 #include "kite/editor-support/skeleton/DBObject.h"
 #include "kite/editor-support/skeleton/Point.h"
 
@@ -19,6 +20,9 @@ class TimelineState;
 class Bone : public DBObject
 {
 public:
+    // Every frame walks these by the thousand.
+    KT_SLAB_ALLOCATED(Bone)
+
     Bone();
     ~Bone() override;
 

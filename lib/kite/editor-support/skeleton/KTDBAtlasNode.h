@@ -6,6 +6,7 @@
 // its quad with a draw call of its own; every node of a region writes the
 // same vertices into the region's quad.
 
+#include "kite/core/objects/SlabAllocator.h"
 #include "kite/core/sprite_nodes/KTAtlasNode.h"
 #include "kite/editor-support/skeleton/Object.h"
 
@@ -14,6 +15,9 @@ namespace kite {
 class KTDBAtlasNode : public KTAtlasNode, public skeleton::Object
 {
 public:
+    // Every frame walks these by the thousand.
+    KT_SLAB_ALLOCATED(KTDBAtlasNode)
+
     /// Draws quad quadIndex of textureAtlas (retained), with vertices over
     /// rect (points). Autoreleased; null for a null atlas or a quad index
     /// beyond its quads.

@@ -3,6 +3,7 @@
 // colour to the slot's current engine node (a KTDBNode's node). Display
 // objects that are not KTDBNodes are kept but not drawn.
 
+#include "kite/core/objects/SlabAllocator.h"
 #include "kite/editor-support/skeleton/IDisplayBridge.h"
 
 namespace skeleton {
@@ -12,6 +13,9 @@ class KTDBNode;
 class KTDBDisplayBridge : public IDisplayBridge
 {
 public:
+    // Every frame walks these by the thousand.
+    KT_SLAB_ALLOCATED(KTDBDisplayBridge)
+
     /// Always true: visibility lives on the node.
     bool getVisible() override { return true; }
     void setVisible(bool visible) override;

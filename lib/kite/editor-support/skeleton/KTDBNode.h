@@ -2,6 +2,7 @@
 // Carries an engine node through the skeleton runtime as a display object.
 // Retains the node for as long as the wrapper lives.
 
+#include "kite/core/objects/SlabAllocator.h"
 #include "kite/editor-support/skeleton/Object.h"
 
 namespace kite {
@@ -13,6 +14,9 @@ namespace skeleton {
 class KTDBNode : public Object
 {
 public:
+    // Every frame walks these by the thousand.
+    KT_SLAB_ALLOCATED(KTDBNode)
+
     /// Retains node (may be null).
     explicit KTDBNode(kite::KTNode* node);
     /// Releases the node; tells the script side the wrapper is gone.

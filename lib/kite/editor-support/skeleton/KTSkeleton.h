@@ -5,6 +5,7 @@
 // Exceptions of a step are caught and logged: none reaches the frame loop.
 
 #include "kite/core/nodes/KTNode.h"
+#include "kite/core/objects/SlabAllocator.h"
 #include "kite/editor-support/skeleton/Animation.h"
 
 #include <limits>
@@ -23,6 +24,9 @@ class Event;
 class KTSkeleton : public kite::KTNode
 {
 public:
+    // Every frame walks these by the thousand.
+    KT_SLAB_ALLOCATED(KTSkeleton)
+
     /// A node owning armature; autoreleased. Null for a null armature or one
     /// owned elsewhere (logged).
     static KTSkeleton* create(Armature* armature);

@@ -4,6 +4,7 @@
 // included) and its display bridge; dispose deletes them. After dispose the
 // slot shows nothing and display calls do nothing.
 
+#include "kite/core/objects/SlabAllocator.h"
 #include "kite/editor-support/skeleton/DBObject.h"
 
 #include <vector>
@@ -17,6 +18,9 @@ class Object;
 class Slot : public DBObject
 {
 public:
+    // Every frame walks these by the thousand.
+    KT_SLAB_ALLOCATED(Slot)
+
     /// Takes the bridge (may be null: the slot then shows nothing).
     explicit Slot(IDisplayBridge* displayBridge);
     /// dispose().

@@ -5,6 +5,7 @@
 // (`transform`, `pivot`) is a delta the animation blends into the bone's
 // tween. Pooled process-wide; main thread only.
 
+#include "kite/core/objects/SlabAllocator.h"
 #include "kite/editor-support/skeleton/ColorTransform.h"
 #include "kite/editor-support/skeleton/DBTransform.h"
 #include "kite/editor-support/skeleton/Point.h"
@@ -22,6 +23,9 @@ class TransformTimeline;
 class TimelineState
 {
 public:
+    // Every frame walks these by the thousand.
+    KT_SLAB_ALLOCATED(TimelineState)
+
     /// The last pooled state, or a new one.
     static TimelineState* borrowObject();
     /// Clears the state and pools it (once).

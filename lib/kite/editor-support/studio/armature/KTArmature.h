@@ -7,6 +7,7 @@
 // between, in as few draw calls as the blend functions allow.
 
 #include "kite/core/nodes/KTNode.h"
+#include "kite/core/objects/SlabAllocator.h"
 #include "kite/core/sprite_nodes/KTBlendProtocol.h"
 
 #include <functional>
@@ -31,6 +32,9 @@ class KTSkin;
 class KTArmature : public KTNode, public KTBlendProtocol
 {
 public:
+    // Every frame walks these by the thousand.
+    KT_SLAB_ALLOCATED(KTArmature)
+
     /// Autoreleased; null when the data manager holds no armature of that
     /// name. Without a name: an empty armature registered as "new_armature".
     static KTArmature* create();

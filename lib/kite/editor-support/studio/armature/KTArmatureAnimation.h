@@ -5,6 +5,7 @@
 // end go by, plays lists of movements one after another, and hands movement
 // and frame events to their listeners after each step.
 
+#include "kite/core/objects/SlabAllocator.h"
 #include "kite/editor-support/studio/armature/KTProcessBase.h"
 
 #include <deque>
@@ -38,6 +39,9 @@ typedef void (KTObject::*SEL_FrameEventCallFunc)(KTBone*, const char*, int, int)
 class KTArmatureAnimation : public KTProcessBase
 {
 public:
+    // Every frame walks these by the thousand.
+    KT_SLAB_ALLOCATED(KTArmatureAnimation)
+
     /// Autoreleased.
     static KTArmatureAnimation* create(KTArmature* armature);
     KTArmatureAnimation() = default;

@@ -7,6 +7,7 @@
 // a bone twice.
 
 #include "kite/core/nodes/KTNode.h"
+#include "kite/core/objects/SlabAllocator.h"
 #include "kite/editor-support/studio/armature/ArmaturePrefetch.h"
 #include "kite/editor-support/studio/armature/KTDisplayData.h"
 #include "kite/editor-support/studio/armature/KTFrameData.h"
@@ -25,6 +26,9 @@ class KTTween;
 class KTBone : public KTNode
 {
 public:
+    // Every frame walks these by the thousand.
+    KT_SLAB_ALLOCATED(KTBone)
+
     /// Autoreleased.
     static KTBone* create();
     static KTBone* create(const char* name);

@@ -3,6 +3,7 @@
 // the collision contours of a sprite display.
 
 #include "kite/core/objects/KTObject.h"
+#include "kite/core/objects/SlabAllocator.h"
 
 namespace kite {
 class KTNode;
@@ -16,6 +17,9 @@ class KTDisplayData;
 class KTDecorativeDisplay : public KTObject
 {
 public:
+    // Every frame walks these by the thousand.
+    KT_SLAB_ALLOCATED(KTDecorativeDisplay)
+
     /// Autoreleased.
     static KTDecorativeDisplay* create();
     KTDecorativeDisplay() = default;

@@ -4,6 +4,7 @@
 
 #include "kite/core/objects/KTGeometry.h"
 #include "kite/core/objects/KTObject.h"
+#include "kite/core/objects/SlabAllocator.h"
 
 namespace kite {
 class KTArray;
@@ -20,6 +21,9 @@ class KTDisplayData;
 class KTDisplayManager : public KTObject
 {
 public:
+    // Every frame walks these by the thousand.
+    KT_SLAB_ALLOCATED(KTDisplayManager)
+
     /// Autoreleased.
     static KTDisplayManager* create(KTBone* bone);
     KTDisplayManager() = default;

@@ -4,6 +4,7 @@
 // bone-to-armature transform, and when the armature draws, the skin appends
 // its quad to a texture atlas that the armature (or its batch node) flushes.
 
+#include "kite/core/objects/SlabAllocator.h"
 #include "kite/core/sprite_nodes/KTSprite.h"
 #include "kite/editor-support/studio/armature/ArmaturePrefetch.h"
 #include "kite/editor-support/studio/armature/KTBaseData.h"
@@ -18,6 +19,9 @@ class KTBone;
 class KTSkin : public KTSprite
 {
 public:
+    // Every frame walks these by the thousand.
+    KT_SLAB_ALLOCATED(KTSkin)
+
     /// Autoreleased; null when the frame or file cannot be used.
     static KTSkin* create();
     static KTSkin* createWithSpriteFrameName(const char* frameName);

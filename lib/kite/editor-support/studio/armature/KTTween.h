@@ -5,6 +5,7 @@
 // applies each reached key frame's display, z order, blending and nested
 // movement.
 
+#include "kite/core/objects/SlabAllocator.h"
 #include "kite/editor-support/studio/armature/ArmaturePrefetch.h"
 #include "kite/editor-support/studio/armature/KTFrameData.h"
 #include "kite/editor-support/studio/armature/KTProcessBase.h"
@@ -18,6 +19,9 @@ class KTMovementBoneData;
 class KTTween final : public KTProcessBase
 {
 public:
+    // Every frame walks these by the thousand.
+    KT_SLAB_ALLOCATED(KTTween)
+
     /// Autoreleased.
     static KTTween* create(KTBone* bone);
     KTTween() = default;
