@@ -870,6 +870,17 @@ void KTNode::visitTransformed(bool selfDrawn)
     kmGLPopMatrix();
 }
 
+void KTNode::prefetchChildList(KTObject* object, bool storage)
+{
+    const auto* node = static_cast<const KTNode*>(object);
+    if (node == nullptr || node->m_pChildren == nullptr)
+        return;
+    if (storage)
+        __builtin_prefetch(node->m_pChildren->data);
+    else
+        __builtin_prefetch(node->m_pChildren);
+}
+
 void KTNode::visitChildren()
 {
     sortAllChildren();
@@ -883,8 +894,17 @@ void KTNode::visitChildren()
     }
     draw();
     // The count is read again after each child: children added by a visit
-    // are reached in the same frame.
+    // are reached in the same frame. A child's own children list lies two
+    // blocks away from it (the array and its storage): with many children
+    // that have children (armatures, skeletons, labels) each visit would
+    // wait for both in turn. They are asked for a few children ahead, the
+    // array first, then its storage.
+    constexpr unsigned int kAhead = 2;
     for (; i < children->num; ++i) {
+        if (i + 2 * kAhead < children->num)
+            prefetchChildList(children->arr[i + 2 * kAhead], false);
+        if (i + kAhead < children->num)
+            prefetchChildList(children->arr[i + kAhead], true);
         if (KTNode* child = static_cast<KTNode*>(children->arr[i]))
             child->visit();
     }

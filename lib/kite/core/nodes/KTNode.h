@@ -455,6 +455,9 @@ private:
     /// and draw in z order, or, selfDrawn, the node's draw alone.
     void visitTransformed(bool selfDrawn);
     void visitChildren();
+    /// Asks for a child's own children array (or, storage, its storage) to
+    /// come in from memory; object is a slot of this node's children.
+    static void prefetchChildList(KTObject* object, bool storage);
     /// Whether the node has a grid and it is active.
     bool hasActiveGrid() const;
     /// The script engine's node event, when the node has script listeners.
