@@ -21,6 +21,7 @@
 #include "WalkerArmature.h"
 
 #include "kite/core/director/KTDirector.h"
+#include "kite/core/director/KTScheduler.h"
 #include "kite/core/gl/KTImage.h"
 #include "kite/core/objects/KTPoolManager.h"
 #include "kite/core/sprite_nodes/KTSpriteBatchNode.h"
@@ -297,11 +298,20 @@ struct TurningScene {
     }
 };
 
+/// One frame of a running scene: the scheduler's updates (the armatures'
+/// and skeletons' own), then the draw.
+void runFrame(KTNode* root)
+{
+    KTDirector::sharedDirector()->getScheduler()->update(kFrameTime);
+    glClear(GL_COLOR_BUFFER_BIT);
+    drawFrame(root);
+}
+
 /// n armatures of the walker (bones from the benchmark's second argument)
-/// spread over the view, each playing its walk from its own frame.
+/// spread over the view, each playing its walk from its own frame, in a
+/// running scene.
 struct ArmatureScene {
     KTNode* root = new KTNode();
-    std::vector<extension::KTArmature*> armatures;
 
     explicit ArmatureScene(int n)
     {
@@ -311,20 +321,16 @@ struct ArmatureScene {
             root->addChild(armature);
             armature->getAnimation()->play("walk");
             armature->getAnimation()->gotoAndPlay(i % kWalkerFrames);
-            armatures.push_back(armature);
         }
+        root->onEnter();
     }
-    ~ArmatureScene() { root->release(); }
+    ~ArmatureScene()
+    {
+        root->onExit();
+        root->release();
+    }
     ArmatureScene(const ArmatureScene&) = delete;
     ArmatureScene& operator=(const ArmatureScene&) = delete;
-
-    void frame()
-    {
-        for (extension::KTArmature* armature : armatures)
-            armature->update(kFrameTime);
-        glClear(GL_COLOR_BUFFER_BIT);
-        drawFrame(root);
-    }
 };
 
 // Reports armature_ns per armature; the sprite contenders draw one sprite
@@ -344,7 +350,7 @@ void BM_Armatures(benchmark::State& state)
         TurningScene batched(texture, n * bones, true);
         KTPoolManager::sharedPoolManager()->pop();
         std::vector<Contender> contenders;
-        contenders.push_back({"armature", double(n), [&] { armatures.frame(); }});
+        contenders.push_back({"armature", double(n), [&] { runFrame(armatures.root); }});
         contenders.push_back({"standalone_sprite", double(n * bones), [&] { standalone.frame(); }});
         contenders.push_back({"batch_sprite", double(n * bones), [&] { batched.frame(); }});
         runInTurn(state, contenders);
@@ -431,31 +437,26 @@ void BM_Skeletons(benchmark::State& state)
     KTTexture2D* texture = newBunnyTexture();
     {
         KTNode* root = new KTNode();
-        std::vector<skeleton::KTSkeleton*> skeletons;
         for (int i = 0; i < n; ++i) {
             skeleton::KTSkeleton* node =
                 skeleton::KTSkeleton::create(skeletonFactory().buildArmature(name, "", name, "walkers"));
             node->setPosition(KTPoint(float(20 + i % 40 * 23), float(20 + i / 40 % 25 * 24)));
             node->getAnimation()->gotoAndPlay("walk", 0, -1, NAN, 0);
             root->addChild(node);
-            skeletons.push_back(node);
         }
+        root->onEnter();
         TurningScene standalone(texture, n * bones, false);
         TurningScene batched(texture, n * bones, true);
         KTPoolManager::sharedPoolManager()->pop();
         std::vector<Contender> contenders;
-        contenders.push_back({"skeleton", double(n), [&] {
-                                  for (skeleton::KTSkeleton* node : skeletons)
-                                      node->update(kFrameTime);
-                                  glClear(GL_COLOR_BUFFER_BIT);
-                                  drawFrame(root);
-                              }});
+        contenders.push_back({"skeleton", double(n), [root] { runFrame(root); }});
         contenders.push_back({"standalone_sprite", double(n * bones), [&] { standalone.frame(); }});
         contenders.push_back({"batch_sprite", double(n * bones), [&] { batched.frame(); }});
         runInTurn(state, contenders);
         contenders[0].units = double(n * bones);
         reportRatio(state, "per_bone_over_standalone_sprite", contenders[0], contenders[1]);
         reportRatio(state, "per_bone_over_batch_sprite", contenders[0], contenders[2]);
+        root->onExit();
         root->release();
     }
     texture->release();

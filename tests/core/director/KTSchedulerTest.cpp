@@ -46,12 +46,14 @@ public:
             onTock();
     }
     void tack(float) { m_log.push_back(m_name + ".tack"); }
+    void prefetchForScheduledUpdate() const override { ++prefetches; }
 
     std::function<void()> onUpdate;
     std::function<void()> onTick;
     std::function<void()> onTock;
     float lastDt = -1.0f;
     std::vector<float> elapsedSeen;
+    mutable int prefetches = 0;
 
 private:
     std::vector<std::string>& m_log;
@@ -179,6 +181,27 @@ TEST_F(KTSchedulerTest, UpdateUnscheduledDuringAFrameGoesAtItsEnd)
     EXPECT_EQ(revived->retainCount(), 2u);
     s->unscheduleUpdateForTarget(revived.get());
     EXPECT_EQ(revived->retainCount(), 1u);
+}
+
+// The frame's updates look a few targets ahead; a target unscheduled or
+// paused before its turn is not asked, whatever it is.
+TEST_F(KTSchedulerTest, UpdatesAskRunningTargetsAheadToPrefetchAndNoOthers)
+{
+    std::vector<ProbeRef> probes;
+    for (int i = 0; i < 8; ++i) {
+        probes.push_back(probe("p" + std::to_string(i)));
+        scheduler()->scheduleUpdateForTarget(probes.back().get(), 0, i == 6);
+    }
+    KTScheduler* s = scheduler();
+    probes[0]->onUpdate = [&] { s->unscheduleUpdateForTarget(probes[5].get()); };
+
+    run(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"p0", "p1", "p2", "p3", "p4", "p7"}));
+    EXPECT_EQ(probes[5]->prefetches, 0);
+    EXPECT_EQ(probes[6]->prefetches, 0);
+    for (int i : {2, 3, 4, 7})
+        EXPECT_EQ(probes[size_t(i)]->prefetches, 1) << i;
+    s->unscheduleAll();
 }
 
 TEST_F(KTSchedulerTest, TimerRemovedFromItsOwnSelectorLivesUntilItReturns)

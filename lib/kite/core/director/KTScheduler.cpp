@@ -55,13 +55,32 @@ namespace {
 constexpr unsigned int kTimerCapacity = 10;
 constexpr unsigned int kScriptEntryCapacity = 20;
 
+bool runsNow(const ktListEntry* pEntry)
+{
+    return !pEntry->paused && !pEntry->markedForDeletion;
+}
+
 void runUpdates(ktListEntry* pList, float dt)
 {
+    // Each target's update starts by reading blocks apart from the target
+    // (lists, owned objects): they are asked for a few updates ahead.
+    // Entries, and the targets they hold, stay until the frame's updates
+    // are over (removal only marks them), so the look-ahead never reaches
+    // freed memory.
+    constexpr int kAhead = 2;
+    ktListEntry* pAhead = pList;
+    for (int i = 0; i < kAhead && pAhead != nullptr; ++i)
+        pAhead = pAhead->next;
     ktListEntry* pEntry;
     ktListEntry* pNext;
     DL_FOREACH_SAFE(pList, pEntry, pNext)
     {
-        if (!pEntry->paused && !pEntry->markedForDeletion)
+        if (pAhead != nullptr) {
+            if (runsNow(pAhead))
+                pAhead->target->prefetchForScheduledUpdate();
+            pAhead = pAhead->next;
+        }
+        if (runsNow(pEntry))
             pEntry->target->update(dt);
     }
 }

@@ -55,6 +55,10 @@ void KTObject::update(float)
 {
 }
 
+void KTObject::prefetchForScheduledUpdate() const
+{
+}
+
 KTObject* KTObject::autorelease()
 {
     KTPoolManager::sharedPoolManager()->addObject(this);

@@ -28,6 +28,10 @@ public:
     virtual void acceptVisitor(KTDataVisitor& visitor);
     /// Per-frame update for scheduled objects; empty here.
     virtual void update(float dt);
+    /// Asks for the memory that update() reads first, in blocks apart from
+    /// the object, to come into cache; the scheduler calls it a few updates
+    /// ahead. Nothing here.
+    virtual void prefetchForScheduledUpdate() const;
 
     /// One reference more.
     void retain() { ++m_uReference; }

@@ -434,6 +434,13 @@ void KTArmature::update(float dt)
     m_bArmatureTransformDirty = false;
 }
 
+void KTArmature::prefetchForScheduledUpdate() const
+{
+    __builtin_prefetch(m_topBones.data());
+    if (m_pAnimation != nullptr)
+        m_pAnimation->prefetchTweenList();
+}
+
 bool KTArmature::enterWalk(bool& flag, const char* walk)
 {
     if (flag) {

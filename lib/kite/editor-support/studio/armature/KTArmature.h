@@ -65,6 +65,8 @@ public:
     KTBone* getBoneAtPoint(float x, float y);
 
     void update(float dt) override;
+    /// The top bones' and the tweens' lists.
+    void prefetchForScheduledUpdate() const override;
     void onEnter() override;
     void onExit() override;
     void visit() override;

@@ -42,6 +42,9 @@ public:
     // Every frame walks these by the thousand.
     KT_SLAB_ALLOCATED(KTArmatureAnimation)
 
+    /// Asks for the tweens' list, which every update walks.
+    void prefetchTweenList() const { __builtin_prefetch(m_tweens.data()); }
+
     /// Autoreleased.
     static KTArmatureAnimation* create(KTArmature* armature);
     KTArmatureAnimation() = default;
