@@ -1,6 +1,7 @@
 #include "kite/core/objects/SlabAllocator.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 
@@ -80,16 +81,19 @@ SlabAllocator::Slab* SlabAllocator::slabWithFreeSlot()
         ++m_uFirstFree;
     if (m_uFirstFree < m_slabs.size())
         return m_slabs[m_uFirstFree];
-    m_slabs.reserve(m_slabs.size() + 1);
+    // The list's room first, so that a slab is never lost to a failed push.
+    m_slabs.push_back(nullptr);
     auto* slab = static_cast<Slab*>(std::aligned_alloc(kSlabBytes, kSlabBytes));
-    if (slab == nullptr)
+    if (slab == nullptr) {
+        m_slabs.pop_back();
         throw std::bad_alloc();
+    }
     std::fill(std::begin(slab->freeBits), std::end(slab->freeBits), 0);
     for (std::size_t i = 0; i < m_uSlotsPerSlab; ++i)
         slab->freeBits[i / kWordBits] |= uint64_t{1} << (i % kWordBits);
     slab->freeCount = m_uSlotsPerSlab;
-    slab->index = m_slabs.size();
-    m_slabs.push_back(slab);
+    slab->index = m_slabs.size() - 1;
+    m_slabs.back() = slab;
     return slab;
 }
 

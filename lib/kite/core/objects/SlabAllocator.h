@@ -10,7 +10,6 @@
 // Main thread only, as the objects themselves.
 
 #include <cstddef>
-#include <cstdint>
 #include <vector>
 
 namespace kite {
