@@ -244,6 +244,50 @@ TEST_F(ArmatureNodeTest, TheBoneTreeCanBeRearranged)
     EXPECT_EQ(armature->getBone("leaf"), leaf);
 }
 
+/// Takes a bone out of its armature when a frame event comes.
+class BoneCutter : public KTObject
+{
+public:
+    void onFrame(KTBone*, const char*, int, int) { armature->removeBone(victim, false); }
+
+    KTArmature* armature = nullptr;
+    KTBone* victim = nullptr;
+};
+
+TEST_F(ArmatureNodeTest, ABoneTakenOutDuringTheBonesWalkIsNotUpdatedAfterIt)
+{
+    // The holder's nested armature raises a frame event in its update, which
+    // the outer armature's bone walk runs; the listener takes out the bone
+    // that comes after the holder in the walk.
+    KTArmatureData* inner = armatureData("inner");
+    bone(inner, "hand", 0, 0, {"red.png"});
+    track(movement("inner", "cut", 10, 0, 10, true), "hand", {{0}, {1, 0, 0, 0, "cut"}, {9}});
+    KTArmatureData* outer = armatureData("outer");
+    bone(outer, "holder", 0, 0, {"@inner"});
+    bone(outer, "later", 1, 0, {"green.png"});
+    KTArmature* armature = KTArmature::create("outer");
+    ASSERT_NE(armature, nullptr);
+    KTBone* holder = armature->getBone("holder");
+    holder->changeDisplayWithIndex(0, false);
+    auto* nested = dynamic_cast<KTArmature*>(holder->getDisplayRenderNode());
+    ASSERT_NE(nested, nullptr);
+    KTBone* later = armature->getBone("later");
+    later->retain();
+    BoneCutter cutter;
+    cutter.armature = armature;
+    cutter.victim = later;
+    nested->getAnimation()->setFrameEventCallFunc(&cutter, static_cast<SEL_FrameEventCallFunc>(&BoneCutter::onFrame));
+    nested->getAnimation()->play("cut");
+
+    later->setPosition(KTPoint(100, 0));
+    later->setTransformDirty(true);
+    armature->update(1.0f / 30);
+    EXPECT_EQ(armature->getBone("later"), nullptr);
+    EXPECT_FLOAT_EQ(later->getWorldInfo()->x, 1); // not moved to 101
+    armature->update(1.0f / 30); // the walk goes on over the bones left
+    later->release();
+}
+
 TEST_F(ArmatureNodeTest, AnArmatureThatWouldShowItselfGetsNoNode)
 {
     KTArmatureData* mirror = armatureData("mirror");

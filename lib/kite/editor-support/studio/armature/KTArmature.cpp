@@ -44,6 +44,8 @@ namespace {
 
 constexpr const char* kNewArmatureName = "new_armature";
 constexpr float kRadiansPerDegree = 0.017453292f;
+/// How far ahead of its update a bone is asked for.
+constexpr size_t kBonesAhead = 4;
 /// Armatures shown in bones of armatures: a malformed file's loop of them
 /// ends the walk out here.
 constexpr int kMaxNesting = 64;
@@ -297,6 +299,7 @@ void KTArmature::addTopBone(KTBone* bone)
 {
     bone->retain();
     m_topBones.push_back(bone);
+    KTBone::treeChanged();
 }
 
 void KTArmature::removeTopBone(KTBone* bone)
@@ -305,6 +308,7 @@ void KTArmature::removeTopBone(KTBone* bone)
     if (found == m_topBones.end())
         return;
     m_topBones.erase(found);
+    KTBone::treeChanged();
     bone->release();
 }
 
@@ -314,6 +318,7 @@ void KTArmature::clearTopBones()
     while (!m_topBones.empty()) {
         KTBone* bone = m_topBones.back();
         m_topBones.pop_back();
+        KTBone::treeChanged();
         bone->release();
     }
 }
@@ -333,8 +338,10 @@ void KTArmature::changeBoneParent(KTBone* bone, const char* parentName)
     }
     if (KTBone* oldParent = bone->getParentBone()) {
         // A script may have set the parent bone alone, without the list.
-        if (oldParent->getChildBones() != nullptr)
+        if (oldParent->getChildBones() != nullptr) {
             oldParent->getChildBones()->removeObject(bone);
+            KTBone::treeChanged();
+        }
         bone->setParentBone(nullptr);
     }
     KTBone* parent = parentName != nullptr ? getBone(parentName) : nullptr;
@@ -419,24 +426,57 @@ void KTArmature::setBatchNode(KTBatchNode* batchNode)
 
 void KTArmature::update(float dt)
 {
-    // The top bones come in from memory while the animation steps.
-    for (KTBone* bone : m_topBones)
-        bone->prefetchForUpdate();
+    // The first bones come in from memory while the animation steps.
+    for (size_t i = 0; i < m_updateOrder.size() && i < kBonesAhead; ++i)
+        m_updateOrder[i]->prefetchForUpdate();
     if (m_pAnimation != nullptr)
         m_pAnimation->update(dt);
     // Only the bones' walk is guarded: a movement event may play a movement,
     // which updates the armature again from within its animation's update.
     if (enterWalk(m_bUpdating, "update")) {
-        for (size_t i = 0; i < m_topBones.size(); ++i)
-            m_topBones[i]->update(dt);
+        updateBones(dt);
         m_bUpdating = false;
     }
     m_bArmatureTransformDirty = false;
 }
 
+bool KTArmature::refreshUpdateOrder()
+{
+    if (m_updateOrderGeneration == KTBone::treeGeneration() && !m_updateOrder.empty())
+        return false;
+    m_updateOrder.clear();
+    for (KTBone* bone : m_topBones)
+        bone->appendSubtree(m_updateOrder);
+    m_updateOrderGeneration = KTBone::treeGeneration();
+    return true;
+}
+
+void KTArmature::updateBones(float dt)
+{
+    refreshUpdateOrder();
+    // A parent comes before its children, whose update reads whether its
+    // transform changed: the marks are cleared after the whole walk.
+    for (size_t i = 0; i < m_updateOrder.size(); ++i) {
+        if (i + kBonesAhead < m_updateOrder.size())
+            m_updateOrder[i + kBonesAhead]->prefetchForUpdate();
+        KTBone* bone = m_updateOrder[i];
+        bone->updatePose(dt);
+        // A display's update (a nested armature's events) may change the
+        // bone tree: the walk goes on after this bone in the new order.
+        if (refreshUpdateOrder()) {
+            const auto found = std::find(m_updateOrder.begin(), m_updateOrder.end(), bone);
+            if (found == m_updateOrder.end())
+                break;
+            i = size_t(found - m_updateOrder.begin());
+        }
+    }
+    for (KTBone* bone : m_updateOrder)
+        bone->settleTransform();
+}
+
 void KTArmature::prefetchForScheduledUpdate() const
 {
-    __builtin_prefetch(m_topBones.data());
+    __builtin_prefetch(m_updateOrder.data());
     if (m_pAnimation != nullptr)
         m_pAnimation->prefetchTweenList();
 }

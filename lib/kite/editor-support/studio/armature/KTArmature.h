@@ -150,6 +150,11 @@ private:
     void removeTopBone(KTBone* bone);
     /// Releases every top bone.
     void clearTopBones();
+    /// Updates the bones in m_updateOrder, taken again first when stale.
+    void updateBones(float dt);
+    /// Takes m_updateOrder again when a child list or the top bones changed
+    /// since it was taken; whether it did.
+    bool refreshUpdateOrder();
     /// The armature whose bone shows this one, or null.
     KTArmature* outerArmature();
     /// Sets flag for a walk over the bones and their displays; false (with
@@ -166,9 +171,13 @@ private:
     float m_fVersion = 0;
     bool m_bArmatureTransformDirty = true;
     KTDictionary* m_pBoneDic = nullptr;
-    /// Retained bones without a parent bone, in a plain vector: every
-    /// armature walks it every frame.
+    /// Retained bones without a parent bone.
     std::vector<KTBone*> m_topBones;
+    /// The top bones' subtrees as update walks them, taken at
+    /// m_updateOrderGeneration: a flat walk can ask for bones ahead, which
+    /// a walk down the child lists cannot.
+    std::vector<KTBone*> m_updateOrder;
+    unsigned int m_updateOrderGeneration = 0;
     ktBlendFunc m_tBlendFunc = {1, 771}; // GL_ONE, GL_ONE_MINUS_SRC_ALPHA
     KTPoint m_tOffsetPoint;
     KTArmatureAnimation* m_pAnimation = nullptr;

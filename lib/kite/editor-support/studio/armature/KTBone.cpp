@@ -23,6 +23,8 @@ namespace kite::extension {
 
 namespace {
 
+unsigned int g_treeGeneration = 0;
+
 GLubyte scaledChannel(int displayed, int channel)
 {
     return static_cast<GLubyte>(std::clamp(displayed * channel / 255, 0, 255));
@@ -53,6 +55,7 @@ KTBone::~KTBone()
         for (unsigned int i = 0; i < m_pChildBones->count(); ++i)
             static_cast<KTBone*>(m_pChildBones->objectAtIndex(i))->setParentBone(nullptr);
         m_pChildBones->release();
+        treeChanged();
     }
     if (m_pTween != nullptr)
         m_pTween->release();
@@ -160,7 +163,38 @@ void KTBone::prefetchShownSkin() const
         static_cast<const KTSkin*>(m_pShownDisplay)->prefetchBatchState();
 }
 
+unsigned int KTBone::treeGeneration()
+{
+    return g_treeGeneration;
+}
+
+void KTBone::treeChanged()
+{
+    ++g_treeGeneration;
+}
+
 void KTBone::update(float dt)
+{
+    updatePose(dt);
+    // Straight through the list's storage, its count read again after each
+    // child as count() would: a child's display may change the list.
+    if (m_pChildBones != nullptr) {
+        for (unsigned int i = 0; i < m_pChildBones->data->num; ++i)
+            static_cast<KTBone*>(m_pChildBones->data->arr[i])->update(dt);
+    }
+    settleTransform();
+}
+
+void KTBone::appendSubtree(std::vector<KTBone*>& order)
+{
+    order.push_back(this);
+    if (m_pChildBones == nullptr)
+        return;
+    for (unsigned int i = 0; i < m_pChildBones->count(); ++i)
+        static_cast<KTBone*>(m_pChildBones->objectAtIndex(i))->appendSubtree(order);
+}
+
+void KTBone::updatePose(float dt)
 {
     if (m_pParentBone != nullptr)
         m_bBoneTransformDirty = m_bBoneTransformDirty || m_pParentBone->m_bBoneTransformDirty;
@@ -193,14 +227,6 @@ void KTBone::update(float dt)
 
     const bool dirty = m_bBoneTransformDirty || (m_pArmature != nullptr && m_pArmature->getArmatureTransformDirty());
     KTDisplayFactory::updateDisplay(this, dt, dirty);
-
-    // Straight through the list's storage, its count read again after each
-    // child as count() would: this runs for every bone every frame.
-    if (m_pChildBones != nullptr) {
-        for (unsigned int i = 0; i < m_pChildBones->data->num; ++i)
-            static_cast<KTBone*>(m_pChildBones->data->arr[i])->update(dt);
-    }
-    m_bBoneTransformDirty = false;
 }
 
 void KTBone::applyParentTransform(KTBone* parent)
@@ -234,6 +260,7 @@ void KTBone::addChildBone(KTBone* child)
     if (!m_pChildBones->containsObject(child)) {
         m_pChildBones->addObject(child);
         child->setParentBone(this);
+        treeChanged();
     }
 }
 
@@ -265,6 +292,7 @@ void KTBone::removeChildBone(KTBone* child, bool recursion)
     child->setParentBone(nullptr);
     child->getDisplayManager()->setCurrentDecorativeDisplay(nullptr);
     m_pChildBones->removeObject(child);
+    treeChanged();
 }
 
 void KTBone::removeAllChildBones()

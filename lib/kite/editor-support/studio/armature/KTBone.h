@@ -13,6 +13,7 @@
 #include "kite/editor-support/studio/armature/KTFrameData.h"
 
 #include <string>
+#include <vector>
 
 namespace kite::extension {
 
@@ -46,6 +47,17 @@ public:
     /// Composes the pose into the bone-to-armature transform when it
     /// changed, refreshes the display, then updates the child bones.
     void update(float dt) override;
+    /// update's own part, without the child bones; the transform stays
+    /// marked changed for them until settleTransform.
+    void updatePose(float dt);
+    void settleTransform() { m_bBoneTransformDirty = false; }
+    /// Appends this bone, then its subtree, in the order update walks them.
+    void appendSubtree(std::vector<KTBone*>& order);
+    /// Counts the changes to any bone's child list, so that an order taken
+    /// by appendSubtree is known to be stale.
+    static unsigned int treeGeneration();
+    /// Marks every order taken by appendSubtree stale.
+    static void treeChanged();
     /// Asks the memory for the fields update reads, ahead of the update.
     void prefetchForUpdate() const
     {
