@@ -1,5 +1,7 @@
 #include "kite/core/objects/SlabAllocator.h"
 
+#include "kite/core/objects/SlabSource.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -12,6 +14,9 @@ namespace {
 // address. Large enough to hold many objects, small enough that a class
 // with few live objects keeps little idle.
 constexpr std::size_t kSlabBytes = 64 * 1024;
+// The size of a huge page on the machines we run on: a region of exactly
+// one, aligned to it, can be backed by one.
+constexpr std::size_t kRegionBytes = 2 * 1024 * 1024;
 constexpr std::size_t kSlotAlign = alignof(std::max_align_t);
 constexpr std::size_t kMaxSlots = kSlabBytes / kSlotAlign;
 constexpr std::size_t kWordBits = 64;
@@ -19,6 +24,14 @@ constexpr std::size_t kWordBits = 64;
 std::size_t alignedUp(std::size_t size, std::size_t align)
 {
     return (size + align - 1) / align * align;
+}
+
+/// Every allocator's slabs, never destroyed: objects can outlive static
+/// destruction at exit.
+SlabSource& slabSource()
+{
+    static auto* source = new SlabSource(kSlabBytes, kRegionBytes);
+    return *source;
 }
 } // namespace
 
@@ -43,7 +56,7 @@ SlabAllocator::SlabAllocator(std::size_t slotSize, bool pooled)
 SlabAllocator::~SlabAllocator()
 {
     for (Slab* slab : m_slabs)
-        std::free(slab);
+        slabSource().giveBack(slab);
 }
 
 void* SlabAllocator::allocate(std::size_t size)
@@ -83,10 +96,12 @@ SlabAllocator::Slab* SlabAllocator::slabWithFreeSlot()
         return m_slabs[m_uFirstFree];
     // The list's room first, so that a slab is never lost to a failed push.
     m_slabs.push_back(nullptr);
-    auto* slab = static_cast<Slab*>(std::aligned_alloc(kSlabBytes, kSlabBytes));
-    if (slab == nullptr) {
+    Slab* slab = nullptr;
+    try {
+        slab = static_cast<Slab*>(slabSource().take());
+    } catch (const std::bad_alloc&) {
         m_slabs.pop_back();
-        throw std::bad_alloc();
+        throw;
     }
     std::fill(std::begin(slab->freeBits), std::end(slab->freeBits), 0);
     for (std::size_t i = 0; i < m_uSlotsPerSlab; ++i)
