@@ -46,14 +46,14 @@ public:
             onTock();
     }
     void tack(float) { m_log.push_back(m_name + ".tack"); }
-    void prefetchForScheduledUpdate() const override { ++prefetches; }
+    void prefetchForScheduledUpdate(int stage) const override { stages.push_back(stage); }
 
     std::function<void()> onUpdate;
     std::function<void()> onTick;
     std::function<void()> onTock;
     float lastDt = -1.0f;
     std::vector<float> elapsedSeen;
-    mutable int prefetches = 0;
+    mutable std::vector<int> stages;
 
 private:
     std::vector<std::string>& m_log;
@@ -185,7 +185,7 @@ TEST_F(KTSchedulerTest, UpdateUnscheduledDuringAFrameGoesAtItsEnd)
 
 // The frame's updates look a few targets ahead; a target unscheduled or
 // paused before its turn is not asked, whatever it is.
-TEST_F(KTSchedulerTest, UpdatesAskRunningTargetsAheadToPrefetchAndNoOthers)
+TEST_F(KTSchedulerTest, UpdatesAskRunningTargetsAheadToPrefetchStageByStageAndNoOthers)
 {
     std::vector<ProbeRef> probes;
     for (int i = 0; i < 8; ++i) {
@@ -197,10 +197,11 @@ TEST_F(KTSchedulerTest, UpdatesAskRunningTargetsAheadToPrefetchAndNoOthers)
 
     run(1);
     EXPECT_EQ(log, (std::vector<std::string>{"p0", "p1", "p2", "p3", "p4", "p7"}));
-    EXPECT_EQ(probes[5]->prefetches, 0);
-    EXPECT_EQ(probes[6]->prefetches, 0);
-    for (int i : {2, 3, 4, 7})
-        EXPECT_EQ(probes[size_t(i)]->prefetches, 1) << i;
+    // Each stage comes one update nearer, the last first; the first targets
+    // are too near for the far stages, p5 goes before its first stage.
+    const std::vector<std::vector<int>> stages = {{}, {0}, {1, 0}, {2, 1, 0}, {3, 2, 1, 0}, {}, {}, {3, 2, 1, 0}};
+    for (size_t i = 0; i < probes.size(); ++i)
+        EXPECT_EQ(probes[i]->stages, stages[i]) << i;
     s->unscheduleAll();
 }
 

@@ -9,6 +9,7 @@
 #include <utlist.h>
 
 #include <algorithm>
+#include <array>
 
 namespace kite {
 
@@ -62,24 +63,30 @@ bool runsNow(const ktListEntry* pEntry)
 
 void runUpdates(ktListEntry* pList, float dt)
 {
-    // Each target's update starts by reading blocks apart from the target
-    // (lists, owned objects): they are asked for a few updates ahead.
-    // Entries, and the targets they hold, stay until the frame's updates
-    // are over (removal only marks them), so the look-ahead never reaches
-    // freed memory.
-    constexpr int kAhead = 2;
-    ktListEntry* pAhead = pList;
-    for (int i = 0; i < kAhead && pAhead != nullptr; ++i)
-        pAhead = pAhead->next;
+    // A target's update reads blocks apart from it (lists, owned objects,
+    // what those hold): each target is asked to prefetch them, a level of
+    // pointers a stage, in the updates before its own, and the target
+    // itself is asked for before its first stage. Entries, and the targets
+    // they hold, stay until the frame's updates are over (removal only
+    // marks them), so the look-ahead never reaches freed memory.
+    constexpr int kStages = KTObject::kScheduledPrefetchStages;
+    // ahead[s]: the entry s + 1 places after the one updated now.
+    std::array<ktListEntry*, kStages + 1> ahead{};
+    ktListEntry* pNextAhead = pList;
+    for (ktListEntry*& entry : ahead)
+        entry = pNextAhead = pNextAhead != nullptr ? pNextAhead->next : nullptr;
     ktListEntry* pEntry;
     ktListEntry* pNext;
     DL_FOREACH_SAFE(pList, pEntry, pNext)
     {
-        if (pAhead != nullptr) {
-            if (runsNow(pAhead))
-                pAhead->target->prefetchForScheduledUpdate();
-            pAhead = pAhead->next;
+        if (ahead[kStages] != nullptr)
+            __builtin_prefetch(ahead[kStages]->target);
+        for (int stage = kStages - 1; stage >= 0; --stage) {
+            if (ahead[stage] != nullptr && runsNow(ahead[stage]))
+                ahead[stage]->target->prefetchForScheduledUpdate(stage);
         }
+        for (ktListEntry*& entry : ahead)
+            entry = entry != nullptr ? entry->next : nullptr;
         if (runsNow(pEntry))
             pEntry->target->update(dt);
     }

@@ -55,7 +55,7 @@ void KTObject::update(float)
 {
 }
 
-void KTObject::prefetchForScheduledUpdate() const
+void KTObject::prefetchForScheduledUpdate(int) const
 {
 }
 

@@ -28,10 +28,14 @@ public:
     virtual void acceptVisitor(KTDataVisitor& visitor);
     /// Per-frame update for scheduled objects; empty here.
     virtual void update(float dt);
-    /// Asks for the memory that update() reads first, in blocks apart from
-    /// the object, to come into cache; the scheduler calls it a few updates
-    /// ahead. Nothing here.
-    virtual void prefetchForScheduledUpdate() const;
+    /// The stages of prefetchForScheduledUpdate; the scheduler asks for the
+    /// object itself one update before the last stage.
+    static constexpr int kScheduledPrefetchStages = 4;
+    /// Asks for memory that update() reads, in blocks apart from the object,
+    /// to come into cache, one level of pointers a stage: the scheduler calls
+    /// stage s (s + 1) updates ahead, the last stage first, so that each
+    /// stage reads only what the stage before asked for. Nothing here.
+    virtual void prefetchForScheduledUpdate(int stage) const;
 
     /// One reference more.
     void retain() { ++m_uReference; }

@@ -2,6 +2,9 @@
 // switching and lookup, skins, the bone tree, the node's size and hit test,
 // and the decisions on untrusted files.
 
+#include "kite/core/director/KTDirector.h"
+#include "kite/core/director/KTScheduler.h"
+#include "kite/core/objects/KTPoolManager.h"
 #include "kite/core/particle_nodes/KTParticleSystemQuad.h"
 #include "kite/editor-support/studio/armature/KTBatchNode.h"
 #include "kite/editor-support/studio/armature/KTDisplayManager.h"
@@ -15,6 +18,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace kite::test {
 namespace {
@@ -286,6 +290,32 @@ TEST_F(ArmatureNodeTest, ABoneTakenOutDuringTheBonesWalkIsNotUpdatedAfterIt)
     EXPECT_FLOAT_EQ(later->getWorldInfo()->x, 1); // not moved to 101
     armature->update(1.0f / 30); // the walk goes on over the bones left
     later->release();
+}
+
+TEST_F(ArmatureNodeTest, TheSchedulersLookAheadNeverReadsABoneTakenOutSinceTheLastFrame)
+{
+    KTArmatureData* data = armatureData("pair");
+    bone(data, "a", 0, 0, {"red.png"});
+    bone(data, "b", 1, 0, {"green.png"});
+    KTNode* root = KTNode::create();
+    root->retain();
+    std::vector<KTArmature*> armatures;
+    for (int i = 0; i < 3; ++i) {
+        armatures.push_back(KTArmature::create("pair"));
+        root->addChild(armatures.back());
+    }
+    root->onEnter();
+    KTScheduler* scheduler = KTDirector::sharedDirector()->getScheduler();
+    scheduler->update(1.0f / 30); // each armature takes its bone list
+    KTPoolManager::sharedPoolManager()->pop();
+    KTArmature* last = armatures.back();
+    last->removeBone(last->getBone("b"), false); // freed: nothing holds it now
+    // Under the address sanitizer a read of the freed bone fails here: the
+    // look-ahead reaches the last armature in the other armatures' updates.
+    scheduler->update(1.0f / 30);
+    EXPECT_EQ(last->getBone("b"), nullptr);
+    root->onExit();
+    root->release();
 }
 
 TEST_F(ArmatureNodeTest, AnArmatureThatWouldShowItselfGetsNoNode)

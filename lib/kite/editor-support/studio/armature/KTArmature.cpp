@@ -426,9 +426,6 @@ void KTArmature::setBatchNode(KTBatchNode* batchNode)
 
 void KTArmature::update(float dt)
 {
-    // The first bones come in from memory while the animation steps.
-    for (size_t i = 0; i < m_updateOrder.size() && i < kBonesAhead; ++i)
-        m_updateOrder[i]->prefetchForUpdate();
     if (m_pAnimation != nullptr)
         m_pAnimation->update(dt);
     // Only the bones' walk is guarded: a movement event may play a movement,
@@ -474,11 +471,38 @@ void KTArmature::updateBones(float dt)
         bone->settleTransform();
 }
 
-void KTArmature::prefetchForScheduledUpdate() const
+void KTArmature::prefetchForScheduledUpdate(int stage) const
 {
-    __builtin_prefetch(m_updateOrder.data());
-    if (m_pAnimation != nullptr)
-        m_pAnimation->prefetchTweenList();
+    // Down the levels: the armature's fields, its animation and bone list,
+    // the tweens' list and the first bones, the first tweens and the first
+    // bones' displays. The walks ask for the others ahead themselves. A
+    // stale bone list may hold bones gone since: it is left alone.
+    const bool fresh = m_updateOrderGeneration == KTBone::treeGeneration();
+    const size_t first = fresh ? std::min(m_updateOrder.size(), kBonesAhead) : 0;
+    switch (stage) {
+    case 3:
+        prefetchRange(&m_bArmatureTransformDirty, &m_bDrawing + 1);
+        break;
+    case 2:
+        __builtin_prefetch(m_updateOrder.data());
+        if (m_pAnimation != nullptr)
+            m_pAnimation->prefetchForUpdate();
+        break;
+    case 1:
+        if (m_pAnimation != nullptr)
+            m_pAnimation->prefetchTweenList();
+        for (size_t i = 0; i < first; ++i)
+            m_updateOrder[i]->prefetchForUpdate();
+        break;
+    case 0:
+        if (m_pAnimation != nullptr)
+            m_pAnimation->prefetchFirstTweens(kBonesAhead);
+        for (size_t i = 0; i < first; ++i)
+            m_updateOrder[i]->prefetchDisplayForUpdate();
+        break;
+    default:
+        break;
+    }
 }
 
 bool KTArmature::enterWalk(bool& flag, const char* walk)

@@ -66,7 +66,7 @@ public:
 
     void update(float dt) override;
     /// The top bones' and the tweens' lists.
-    void prefetchForScheduledUpdate() const override;
+    void prefetchForScheduledUpdate(int stage) const override;
     void onEnter() override;
     void onExit() override;
     void visit() override;

@@ -244,6 +244,12 @@ void KTArmatureAnimation::stop()
     KTProcessBase::stop();
 }
 
+void KTArmatureAnimation::prefetchFirstTweens(size_t n) const
+{
+    for (size_t i = 0; i < n && i < m_tweens.size(); ++i)
+        m_tweens[i]->prefetchForUpdate();
+}
+
 void KTArmatureAnimation::update(float dt)
 {
     // A listener may drop the armature (and with it this animation).

@@ -6,6 +6,7 @@
 // and frame events to their listeners after each step.
 
 #include "kite/core/objects/SlabAllocator.h"
+#include "kite/editor-support/studio/armature/ArmaturePrefetch.h"
 #include "kite/editor-support/studio/armature/KTProcessBase.h"
 
 #include <deque>
@@ -42,8 +43,12 @@ public:
     // Every frame walks these by the thousand.
     KT_SLAB_ALLOCATED(KTArmatureAnimation)
 
+    /// Asks for the fields update reads, up to the event queues.
+    void prefetchForUpdate() const { prefetchRange(this, &m_movementEventQueue + 1); }
     /// Asks for the tweens' list, which every update walks.
     void prefetchTweenList() const { __builtin_prefetch(m_tweens.data()); }
+    /// Asks for the first n tweens, once the list has arrived.
+    void prefetchFirstTweens(size_t n) const;
 
     /// Autoreleased.
     static KTArmatureAnimation* create(KTArmature* armature);
