@@ -248,40 +248,52 @@ TEST_F(ArmatureNodeTest, TheBoneTreeCanBeRearranged)
     EXPECT_EQ(armature->getBone("leaf"), leaf);
 }
 
-/// Takes a bone out of its armature when a frame event comes.
-class BoneCutter : public KTObject
+/// Runs a step when a frame event comes.
+class FrameListener : public KTObject
 {
 public:
-    void onFrame(KTBone*, const char*, int, int) { armature->removeBone(victim, false); }
+    void onFrame(KTBone*, const char*, int, int) { step(); }
 
-    KTArmature* armature = nullptr;
-    KTBone* victim = nullptr;
+    std::function<void()> step;
 };
 
-TEST_F(ArmatureNodeTest, ABoneTakenOutDuringTheBonesWalkIsNotUpdatedAfterIt)
+class ArmatureWalkTest : public ArmatureRuntimeTest
 {
-    // The holder's nested armature raises a frame event in its update, which
-    // the outer armature's bone walk runs; the listener takes out the bone
-    // that comes after the holder in the walk.
-    KTArmatureData* inner = armatureData("inner");
-    bone(inner, "hand", 0, 0, {"red.png"});
-    track(movement("inner", "cut", 10, 0, 10, true), "hand", {{0}, {1, 0, 0, 0, "cut"}, {9}});
-    KTArmatureData* outer = armatureData("outer");
-    bone(outer, "holder", 0, 0, {"@inner"});
-    bone(outer, "later", 1, 0, {"green.png"});
-    KTArmature* armature = KTArmature::create("outer");
-    ASSERT_NE(armature, nullptr);
-    KTBone* holder = armature->getBone("holder");
-    holder->changeDisplayWithIndex(0, false);
-    auto* nested = dynamic_cast<KTArmature*>(holder->getDisplayRenderNode());
-    ASSERT_NE(nested, nullptr);
+protected:
+    /// An armature "outer" with the bones named, "holder" (showing the
+    /// armature "inner") among them. The inner armature raises a frame event
+    /// at its second frame, in its update, which the outer armature's bone
+    /// walk runs from the holder's display; the listener hears it.
+    KTArmature* armatureWithEventInItsWalk(std::initializer_list<const char*> bones, FrameListener& listener)
+    {
+        KTArmatureData* inner = armatureData("inner");
+        bone(inner, "hand", 0, 0, {"red.png"});
+        track(movement("inner", "cut", 10, 0, 10, true), "hand", {{0}, {1, 0, 0, 0, "cut"}, {9}});
+        KTArmatureData* outer = armatureData("outer");
+        for (const std::string name : bones) {
+            if (name == "holder")
+                bone(outer, name, 0, 0, {"@inner"});
+            else
+                bone(outer, name, 1, 0, {"green.png"});
+        }
+        KTArmature* armature = KTArmature::create("outer");
+        KTBone* holder = armature->getBone("holder");
+        holder->changeDisplayWithIndex(0, false);
+        auto* nested = static_cast<KTArmature*>(holder->getDisplayRenderNode());
+        nested->getAnimation()->setFrameEventCallFunc(&listener,
+                                                      static_cast<SEL_FrameEventCallFunc>(&FrameListener::onFrame));
+        nested->getAnimation()->play("cut");
+        return armature;
+    }
+};
+
+TEST_F(ArmatureWalkTest, ABoneTakenOutDuringTheBonesWalkIsNotUpdatedAfterIt)
+{
+    FrameListener listener;
+    KTArmature* armature = armatureWithEventInItsWalk({"holder", "later"}, listener);
     KTBone* later = armature->getBone("later");
     later->retain();
-    BoneCutter cutter;
-    cutter.armature = armature;
-    cutter.victim = later;
-    nested->getAnimation()->setFrameEventCallFunc(&cutter, static_cast<SEL_FrameEventCallFunc>(&BoneCutter::onFrame));
-    nested->getAnimation()->play("cut");
+    listener.step = [&] { armature->removeBone(later, false); };
 
     later->setPosition(KTPoint(100, 0));
     later->setTransformDirty(true);
@@ -290,6 +302,22 @@ TEST_F(ArmatureNodeTest, ABoneTakenOutDuringTheBonesWalkIsNotUpdatedAfterIt)
     EXPECT_FLOAT_EQ(later->getWorldInfo()->x, 1); // not moved to 101
     armature->update(1.0f / 30); // the walk goes on over the bones left
     later->release();
+}
+
+TEST_F(ArmatureWalkTest, ABoneMarkedDuringTheBonesWalkRecomposesAtTheNextUpdate)
+{
+    FrameListener listener;
+    KTArmature* armature = armatureWithEventInItsWalk({"earlier", "holder"}, listener);
+    KTBone* earlier = armature->getBone("earlier");
+    listener.step = [&] {
+        earlier->setPosition(KTPoint(100, 0));
+        earlier->setTransformDirty(true);
+        listener.step = [] {};
+    };
+    armature->update(1.0f / 30); // the walk is past the earlier bone
+    EXPECT_FLOAT_EQ(earlier->getWorldInfo()->x, 1);
+    armature->update(1.0f / 30);
+    EXPECT_FLOAT_EQ(earlier->getWorldInfo()->x, 101);
 }
 
 TEST_F(ArmatureNodeTest, TheSchedulersLookAheadNeverReadsABoneTakenOutSinceTheLastFrame)

@@ -451,8 +451,6 @@ bool KTArmature::refreshUpdateOrder()
 void KTArmature::updateBones(float dt)
 {
     refreshUpdateOrder();
-    // A parent comes before its children, whose update reads whether its
-    // transform changed: the marks are cleared after the whole walk.
     for (size_t i = 0; i < m_updateOrder.size(); ++i) {
         if (i + kBonesAhead < m_updateOrder.size())
             m_updateOrder[i + kBonesAhead]->prefetchForUpdate();
@@ -467,8 +465,6 @@ void KTArmature::updateBones(float dt)
             i = size_t(found - m_updateOrder.begin());
         }
     }
-    for (KTBone* bone : m_updateOrder)
-        bone->settleTransform();
 }
 
 void KTArmature::prefetchForScheduledUpdate(int stage) const

@@ -182,7 +182,11 @@ void KTBone::update(float dt)
         for (unsigned int i = 0; i < m_pChildBones->data->num; ++i)
             static_cast<KTBone*>(m_pChildBones->data->arr[i])->update(dt);
     }
-    settleTransform();
+}
+
+bool KTBone::transformChanges(const KTBone* parent)
+{
+    return parent != nullptr && (parent->m_bBoneTransformDirty || parent->m_bTransformChanged);
 }
 
 void KTBone::appendSubtree(std::vector<KTBone*>& order)
@@ -196,12 +200,15 @@ void KTBone::appendSubtree(std::vector<KTBone*>& order)
 
 void KTBone::updatePose(float dt)
 {
-    if (m_pParentBone != nullptr)
-        m_bBoneTransformDirty = m_bBoneTransformDirty || m_pParentBone->m_bBoneTransformDirty;
-    if (m_pArmatureParentBone != nullptr && !m_bBoneTransformDirty)
-        m_bBoneTransformDirty = m_pArmatureParentBone->m_bBoneTransformDirty;
+    // A parent bone is updated before its children, within the same walk:
+    // its own mark is cleared by then, what it did is in m_bTransformChanged.
+    // The mark is cleared before the display's update, so that one set from
+    // there (a nested armature's listener) waits for the next update.
+    m_bTransformChanged =
+        m_bBoneTransformDirty || transformChanges(m_pParentBone) || transformChanges(m_pArmatureParentBone);
+    m_bBoneTransformDirty = false;
 
-    if (m_bBoneTransformDirty) {
+    if (m_bTransformChanged) {
         // The bind pose is added on the way into the world info: the tween
         // data stays the relative pose the tween wrote, however often the
         // bone recomposes.
@@ -225,7 +232,7 @@ void KTBone::updatePose(float dt)
             m_tWorldTransform = KTAffineTransformConcat(m_tWorldTransform, m_pArmature->nodeToParentTransform());
     }
 
-    const bool dirty = m_bBoneTransformDirty || (m_pArmature != nullptr && m_pArmature->getArmatureTransformDirty());
+    const bool dirty = m_bTransformChanged || (m_pArmature != nullptr && m_pArmature->getArmatureTransformDirty());
     KTDisplayFactory::updateDisplay(this, dt, dirty);
 }
 

@@ -47,10 +47,9 @@ public:
     /// Composes the pose into the bone-to-armature transform when it
     /// changed, refreshes the display, then updates the child bones.
     void update(float dt) override;
-    /// update's own part, without the child bones; the transform stays
-    /// marked changed for them until settleTransform.
+    /// update's own part, without the child bones, which read whether the
+    /// transform changed in it.
     void updatePose(float dt);
-    void settleTransform() { m_bBoneTransformDirty = false; }
     /// Appends this bone, then its subtree, in the order update walks them.
     void appendSubtree(std::vector<KTBone*>& order);
     /// Counts the changes to any bone's child list, so that an order taken
@@ -160,6 +159,9 @@ public:
     KTTween* getTween() const { return m_pTween; }
 
 private:
+    /// Whether parent (may be null) changed its transform in this walk, or
+    /// is marked to.
+    static bool transformChanges(const KTBone* parent);
     /// The leading bytes of a pose record that hold its pose.
     static constexpr int kPoseBytes = 96;
 
@@ -188,6 +190,9 @@ private:
     ktBlendFunc m_tBlendFunc = {1, 771}; // GL_ONE, GL_ONE_MINUS_SRC_ALPHA
     bool m_bBoneTransformDirty = true;
     bool m_bBlendDirty = false;
+    /// Whether the last updatePose recomposed the transform: the child bones
+    /// updated after it recompose theirs too.
+    bool m_bTransformChanged = false;
     KTAffineTransform m_tWorldTransform = KTAffineTransformIdentity;
     /// The composed pose in armature space, inside the bone.
     KTBaseData m_tWorldInfo;
