@@ -21,8 +21,11 @@ end
 
 -- The socket under test and its events.
 local ws = WebSocket:create(servers.ws)
-equal(kStateConnecting, ws:getReadyState(), "state after create")
-equal(0, ws:getReadyState(), "connecting is 0")
+-- The transport thread may have opened the socket already.
+local stateAfterCreate = ws:getReadyState()
+check(stateAfterCreate == kStateConnecting or stateAfterCreate == kStateOpen,
+      "state after create: " .. tostring(stateAfterCreate))
+equal(0, kStateConnecting, "connecting is 0")
 local ok, message = pcall(ws.sendTextMsg, ws, {})
 check(not ok and string.find(message, "error in function 'sendStrMsg'.", 1, true), "sendTextMsg error: " .. tostring(message))
 local replacedHeard = false

@@ -174,7 +174,10 @@ TEST_F(ServicesBindingTest, WebSocketArgumentsAndMissingSelf)
          "kWebSocketScriptHandlerError .. kStateConnecting .. kStateOpen .. kStateClosing .. kStateClosed",
          "01230123"},
         {"WebSocket.getReadyState(nil)", "-1"},
-        {"WebSocket:create('ws://127.0.0.1:1/'):getReadyState()", "0"},
+        // The transport thread may have found the port closed already.
+        {"(function(s) return s == kStateConnecting or s == kStateClosing or s == kStateClosed end)("
+         "WebSocket:create('ws://127.0.0.1:1/'):getReadyState())",
+         "true"},
         {"select('#', WebSocket.close(nil))", "0"},
     };
     for (const Expectation& c : cases)
