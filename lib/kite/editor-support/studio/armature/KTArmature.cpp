@@ -439,7 +439,7 @@ void KTArmature::update(float dt)
 
 bool KTArmature::refreshUpdateOrder()
 {
-    if (m_updateOrderGeneration == KTBone::treeGeneration() && !m_updateOrder.empty())
+    if (m_updateOrderGeneration == KTBone::treeGeneration())
         return false;
     m_updateOrder.clear();
     for (KTBone* bone : m_topBones)
@@ -469,10 +469,9 @@ void KTArmature::updateBones(float dt)
 
 void KTArmature::prefetchForScheduledUpdate(int stage) const
 {
-    // Down the levels: the armature's fields, its animation and bone list,
-    // the tweens' list and the first bones, the first tweens and the first
-    // bones' displays. The walks ask for the others ahead themselves. A
-    // stale bone list may hold bones gone since: it is left alone.
+    // The walks ask for the bones and tweens after the first ahead
+    // themselves. A stale bone list may hold bones gone since: it is left
+    // alone.
     const bool fresh = m_updateOrderGeneration == KTBone::treeGeneration();
     const size_t first = fresh ? std::min(m_updateOrder.size(), kBonesAhead) : 0;
     switch (stage) {

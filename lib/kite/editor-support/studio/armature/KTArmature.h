@@ -65,7 +65,8 @@ public:
     KTBone* getBoneAtPoint(float x, float y);
 
     void update(float dt) override;
-    /// The top bones' and the tweens' lists.
+    /// Its fields, then its animation and bone list, then the tweens' list
+    /// and the first bones, then the first tweens and bones' displays.
     void prefetchForScheduledUpdate(int stage) const override;
     void onEnter() override;
     void onExit() override;
