@@ -4,6 +4,7 @@
 
 #include "kite/editor-support/skeleton/AnimationState.h"
 #include "kite/editor-support/skeleton/ObjectLifetime.h"
+#include "kite/editor-support/skeleton/TimelineState.h"
 
 #include "RuntimeFixtures.h"
 
@@ -130,6 +131,28 @@ TEST_F(SkeletonLifetimeTest, PointersToADeletedArmatureOrClipAreCleared)
     EXPECT_EQ(controller.gotoAndPlay("walk"), nullptr);
     skeleton::AnimationState::returnObject(state);
     skeleton::AnimationState::returnObject(nullptr);
+}
+
+/// A state returned twice (a script may) is pooled once: borrowing it again
+/// must not hand it out to two owners.
+template <typename State>
+void expectPooledOnce()
+{
+    State* state = State::borrowObject();
+    State::returnObject(state);
+    State::returnObject(state);
+    State* first = State::borrowObject();
+    State* second = State::borrowObject();
+    EXPECT_EQ(first, state);
+    EXPECT_NE(second, state);
+    State::returnObject(second);
+    State::returnObject(first);
+}
+
+TEST_F(SkeletonLifetimeTest, AStateReturnedTwiceIsPooledOnce)
+{
+    expectPooledOnce<skeleton::AnimationState>();
+    expectPooledOnce<skeleton::TimelineState>();
 }
 
 } // namespace

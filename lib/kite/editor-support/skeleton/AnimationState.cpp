@@ -47,6 +47,7 @@ AnimationState* AnimationState::borrowObject()
     }
     AnimationState* state = states.back();
     states.pop_back();
+    state->m_pooled = false;
     return state;
 }
 
@@ -55,16 +56,19 @@ void AnimationState::returnObject(AnimationState* state)
     if (state == nullptr)
         return;
     state->clearAll();
-    std::vector<AnimationState*>& states = pool();
-    if (std::find(states.begin(), states.end(), state) == states.end())
-        states.push_back(state);
+    if (!state->m_pooled) {
+        state->m_pooled = true;
+        pool().push_back(state);
+    }
 }
 
 void AnimationState::clear()
 {
     std::vector<AnimationState*>& states = pool();
-    for (auto state = states.rbegin(); state != states.rend(); ++state)
+    for (auto state = states.rbegin(); state != states.rend(); ++state) {
         (*state)->clearAll();
+        (*state)->m_pooled = false;
+    }
     states.clear();
     TimelineState::clear();
 }

@@ -139,6 +139,8 @@ private:
     std::vector<std::pair<const Bone*, const TimelineState*>> m_timelineStateAt;
     const Armature* m_timelineStateAtArmature = nullptr;
     uint32_t m_timelineStateAtVersion = 0;
+    /// In the pool: returned and not borrowed since (see TimelineState).
+    bool m_pooled = false;
 };
 
 } // namespace skeleton

@@ -8,7 +8,6 @@
 #include "kite/editor-support/skeleton/TransformMath.h"
 #include "kite/editor-support/skeleton/TransformTimeline.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -76,22 +75,26 @@ TimelineState* TimelineState::borrowObject()
     }
     TimelineState* state = states.back();
     states.pop_back();
+    state->m_pooled = false;
     return state;
 }
 
 void TimelineState::returnObject(TimelineState* state)
 {
-    std::vector<TimelineState*>& states = pool();
-    if (std::find(states.begin(), states.end(), state) == states.end())
-        states.push_back(state);
+    if (!state->m_pooled) {
+        state->m_pooled = true;
+        pool().push_back(state);
+    }
     state->reset();
 }
 
 void TimelineState::clear()
 {
     std::vector<TimelineState*>& states = pool();
-    for (auto state = states.rbegin(); state != states.rend(); ++state)
+    for (auto state = states.rbegin(); state != states.rend(); ++state) {
         (*state)->reset();
+        (*state)->m_pooled = false;
+    }
     states.clear();
 }
 

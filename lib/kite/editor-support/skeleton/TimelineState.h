@@ -80,6 +80,9 @@ private:
     bool m_tweenColor = false;
     /// Seconds.
     float m_totalTime = 0;
+    /// In the pool: returned and not borrowed since. A teardown returns
+    /// thousands of states; the flag keeps each return from searching them.
+    bool m_pooled = false;
 };
 
 } // namespace skeleton
