@@ -141,17 +141,18 @@ TEST_F(KTSchedulerTest, TimerFiresAsItsRepeatAndDelaySay)
 TEST_F(KTSchedulerTest, UpdatesRunByPriorityThenInSchedulingOrder)
 {
     ProbeRef p1 = probe("p1"), zero = probe("zero"), n1 = probe("n1"), p1b = probe("p1b");
-    ProbeRef zero2 = probe("zero2"), system = probe("system"), n5 = probe("n5");
+    ProbeRef zero2 = probe("zero2"), system = probe("system"), n5 = probe("n5"), p3 = probe("p3");
     scheduler()->scheduleUpdateForTarget(p1.get(), 1, false);
     scheduler()->scheduleUpdateForTarget(zero.get(), 0, false);
     scheduler()->scheduleUpdateForTarget(n1.get(), -1, false);
+    scheduler()->scheduleUpdateForTarget(p3.get(), 3, false);
     scheduler()->scheduleUpdateForTarget(p1b.get(), 1, false);
     scheduler()->scheduleUpdateForTarget(zero2.get(), 0, false);
     scheduler()->scheduleUpdateForTarget(system.get(), kKTPrioritySystem, false);
     scheduler()->scheduleUpdateForTarget(n5.get(), -5, false);
 
     run(1);
-    EXPECT_EQ(log, (std::vector<std::string>{"system", "n5", "n1", "zero", "zero2", "p1", "p1b"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"system", "n5", "n1", "zero", "zero2", "p1", "p1b", "p3"}));
     scheduler()->unscheduleAll();
     EXPECT_EQ(p1->retainCount(), 1u);
     EXPECT_EQ(system->retainCount(), 1u);

@@ -216,18 +216,13 @@ void KTScheduler::insertUpdate(ktListEntry** ppList, KTObject* pTarget, int nPri
     pEntry->priority = nPriority;
     pEntry->paused = bPaused;
 
-    // Before the first entry of a greater priority: equal priorities keep
-    // their scheduling order.
-    ktListEntry* pAfter = nullptr;
-    DL_FOREACH(*ppList, pAfter)
-    {
-        if (pAfter->priority > nPriority)
-            break;
-    }
-    if (pAfter != nullptr)
-        DL_PREPEND_ELEM(*ppList, pAfter, pEntry);
-    else
-        DL_APPEND(*ppList, pEntry);
+    // After the last entry of no greater priority, looked for from the
+    // tail (the head's prev): equal priorities keep their scheduling order,
+    // and nearly every update scheduled goes last, however many there are.
+    ktListEntry* pBefore = *ppList != nullptr ? (*ppList)->prev : nullptr;
+    while (pBefore != nullptr && pBefore->priority > nPriority)
+        pBefore = pBefore != *ppList ? pBefore->prev : nullptr;
+    DL_APPEND_ELEM(*ppList, pBefore, pEntry);
 
     auto* pHashElement = new ktHashUpdateEntry{};
     pHashElement->list = ppList;
