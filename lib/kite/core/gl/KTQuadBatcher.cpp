@@ -7,6 +7,7 @@
 
 #include <EGL/egl.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace kite {
@@ -47,14 +48,14 @@ bool KTQuadBatcher::append(const ktV3F_C4B_T2F_Quad* quads, unsigned int n, KTGL
 {
     if (program == nullptr || !program->isQuadBatchable())
         return false;
-    kmMat4 modelview;
-    kmGLGetMatrix(KM_GL_MODELVIEW, &modelview);
+    // Read in place: every quad of the frame comes through here, and a
+    // copy of the matrices read straight back stalls on its own stores.
+    const kmMat4& modelview = *kmGLCurrentMatrix(KM_GL_MODELVIEW);
     if (!isAffine(modelview))
         return false;
     if (n == 0)
         return true;
-    kmMat4 projection;
-    kmGLGetMatrix(KM_GL_PROJECTION, &projection);
+    const kmMat4& projection = *kmGLCurrentMatrix(KM_GL_PROJECTION);
     if (!continuesRun(program, texture, blend, projection)) {
         flush();
         startRun(program, texture, blend, projection);
@@ -66,7 +67,7 @@ bool KTQuadBatcher::append(const ktV3F_C4B_T2F_Quad* quads, unsigned int n, KTGL
 bool KTQuadBatcher::continuesRun(KTGLProgram* program, GLuint texture, const ktBlendFunc& blend,
                                  const kmMat4& projection) const
 {
-    return !m_tPending.empty() && program == m_pProgram && texture == m_uTexture && blend.src == m_tBlend.src
+    return m_uPending != 0 && program == m_pProgram && texture == m_uTexture && blend.src == m_tBlend.src
            && blend.dst == m_tBlend.dst && std::memcmp(&projection, &m_tProjection, sizeof projection) == 0;
 }
 
@@ -86,11 +87,12 @@ void KTQuadBatcher::startRun(KTGLProgram* program, GLuint texture, const ktBlend
 void KTQuadBatcher::appendTransformed(const ktV3F_C4B_T2F_Quad* quads, unsigned int n, const kmMat4& modelview,
                                       const ktColor4B* color)
 {
-    const size_t first = m_tPending.size();
-    // The vector keeps its storage when a run is drawn: after the first
-    // frames, appending allocates nothing.
-    m_tPending.resize(first + n);
-    ktV3F_C4B_T2F_Quad* out = m_tPending.data() + first;
+    // The storage is kept when a run is drawn and only grows (doubling):
+    // after the first frames, appending neither allocates nor clears.
+    if (m_uPending + n > m_tPending.size())
+        m_tPending.resize(std::max<size_t>(m_uPending + n, 2 * m_tPending.size()));
+    ktV3F_C4B_T2F_Quad* out = m_tPending.data() + m_uPending;
+    m_uPending += n;
     for (unsigned int i = 0; i < n; ++i) {
         transformVertex(modelview, quads[i].tl, out[i].tl);
         transformVertex(modelview, quads[i].bl, out[i].bl);
@@ -104,7 +106,7 @@ void KTQuadBatcher::appendTransformed(const ktV3F_C4B_T2F_Quad* quads, unsigned 
 
 void KTQuadBatcher::drawPending()
 {
-    const auto n = static_cast<unsigned int>(m_tPending.size());
+    const unsigned int n = m_uPending;
     reserveBufferRoom(n);
     const unsigned int start = m_uUsed;
     glBindBuffer(GL_ARRAY_BUFFER, m_pBuffers[0]);
@@ -112,7 +114,7 @@ void KTQuadBatcher::drawPending()
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     m_uUsed += n;
     // Emptied before drawing: ktDrawQuads flushes, and must find nothing.
-    m_tPending.clear();
+    m_uPending = 0;
 
     KTGLProgram* program = m_pProgram;
     m_pProgram = nullptr;
@@ -167,7 +169,7 @@ void KTQuadBatcher::endFrame()
 
 void KTQuadBatcher::discardPending()
 {
-    m_tPending.clear();
+    m_uPending = 0;
     if (m_pProgram != nullptr)
         m_pProgram->release();
     m_pProgram = nullptr;

@@ -48,7 +48,7 @@ public:
     bool append(const ktV3F_C4B_T2F_Quad* quads, unsigned int n, KTGLProgram* program, GLuint texture,
                 const ktBlendFunc& blend, const ktColor4B* color = nullptr);
     /// Draws the pending run, if any.
-    void flush() { if (!m_tPending.empty()) drawPending(); }
+    void flush() { if (m_uPending != 0) drawPending(); }
     /// Flushes and rewinds the frame buffer for the next frame.
     void endFrame();
     /// Forgets the pending quads, undrawn (what GL state they were made
@@ -70,7 +70,9 @@ private:
     /// Room for n more quads behind the ones this frame wrote.
     void reserveBufferRoom(unsigned int n);
 
+    /// The pending run's quads: the first m_uPending of the storage.
     std::vector<ktV3F_C4B_T2F_Quad> m_tPending;
+    unsigned int m_uPending = 0;
     KTGLProgram* m_pProgram = nullptr;
     GLuint m_uTexture = 0;
     ktBlendFunc m_tBlend = {0, 0};

@@ -102,9 +102,15 @@ void kmGLTranslatef(float x, float y, float z)
 
 void kmGLGetMatrix(unsigned int mode, kmMat4* pOut)
 {
+    if (const kmMat4* current = kmGLCurrentMatrix(mode))
+        kmMat4Assign(pOut, current);
+}
+
+const kmMat4* kmGLCurrentMatrix(unsigned int mode)
+{
     lazyInitialize();
-    if (const kmMat4Stack* stack = stackForMode(mode))
-        kmMat4Assign(pOut, stack->m_pTop);
+    const kmMat4Stack* stack = stackForMode(mode);
+    return stack != nullptr ? stack->m_pTop : nullptr;
 }
 
 void kmGLFreeAll()

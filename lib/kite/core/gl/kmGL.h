@@ -29,6 +29,9 @@ void kmGLTranslatef(float x, float y, float z);
 /// Copies the current matrix of the stack named by mode; other modes leave
 /// pOut untouched.
 void kmGLGetMatrix(unsigned int mode, kmMat4* pOut);
+/// The current matrix of the stack named by mode, in place: valid until that
+/// stack next changes. Null for other modes.
+const kmMat4* kmGLCurrentMatrix(unsigned int mode);
 /// Frees the three stacks; the next call rebuilds them.
 void kmGLFreeAll();
 
