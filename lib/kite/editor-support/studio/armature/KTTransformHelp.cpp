@@ -20,19 +20,21 @@ void KTTransformHelp::transformFromParent(KTBaseData& node, const KTBaseData& pa
 
 void KTTransformHelp::nodeToMatrix(const KTBaseData& node, KTAffineTransform& matrix)
 {
+    // In single precision: the matrix is single, and every bone of every
+    // armature composes one each frame.
     if (node.skewX == -node.skewY) {
         // A pure rotation: one sine and cosine serve all four entries.
-        const double sine = std::sin(static_cast<double>(node.skewX));
-        const double cosine = std::cos(static_cast<double>(node.skewX));
-        matrix.a = static_cast<float>(node.scaleX * cosine);
-        matrix.b = static_cast<float>(node.scaleX * -sine);
-        matrix.c = static_cast<float>(node.scaleY * sine);
-        matrix.d = static_cast<float>(node.scaleY * cosine);
+        const float sine = std::sin(node.skewX);
+        const float cosine = std::cos(node.skewX);
+        matrix.a = node.scaleX * cosine;
+        matrix.b = node.scaleX * -sine;
+        matrix.c = node.scaleY * sine;
+        matrix.d = node.scaleY * cosine;
     } else {
-        matrix.a = static_cast<float>(node.scaleX * std::cos(static_cast<double>(node.skewY)));
-        matrix.b = static_cast<float>(node.scaleX * std::sin(static_cast<double>(node.skewY)));
-        matrix.c = static_cast<float>(node.scaleY * std::sin(static_cast<double>(node.skewX)));
-        matrix.d = static_cast<float>(node.scaleY * std::cos(static_cast<double>(node.skewX)));
+        matrix.a = node.scaleX * std::cos(node.skewY);
+        matrix.b = node.scaleX * std::sin(node.skewY);
+        matrix.c = node.scaleY * std::sin(node.skewX);
+        matrix.d = node.scaleY * std::cos(node.skewX);
     }
     matrix.tx = node.x;
     matrix.ty = node.y;
