@@ -160,7 +160,7 @@ void KTBone::prefetchDisplayForUpdate() const
 void KTBone::prefetchShownSkin() const
 {
     if (m_iShownDisplayType == KT_DISPLAY_SPRITE && m_pShownDisplay != nullptr)
-        static_cast<const KTSkin*>(m_pShownDisplay)->prefetchBatchState();
+        static_cast<const KTSkin*>(m_pShownDisplay)->prefetchForDraw();
 }
 
 unsigned int KTBone::treeGeneration()

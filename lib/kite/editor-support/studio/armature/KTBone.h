@@ -117,8 +117,11 @@ public:
     /// Reorders the armature's children only when z changes.
     void setZOrder(int z) override;
 
-    virtual void setTransformDirty(bool dirty) { m_bBoneTransformDirty = dirty; }
-    virtual bool isTransformDirty() { return m_bBoneTransformDirty; }
+    // Not virtual, nor are nodeToArmatureTransform and applyParentTransform:
+    // every bone's update calls them each frame, and a virtual call would
+    // read the bone's class from a line the update has no other use for.
+    void setTransformDirty(bool dirty) { m_bBoneTransformDirty = dirty; }
+    bool isTransformDirty() const { return m_bBoneTransformDirty; }
     /// Marks the blend function changed when it differs.
     virtual void setBlendFunc(const ktBlendFunc& blendFunc);
     virtual ktBlendFunc getBlendFunc() { return m_tBlendFunc; }
@@ -126,7 +129,7 @@ public:
     virtual bool isBlendDirty() { return m_bBlendDirty; }
 
     /// Bone space to armature space.
-    virtual KTAffineTransform nodeToArmatureTransform() { return m_tWorldTransform; }
+    KTAffineTransform nodeToArmatureTransform() const { return m_tWorldTransform; }
     KTAffineTransform nodeToWorldTransform() override;
     /// The contours of the current display, or null.
     virtual KTArray* getColliderBodyList();
@@ -151,7 +154,7 @@ public:
     virtual bool getIgnoreMovementBoneData() { return m_bIgnoreMovementBoneData; }
     virtual void setIgnoreMovementBoneData(bool ignore) { m_bIgnoreMovementBoneData = ignore; }
     /// Composes parent's world pose into the world info.
-    virtual void applyParentTransform(KTBone* parent);
+    void applyParentTransform(KTBone* parent);
     virtual KTFrameData* getTweenData() { return &m_tTweenData; }
     virtual std::string getName() { return m_strName; }
     virtual void setName(const std::string& name) { m_strName = name; }

@@ -56,6 +56,13 @@ public:
     /// Asks the memory for the fields a frame reads (the node's transform,
     /// the quad, the bone and the skin pose), ahead of the bone's update.
     void prefetchForUpdate() const { prefetchRange(&m_pParent, &m_tSkinTransform + 1); }
+    /// Asks the memory for what the armature's draw reads: the state a
+    /// batch reads, and the texture.
+    void prefetchForDraw() const
+    {
+        prefetchBatchState();
+        __builtin_prefetch(&m_pTexture);
+    }
 
     /// The atlas the quad goes to; not retained.
     KTTextureAtlas* getTextureAtlas() const { return m_pTextureAtlas; }
