@@ -193,6 +193,23 @@ TEST_F(ArmatureAnimationTest, UnknownNamesAndIndexesLeaveTheAnimationAsItWas)
     EXPECT_EQ(animation->getMovementCount(), 4);
 }
 
+TEST_F(ArmatureAnimationTest, ADelayedLoopLeadsInToThePoseItsDelayReaches)
+{
+    // The track starts half way through: the lead-in eases from where the
+    // bone stands to the pose at half the track, x 5, and the loop goes on
+    // from there.
+    bone(armatureData("delayed"), "body", 0, 0, {"red.png"});
+    track(movement("delayed", "loop", 10, 4, 20, true), "body", {{0}, {9, 10}})->delay = 0.5f;
+    KTArmature* armature = KTArmature::create("delayed");
+    armature->getAnimation()->play("loop");
+    const KTFrameData* pose = armature->getBone("body")->getTweenData();
+    EXPECT_FLOAT_EQ(pose->x, 0);
+    step(armature, 2); // the lead-in's four frames
+    EXPECT_NEAR(pose->x, 5, 1e-4);
+    step(armature, 2);
+    EXPECT_NEAR(pose->x, 7, 1e-4);
+}
+
 TEST_F(ArmatureAnimationTest, AJumpInAMovementOfOneFrameStaysAtTheStart)
 {
     KTArmature* armature = walker();

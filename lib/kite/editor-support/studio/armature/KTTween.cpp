@@ -94,8 +94,12 @@ void KTTween::play(KTMovementBoneData* movementBoneData, int durationTo, int dur
     } else {
         m_iDurationTween = static_cast<int>(durationTween * movementBoneData->scale);
         if (loop != 0 && movementBoneData->delay != 0) {
+            // Starts from the pose the delay reaches; as a frame it has no
+            // display, blend or easing of its own.
             const float percent = updateFrameData(1 - movementBoneData->delay);
-            setBetween(m_pTweenData, tweenNodeTo(percent, &m_tBetween));
+            KTFrameData reached;
+            reached.copy(&m_tBetween);
+            setBetween(m_pTweenData, tweenNodeTo(percent, &reached));
         } else {
             setBetween(durationTo == 0 || sameTrack ? first : m_pTweenData, first);
         }

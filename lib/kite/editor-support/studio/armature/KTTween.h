@@ -88,10 +88,12 @@ private:
     int m_iFromIndex = 0;
     int m_iToIndex = 0;
     bool m_bPassLastFrame = false;
-    /// The start of the current segment and end minus start: inside the
+    /// End minus start of the current segment, and its start: inside the
     /// tween, which every armature steps every frame, not behind pointers.
+    /// The difference is a pose alone, which keeps the tween's fields of a
+    /// step on five cache lines side by side.
+    KTBaseData m_tBetween;
     KTFrameData m_tFrom;
-    KTFrameData m_tBetween;
 };
 
 } // namespace kite::extension
