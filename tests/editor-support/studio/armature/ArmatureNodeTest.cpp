@@ -113,6 +113,31 @@ TEST_F(ArmatureNodeTest, SpriteDisplaysFindTheirFrameAndTextureDataByName)
     EXPECT_EQ(arm->getDisplayRenderNodeType(), 3);
 }
 
+TEST_F(ArmatureNodeTest, ASkinsTransformIsItsBonesWheneverRead)
+{
+    // The bone's update leaves the skin alone; whatever reads the skin's
+    // transform after it (the draw, boxes, a script) gets the new pose.
+    bone(armatureData("slider"), "body", 0, 0, {"red.png"});
+    track(movement("slider", "slide", 10, 0, 10, true), "body", {{0}, {9, 18}});
+    KTArmature* armature = KTArmature::create("slider");
+    KTBone* body = armature->getBone("body");
+    auto* skin = dynamic_cast<KTSkin*>(body->getDisplayRenderNode());
+    ASSERT_NE(skin, nullptr);
+    armature->getAnimation()->play("slide");
+    step(armature, 1);
+    // The skin's own place on its bone (its anchor) stays between them.
+    const float offset = skin->nodeToParentTransform().tx - body->nodeToArmatureTransform().tx;
+    for (int i = 0; i < 3; ++i) {
+        const float before = body->nodeToArmatureTransform().tx;
+        step(armature, 1);
+        const float boneX = body->nodeToArmatureTransform().tx;
+        EXPECT_GT(boneX, before);
+        EXPECT_FLOAT_EQ(skin->nodeToParentTransform().tx, boneX + offset);
+        EXPECT_FLOAT_EQ(skin->nodeToWorldTransform().tx,
+                        KTAffineTransformConcat(skin->nodeToParentTransform(), armature->nodeToWorldTransform()).tx);
+    }
+}
+
 TEST_F(ArmatureNodeTest, AForcedDisplayOutlastsKeyFramesUntilUnforced)
 {
     KTArmatureData* data = armatureData("blinker");

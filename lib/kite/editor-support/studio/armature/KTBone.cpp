@@ -150,9 +150,7 @@ bool KTBone::showsAtAnyDepth(KTArmature* armature)
 
 void KTBone::prefetchDisplayForUpdate() const
 {
-    if (m_iShownDisplayType == KT_DISPLAY_SPRITE && m_pShownDisplay != nullptr)
-        static_cast<const KTSkin*>(m_pShownDisplay)->prefetchForUpdate();
-    // Its entry is read for a collider detector.
+    // Its entry is read for a collider detector; a skin is not read.
     if (m_pShownDecoDisplay != nullptr)
         __builtin_prefetch(m_pShownDecoDisplay);
 }

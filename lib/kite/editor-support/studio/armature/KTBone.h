@@ -65,8 +65,9 @@ public:
     /// Asks the memory for the shown display's fields that update reads,
     /// once the bone's own fields have arrived.
     void prefetchDisplayForUpdate() const;
-    /// Asks the memory for the fields the armature's draw reads.
-    void prefetchForDraw() const { prefetchRange(&m_pShownDisplay, &m_tBlendFunc + 1); }
+    /// Asks the memory for the fields the armature's draw reads (the skin
+    /// composes its transform from the bone's there).
+    void prefetchForDraw() const { prefetchRange(&m_pShownDisplay, &m_tWorldTransform + 1); }
     /// Asks the memory for the shown skin's quad and transform, once the
     /// bone's own fields have arrived.
     void prefetchShownSkin() const;

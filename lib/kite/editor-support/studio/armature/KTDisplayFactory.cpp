@@ -92,8 +92,7 @@ void KTDisplayFactory::updateDisplay(KTBone* bone, float dt, bool dirty)
         return;
     switch (bone->getDisplayRenderNodeType()) {
     case KT_DISPLAY_SPRITE:
-        if (dirty)
-            static_cast<KTSkin*>(display)->updateArmatureTransform();
+        // A skin composes its transform when it is read (see KTSkin).
         break;
     case KT_DISPLAY_PARTICLE:
         updateParticleDisplay(bone, static_cast<KTParticleSystemQuad*>(display), dt);

@@ -60,7 +60,7 @@ void KTSkin::setSkinData(const KTBaseData& data)
     setRotationX(m_tSkinData.skewX * kDegreesPerRadian);
     setRotationY(-m_tSkinData.skewY * kDegreesPerRadian);
     setPosition(KTPoint(m_tSkinData.x, m_tSkinData.y));
-    m_tSkinTransform = nodeToParentTransform();
+    m_tSkinTransform = KTNode::nodeToParentTransform();
     updateArmatureTransform();
 }
 
@@ -86,10 +86,18 @@ void KTSkin::updateArmatureTransform()
     m_bInverseDirty = true;
 }
 
+KTAffineTransform KTSkin::nodeToParentTransform()
+{
+    if (m_pBone == nullptr)
+        return KTNode::nodeToParentTransform();
+    updateArmatureTransform();
+    return m_tTransform;
+}
+
 void KTSkin::updateQuad()
 {
     if (m_bVisible)
-        mapQuadVertices(m_tTransform);
+        mapQuadVertices(nodeToParentTransform());
     else
         m_tQuad.bl.vertices = m_tQuad.br.vertices = m_tQuad.tl.vertices = m_tQuad.tr.vertices = ktVertex3F{0, 0, 0};
 }
@@ -100,7 +108,7 @@ void KTSkin::updateTransform()
     ktV3F_C4B_T2F_Quad* pending =
         m_pTextureAtlas != nullptr ? m_pTextureAtlas->quadToUpdate(m_pTextureAtlas->getTotalQuads()) : nullptr;
     if (m_bVisible) {
-        mapQuadVertices(m_tTransform, pending);
+        mapQuadVertices(nodeToParentTransform(), pending);
         return;
     }
     updateQuad();
@@ -120,12 +128,12 @@ KTAffineTransform KTSkin::armatureToWorld()
 
 KTAffineTransform KTSkin::nodeToWorldTransform()
 {
-    return KTAffineTransformConcat(m_tTransform, armatureToWorld());
+    return KTAffineTransformConcat(nodeToParentTransform(), armatureToWorld());
 }
 
 KTAffineTransform KTSkin::nodeToWorldTransformAR()
 {
-    KTAffineTransform t = m_tTransform;
+    KTAffineTransform t = nodeToParentTransform();
     const KTPoint anchor = __KTPointApplyAffineTransform(m_tAnchorPointInPoints, t);
     t.tx = anchor.x;
     t.ty = anchor.y;

@@ -3,6 +3,10 @@
 // transform is its pose relative to the bone combined with the bone's
 // bone-to-armature transform, and when the armature draws, the skin appends
 // its quad to a texture atlas that the armature (or its batch node) flushes.
+//
+// The node transform is composed whenever it is read (the draw, boxes,
+// world transforms), not when the bone updates: an armature's frame then
+// reads the skin's memory once, in the draw.
 
 #include "kite/core/objects/SlabAllocator.h"
 #include "kite/core/sprite_nodes/KTSprite.h"
@@ -46,6 +50,8 @@ public:
     /// The node transform from the skin pose and the bone's transform (in
     /// the batch node's space when the armature is batched).
     void updateArmatureTransform();
+    /// updateArmatureTransform's result; the node's own without a bone.
+    KTAffineTransform nodeToParentTransform() override;
     /// Maps the quad through the node transform (degenerate while invisible).
     void updateQuad();
     /// updateQuad, and the quad appended to the atlas.
@@ -53,11 +59,8 @@ public:
     KTAffineTransform nodeToWorldTransform() override;
     KTAffineTransform nodeToWorldTransformAR();
 
-    /// Asks the memory for the fields a frame reads (the node's transform,
-    /// the quad, the bone and the skin pose), ahead of the bone's update.
-    void prefetchForUpdate() const { prefetchRange(&m_pParent, &m_tSkinTransform + 1); }
     /// Asks the memory for what the armature's draw reads: the state a
-    /// batch reads, and the texture.
+    /// batch reads, and the texture, bone and skin pose.
     void prefetchForDraw() const
     {
         prefetchBatchState();
