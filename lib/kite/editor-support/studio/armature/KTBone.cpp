@@ -150,6 +150,8 @@ bool KTBone::showsAtAnyDepth(KTArmature* armature)
 
 void KTBone::prefetchDisplayForUpdate() const
 {
+    if (m_iShownDisplayType == KT_DISPLAY_SPRITE && m_pShownDisplay != nullptr)
+        static_cast<const KTSkin*>(m_pShownDisplay)->prefetchForDraw();
     // Its entry is read for a collider detector; a skin is not read.
     if (m_pShownDecoDisplay != nullptr)
         __builtin_prefetch(m_pShownDecoDisplay);

@@ -64,7 +64,7 @@ public:
     void prefetchForDraw() const
     {
         prefetchBatchState();
-        __builtin_prefetch(&m_pTexture);
+        prefetchRange(&m_pTexture, &m_tSkinTransform + 1);
     }
 
     /// The atlas the quad goes to; not retained.
