@@ -62,8 +62,8 @@ public:
     {
         prefetchRange(&m_pParent, reinterpret_cast<const char*>(&m_tTweenData) + kPoseBytes);
     }
-    /// Asks the memory for the shown display's fields that update reads,
-    /// once the bone's own fields have arrived.
+    /// Asks the memory for the shown display's fields that update and the
+    /// draw after it read, once the bone's own fields have arrived.
     void prefetchDisplayForUpdate() const;
     /// Asks the memory for the fields the armature's draw reads (the skin
     /// composes its transform from the bone's there).
