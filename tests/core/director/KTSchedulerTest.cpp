@@ -189,7 +189,7 @@ TEST_F(KTSchedulerTest, UpdateUnscheduledDuringAFrameGoesAtItsEnd)
 TEST_F(KTSchedulerTest, UpdatesAskRunningTargetsAheadToPrefetchStageByStageAndNoOthers)
 {
     std::vector<ProbeRef> probes;
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 10; ++i) {
         probes.push_back(probe("p" + std::to_string(i)));
         scheduler()->scheduleUpdateForTarget(probes.back().get(), 0, i == 6);
     }
@@ -197,10 +197,11 @@ TEST_F(KTSchedulerTest, UpdatesAskRunningTargetsAheadToPrefetchStageByStageAndNo
     probes[0]->onUpdate = [&] { s->unscheduleUpdateForTarget(probes[5].get()); };
 
     run(1);
-    EXPECT_EQ(log, (std::vector<std::string>{"p0", "p1", "p2", "p3", "p4", "p7"}));
-    // Each stage comes one update nearer, the last first; the first targets
+    EXPECT_EQ(log, (std::vector<std::string>{"p0", "p1", "p2", "p3", "p4", "p7", "p8", "p9"}));
+    // Each stage comes two updates nearer, the last first; the first targets
     // are too near for the far stages, p5 goes before its first stage.
-    const std::vector<std::vector<int>> stages = {{}, {0}, {1, 0}, {2, 1, 0}, {3, 2, 1, 0}, {}, {}, {3, 2, 1, 0}};
+    const std::vector<std::vector<int>> stages = {{}, {}, {0}, {0}, {1, 0}, {}, {}, {2, 1, 0}, {3, 2, 1, 0},
+                                                  {3, 2, 1, 0}};
     for (size_t i = 0; i < probes.size(); ++i)
         EXPECT_EQ(probes[i]->stages, stages[i]) << i;
     s->unscheduleAll();

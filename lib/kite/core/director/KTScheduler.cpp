@@ -68,10 +68,14 @@ void runUpdates(ktListEntry* pList, float dt)
     // pointers a stage, in the updates before its own, and the target
     // itself is asked for before its first stage. Entries, and the targets
     // they hold, stay until the frame's updates are over (removal only
-    // marks them), so the look-ahead never reaches freed memory.
+    // marks them), so the look-ahead never reaches freed memory. Stages are
+    // kSpacing updates apart: a small target's update is shorter than a
+    // trip to memory.
     constexpr int kStages = KTObject::kScheduledPrefetchStages;
-    // ahead[s]: the entry s + 1 places after the one updated now.
-    std::array<ktListEntry*, kStages + 1> ahead{};
+    constexpr int kSpacing = 2;
+    // ahead[k]: the entry k + 1 places after the one updated now.
+    std::array<ktListEntry*, (kStages + 1) * kSpacing> ahead{};
+    auto stageEntry = [&ahead](int stage) { return ahead[size_t((stage + 1) * kSpacing - 1)]; };
     ktListEntry* pNextAhead = pList;
     for (ktListEntry*& entry : ahead)
         entry = pNextAhead = pNextAhead != nullptr ? pNextAhead->next : nullptr;
@@ -79,11 +83,12 @@ void runUpdates(ktListEntry* pList, float dt)
     ktListEntry* pNext;
     DL_FOREACH_SAFE(pList, pEntry, pNext)
     {
-        if (ahead[kStages] != nullptr)
-            __builtin_prefetch(ahead[kStages]->target);
+        if (ktListEntry* entry = stageEntry(kStages))
+            __builtin_prefetch(entry->target);
         for (int stage = kStages - 1; stage >= 0; --stage) {
-            if (ahead[stage] != nullptr && runsNow(ahead[stage]))
-                ahead[stage]->target->prefetchForScheduledUpdate(stage);
+            ktListEntry* entry = stageEntry(stage);
+            if (entry != nullptr && runsNow(entry))
+                entry->target->prefetchForScheduledUpdate(stage);
         }
         for (ktListEntry*& entry : ahead)
             entry = entry != nullptr ? entry->next : nullptr;

@@ -471,9 +471,12 @@ void KTArmature::prefetchForScheduledUpdate(int stage) const
 {
     // The walks ask for the bones and tweens after the first ahead
     // themselves. A stale bone list may hold bones gone since: it is left
-    // alone.
-    const bool fresh = m_updateOrderGeneration == KTBone::treeGeneration();
-    const size_t first = fresh ? std::min(m_updateOrder.size(), kBonesAhead) : 0;
+    // alone. Whether it is stale is read only by the stages that walk it:
+    // the first stage asks for the fields that tell.
+    auto firstBones = [this] {
+        return m_updateOrderGeneration == KTBone::treeGeneration() ? std::min(m_updateOrder.size(), kBonesAhead)
+                                                                   : size_t(0);
+    };
     switch (stage) {
     case 3:
         prefetchRange(&m_bArmatureTransformDirty, &m_bDrawing + 1);
@@ -486,13 +489,13 @@ void KTArmature::prefetchForScheduledUpdate(int stage) const
     case 1:
         if (m_pAnimation != nullptr)
             m_pAnimation->prefetchTweenList();
-        for (size_t i = 0; i < first; ++i)
+        for (size_t i = 0, n = firstBones(); i < n; ++i)
             m_updateOrder[i]->prefetchForUpdate();
         break;
     case 0:
         if (m_pAnimation != nullptr)
             m_pAnimation->prefetchFirstTweens(kBonesAhead);
-        for (size_t i = 0; i < first; ++i)
+        for (size_t i = 0, n = firstBones(); i < n; ++i)
             m_updateOrder[i]->prefetchDisplayForUpdate();
         break;
     default:
