@@ -90,8 +90,9 @@ void runUpdates(ktListEntry* pList, float dt)
             if (entry != nullptr && runsNow(entry))
                 entry->target->prefetchForScheduledUpdate(stage);
         }
-        for (ktListEntry*& entry : ahead)
-            entry = entry != nullptr ? entry->next : nullptr;
+        // One place nearer each: only the farthest steps down the list.
+        std::move(ahead.begin() + 1, ahead.end(), ahead.begin());
+        ahead.back() = ahead.back() != nullptr ? ahead.back()->next : nullptr;
         if (runsNow(pEntry))
             pEntry->target->update(dt);
     }

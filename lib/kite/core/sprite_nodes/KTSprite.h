@@ -11,9 +11,8 @@
 
 #include "kite/core/gl/ktVertexTypes.h"
 #include "kite/core/nodes/KTNode.h"
+#include "kite/core/objects/ktPrefetch.h"
 #include "kite/core/sprite_nodes/KTTextureProtocol.h"
-
-#include <cstddef>
 
 namespace kite {
 
@@ -97,13 +96,8 @@ public:
     /// the rest of the sprite.
     void prefetchBatchState() const
     {
-        constexpr size_t kLine = 64;
         __builtin_prefetch(this, 0);
-        const char* first = reinterpret_cast<const char*>(&m_pParent);
-        const char* end = reinterpret_cast<const char*>(&m_tQuad + 1);
-        for (const char* p = first; p < end; p += kLine)
-            __builtin_prefetch(p, 1);
-        __builtin_prefetch(end - 1, 1);
+        prefetchRange(&m_pParent, &m_tQuad + 1, true);
     }
 
     // Geometry.

@@ -6,7 +6,7 @@
 // and frame events to their listeners after each step.
 
 #include "kite/core/objects/SlabAllocator.h"
-#include "kite/editor-support/studio/armature/ArmaturePrefetch.h"
+#include "kite/core/objects/ktPrefetch.h"
 #include "kite/editor-support/studio/armature/KTProcessBase.h"
 
 #include <deque>

@@ -8,7 +8,7 @@
 
 #include "kite/core/nodes/KTNode.h"
 #include "kite/core/objects/SlabAllocator.h"
-#include "kite/editor-support/studio/armature/ArmaturePrefetch.h"
+#include "kite/core/objects/ktPrefetch.h"
 #include "kite/editor-support/studio/armature/KTDisplayData.h"
 #include "kite/editor-support/studio/armature/KTFrameData.h"
 

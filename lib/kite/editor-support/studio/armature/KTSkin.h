@@ -10,7 +10,7 @@
 
 #include "kite/core/objects/SlabAllocator.h"
 #include "kite/core/sprite_nodes/KTSprite.h"
-#include "kite/editor-support/studio/armature/ArmaturePrefetch.h"
+#include "kite/core/objects/ktPrefetch.h"
 #include "kite/editor-support/studio/armature/KTBaseData.h"
 
 #include <string>

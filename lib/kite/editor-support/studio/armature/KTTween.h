@@ -6,7 +6,7 @@
 // movement.
 
 #include "kite/core/objects/SlabAllocator.h"
-#include "kite/editor-support/studio/armature/ArmaturePrefetch.h"
+#include "kite/core/objects/ktPrefetch.h"
 #include "kite/editor-support/studio/armature/KTFrameData.h"
 #include "kite/editor-support/studio/armature/KTProcessBase.h"
 
