@@ -25,12 +25,7 @@ bool isAffine(const kmMat4& m)
 
 void transformVertex(const kmMat4& m, const ktV3F_C4B_T2F& in, ktV3F_C4B_T2F& out)
 {
-    const float x = in.vertices.x;
-    const float y = in.vertices.y;
-    const float z = in.vertices.z;
-    out.vertices.x = m.mat[0] * x + m.mat[4] * y + m.mat[8] * z + m.mat[12];
-    out.vertices.y = m.mat[1] * x + m.mat[5] * y + m.mat[9] * z + m.mat[13];
-    out.vertices.z = m.mat[2] * x + m.mat[6] * y + m.mat[10] * z + m.mat[14];
+    ktTransformVertex(m, in.vertices.x, in.vertices.y, in.vertices.z, out.vertices);
     out.colors = in.colors;
     out.texCoords = in.texCoords;
 }
@@ -46,22 +41,43 @@ KTQuadBatcher& KTQuadBatcher::shared()
 bool KTQuadBatcher::append(const ktV3F_C4B_T2F_Quad* quads, unsigned int n, KTGLProgram* program, GLuint texture,
                            const ktBlendFunc& blend, const ktColor4B* color)
 {
-    if (program == nullptr || !program->isQuadBatchable())
-        return false;
-    // Read in place: every quad of the frame comes through here, and a
-    // copy of the matrices read straight back stalls on its own stores.
-    const kmMat4& modelview = *kmGLCurrentMatrix(KM_GL_MODELVIEW);
-    if (!isAffine(modelview))
+    const kmMat4* modelview = batchableModelview(program);
+    if (modelview == nullptr)
         return false;
     if (n == 0)
         return true;
+    enterRun(program, texture, blend);
+    appendTransformed(quads, n, *modelview, color);
+    return true;
+}
+
+ktV3F_C4B_T2F_Quad* KTQuadBatcher::appendInPlace(KTGLProgram* program, GLuint texture, const ktBlendFunc& blend,
+                                                 const kmMat4*& modelview)
+{
+    modelview = batchableModelview(program);
+    if (modelview == nullptr)
+        return nullptr;
+    enterRun(program, texture, blend);
+    return growPending(1);
+}
+
+const kmMat4* KTQuadBatcher::batchableModelview(KTGLProgram* program)
+{
+    if (program == nullptr || !program->isQuadBatchable())
+        return nullptr;
+    // Read in place: every quad of the frame comes through here, and a
+    // copy of the matrices read straight back stalls on its own stores.
+    const kmMat4* modelview = kmGLCurrentMatrix(KM_GL_MODELVIEW);
+    return isAffine(*modelview) ? modelview : nullptr;
+}
+
+void KTQuadBatcher::enterRun(KTGLProgram* program, GLuint texture, const ktBlendFunc& blend)
+{
     const kmMat4& projection = *kmGLCurrentMatrix(KM_GL_PROJECTION);
     if (!continuesRun(program, texture, blend, projection)) {
         flush();
         startRun(program, texture, blend, projection);
     }
-    appendTransformed(quads, n, modelview, color);
-    return true;
 }
 
 bool KTQuadBatcher::continuesRun(KTGLProgram* program, GLuint texture, const ktBlendFunc& blend,
@@ -84,8 +100,7 @@ void KTQuadBatcher::startRun(KTGLProgram* program, GLuint texture, const ktBlend
     m_tProjection = projection;
 }
 
-void KTQuadBatcher::appendTransformed(const ktV3F_C4B_T2F_Quad* quads, unsigned int n, const kmMat4& modelview,
-                                      const ktColor4B* color)
+ktV3F_C4B_T2F_Quad* KTQuadBatcher::growPending(unsigned int n)
 {
     // The storage is kept when a run is drawn and only grows (doubling):
     // after the first frames, appending neither allocates nor clears.
@@ -93,6 +108,13 @@ void KTQuadBatcher::appendTransformed(const ktV3F_C4B_T2F_Quad* quads, unsigned 
         m_tPending.resize(std::max<size_t>(m_uPending + n, 2 * m_tPending.size()));
     ktV3F_C4B_T2F_Quad* out = m_tPending.data() + m_uPending;
     m_uPending += n;
+    return out;
+}
+
+void KTQuadBatcher::appendTransformed(const ktV3F_C4B_T2F_Quad* quads, unsigned int n, const kmMat4& modelview,
+                                      const ktColor4B* color)
+{
+    ktV3F_C4B_T2F_Quad* out = growPending(n);
     for (unsigned int i = 0; i < n; ++i) {
         transformVertex(modelview, quads[i].tl, out[i].tl);
         transformVertex(modelview, quads[i].bl, out[i].bl);

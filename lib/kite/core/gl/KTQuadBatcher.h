@@ -47,6 +47,14 @@ public:
     /// itself, after flush().
     bool append(const ktV3F_C4B_T2F_Quad* quads, unsigned int n, KTGLProgram* program, GLuint texture,
                 const ktBlendFunc& blend, const ktColor4B* color = nullptr);
+    /// Room for one quad at the end of the run of the program, the texture
+    /// and the blend function, for callers that write the quad in place
+    /// rather than copy one in: its vertices go in the projection's space,
+    /// through modelview (set here). The quad counts as pending at once and
+    /// must be written whole before anything else is appended. Null, and
+    /// nothing changed, where append would refuse.
+    ktV3F_C4B_T2F_Quad* appendInPlace(KTGLProgram* program, GLuint texture, const ktBlendFunc& blend,
+                                      const kmMat4*& modelview);
     /// Draws the pending run, if any.
     void flush() { if (m_uPending != 0) drawPending(); }
     /// Flushes and rewinds the frame buffer for the next frame.
@@ -61,11 +69,18 @@ public:
 private:
     KTQuadBatcher() = default;
 
+    /// The model-view quads are moved by, or null when the program or the
+    /// model-view keeps them out of the batch.
+    static const kmMat4* batchableModelview(KTGLProgram* program);
+    /// Continues the pending run, or draws it and starts one with this state.
+    void enterRun(KTGLProgram* program, GLuint texture, const ktBlendFunc& blend);
     bool continuesRun(KTGLProgram* program, GLuint texture, const ktBlendFunc& blend,
                       const kmMat4& projection) const;
     void startRun(KTGLProgram* program, GLuint texture, const ktBlendFunc& blend, const kmMat4& projection);
     void appendTransformed(const ktV3F_C4B_T2F_Quad* quads, unsigned int n, const kmMat4& modelview,
                            const ktColor4B* color);
+    /// n more pending quads, uninitialised, at the end of the run.
+    ktV3F_C4B_T2F_Quad* growPending(unsigned int n);
     void drawPending();
     /// Room for n more quads behind the ones this frame wrote.
     void reserveBufferRoom(unsigned int n);
@@ -87,6 +102,14 @@ private:
     /// Quads of the frame buffer already written this frame.
     unsigned int m_uUsed = 0;
 };
+
+/// The vertex (x, y, z) moved by the affine matrix m.
+inline void ktTransformVertex(const kmMat4& m, float x, float y, float z, ktVertex3F& out)
+{
+    out.x = m.mat[0] * x + m.mat[4] * y + m.mat[8] * z + m.mat[12];
+    out.y = m.mat[1] * x + m.mat[5] * y + m.mat[9] * z + m.mat[13];
+    out.z = m.mat[2] * x + m.mat[6] * y + m.mat[10] * z + m.mat[14];
+}
 
 /// Draws the frame's pending quads: every draw that does not go through the
 /// batcher, and every change of GL state the batcher does not set itself,

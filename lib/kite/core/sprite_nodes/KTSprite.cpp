@@ -613,7 +613,7 @@ void KTSprite::drawQuad()
     ++g_uNumberOfDraws;
 }
 
-void KTSprite::mapQuadVertices(const KTAffineTransform& t, ktV3F_C4B_T2F_Quad* copy)
+void KTSprite::mapQuadVertices(const KTAffineTransform& t, ktV3F_C4B_T2F_Quad* copy, const kmMat4* copyModelview)
 {
     const float x1 = m_tOffsetPosition.x;
     const float y1 = m_tOffsetPosition.y;
@@ -631,9 +631,13 @@ void KTSprite::mapQuadVertices(const KTAffineTransform& t, ktV3F_C4B_T2F_Quad* c
         own.vertices.z = z;
         if (other == nullptr)
             return;
-        other->vertices.x = mx;
-        other->vertices.y = my;
-        other->vertices.z = z;
+        if (copyModelview != nullptr) {
+            ktTransformVertex(*copyModelview, mx, my, z, other->vertices);
+        } else {
+            other->vertices.x = mx;
+            other->vertices.y = my;
+            other->vertices.z = z;
+        }
         other->colors = own.colors;
         other->texCoords = own.texCoords;
     };

@@ -16,6 +16,7 @@
 
 namespace kite {
 
+struct kmMat4;
 class KTSpriteBatchNode;
 class KTSpriteFrame;
 class KTTexture2D;
@@ -194,8 +195,10 @@ protected:
     /// or an ancestor is hidden) and written to the atlas; clean after.
     void updateQuadInBatch();
     /// The quad's corners: the drawn rectangle mapped by t, at the vertex z;
-    /// the whole quad is written to copy as well unless it is null.
-    void mapQuadVertices(const KTAffineTransform& t, ktV3F_C4B_T2F_Quad* copy = nullptr);
+    /// the whole quad is written to copy as well unless it is null, its
+    /// corners moved on by copyModelview when that is given.
+    void mapQuadVertices(const KTAffineTransform& t, ktV3F_C4B_T2F_Quad* copy = nullptr,
+                         const kmMat4* copyModelview = nullptr);
 
     // What a batch's frame reads or writes for a moved sprite, first, right
     // after the node's own fields of the frame (see KTNode).

@@ -604,10 +604,15 @@ bool KTArmature::appendSkin(KTSkin* skin, const ktBlendFunc& blend)
         flushPending(m_tBlendFunc);
         m_pAtlas = nullptr;
     }
-    skin->updateQuad();
     KTTexture2D* texture = skin->getTexture();
-    return KTQuadBatcher::shared().append(&skin->getQuad(), 1, m_pShaderProgram,
-                                          texture != nullptr ? texture->getName() : 0, blend);
+    const kmMat4* modelview = nullptr;
+    ktV3F_C4B_T2F_Quad* quad = KTQuadBatcher::shared().appendInPlace(
+        m_pShaderProgram, texture != nullptr ? texture->getName() : 0, blend, modelview);
+    if (quad == nullptr)
+        return false;
+    // Mapped once, into the skin's quad and the batch's at the same time.
+    skin->updateQuad(quad, modelview);
+    return true;
 }
 
 bool KTArmature::drawBone(KTBone* bone, bool toFrameBatch)

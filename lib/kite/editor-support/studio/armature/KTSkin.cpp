@@ -94,26 +94,18 @@ KTAffineTransform KTSkin::nodeToParentTransform()
     return m_tTransform;
 }
 
-void KTSkin::updateQuad()
+void KTSkin::updateQuad(ktV3F_C4B_T2F_Quad* copy, const kmMat4* copyModelview)
 {
-    if (m_bVisible)
-        mapQuadVertices(nodeToParentTransform());
-    else
-        m_tQuad.bl.vertices = m_tQuad.br.vertices = m_tQuad.tl.vertices = m_tQuad.tr.vertices = ktVertex3F{0, 0, 0};
+    // Hidden, the quad collapses: the zero transform maps every corner to
+    // the origin, so nothing is drawn.
+    static const KTAffineTransform collapse = {0, 0, 0, 0, 0, 0};
+    mapQuadVertices(m_bVisible ? nodeToParentTransform() : collapse, copy, copyModelview);
 }
 
 void KTSkin::updateTransform()
 {
     // Mapped straight into the atlas's next quad as well as the skin's own.
-    ktV3F_C4B_T2F_Quad* pending =
-        m_pTextureAtlas != nullptr ? m_pTextureAtlas->quadToUpdate(m_pTextureAtlas->getTotalQuads()) : nullptr;
-    if (m_bVisible) {
-        mapQuadVertices(nodeToParentTransform(), pending);
-        return;
-    }
-    updateQuad();
-    if (pending != nullptr)
-        *pending = m_tQuad;
+    updateQuad(m_pTextureAtlas != nullptr ? m_pTextureAtlas->quadToUpdate(m_pTextureAtlas->getTotalQuads()) : nullptr);
 }
 
 KTAffineTransform KTSkin::armatureToWorld()

@@ -52,9 +52,10 @@ public:
     void updateArmatureTransform();
     /// updateArmatureTransform's result; the node's own without a bone.
     KTAffineTransform nodeToParentTransform() override;
-    /// Maps the quad through the node transform (degenerate while invisible).
-    void updateQuad();
-    /// updateQuad, and the quad appended to the atlas.
+    /// Maps the quad through the node transform (degenerate while invisible),
+    /// and writes it to copy as well, moved by copyModelview, when given.
+    void updateQuad(ktV3F_C4B_T2F_Quad* copy = nullptr, const kmMat4* copyModelview = nullptr);
+    /// updateQuad, with the copy appended to the atlas.
     void updateTransform() override;
     KTAffineTransform nodeToWorldTransform() override;
     KTAffineTransform nodeToWorldTransformAR();
