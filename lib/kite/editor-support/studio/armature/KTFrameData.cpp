@@ -6,10 +6,15 @@ namespace kite::extension {
 
 void KTFrameData::copy(const KTBaseData* node)
 {
-    KTBaseData::copy(node);
-    const auto* frame = dynamic_cast<const KTFrameData*>(node);
-    if (frame == nullptr)
-        return;
+    if (const auto* frame = dynamic_cast<const KTFrameData*>(node))
+        copy(frame);
+    else
+        KTBaseData::copy(node);
+}
+
+void KTFrameData::copy(const KTFrameData* frame)
+{
+    KTBaseData::copy(frame);
     duration = frame->duration;
     tweenEasing = frame->tweenEasing;
     displayIndex = frame->displayIndex;

@@ -18,6 +18,9 @@ public:
     /// (with a fresh copy of the parameters), display index, blending and
     /// tweenFrame. frameIndex and the event names are not copied.
     void copy(const KTBaseData* node) override;
+    /// copy for a node known to be a frame (tweens copy key frames at every
+    /// key frame they pass), without asking its class.
+    void copy(const KTFrameData* frame);
 
     /// The easing parameters, null when there are none.
     float* easingParams() const { return m_easingParams.get(); }
