@@ -155,7 +155,7 @@ void KTBone::prefetchDisplayForUpdate() const
     if (m_iShownDisplayType == KT_DISPLAY_SPRITE && m_pShownDisplay != nullptr)
         static_cast<const KTSkin*>(m_pShownDisplay)->prefetchForDraw();
     // Its entry is read for a collider detector.
-    if (m_pShownDecoDisplay != nullptr)
+    if (m_pShownDecoDisplay != nullptr && KTDecorativeDisplay::anyHoldsColliderDetector())
         __builtin_prefetch(m_pShownDecoDisplay);
 }
 

@@ -12,11 +12,13 @@ KTDecorativeDisplay* KTDecorativeDisplay::create()
     return ktAutoreleasedIf(display, display->init());
 }
 
+unsigned int KTDecorativeDisplay::s_uHoldingDetectors = 0;
+
 KTDecorativeDisplay::~KTDecorativeDisplay()
 {
     ktAssignRetained(m_pDisplay, static_cast<KTNode*>(nullptr));
     ktAssignRetained(m_pDisplayData, static_cast<KTDisplayData*>(nullptr));
-    ktAssignRetained(m_pColliderDetector, static_cast<KTColliderDetector*>(nullptr));
+    KTDecorativeDisplay::setColliderDetector(nullptr);
 }
 
 void KTDecorativeDisplay::setDisplay(KTNode* display)
@@ -31,6 +33,10 @@ void KTDecorativeDisplay::setDisplayData(KTDisplayData* data)
 
 void KTDecorativeDisplay::setColliderDetector(KTColliderDetector* detector)
 {
+    if (detector != nullptr && m_pColliderDetector == nullptr)
+        ++s_uHoldingDetectors;
+    else if (detector == nullptr && m_pColliderDetector != nullptr)
+        --s_uHoldingDetectors;
     ktAssignRetained(m_pColliderDetector, detector);
 }
 

@@ -35,7 +35,14 @@ public:
     virtual KTColliderDetector* getColliderDetector() { return m_pColliderDetector; }
     virtual void setColliderDetector(KTColliderDetector* detector);
 
+    /// Whether any display holds a collider detector: without one, a bone's
+    /// update has nothing to move and need not read its display's entry.
+    static bool anyHoldsColliderDetector() { return s_uHoldingDetectors != 0; }
+
 private:
+    /// Displays holding a detector (main thread only, as the displays).
+    static unsigned int s_uHoldingDetectors;
+
     KTNode* m_pDisplay = nullptr;
     KTDisplayData* m_pDisplayData = nullptr;
     KTColliderDetector* m_pColliderDetector = nullptr;

@@ -106,7 +106,7 @@ void KTDisplayFactory::updateDisplay(KTBone* bone, float dt, bool dirty)
         break;
     }
 
-    if (!dirty)
+    if (!dirty || !KTDecorativeDisplay::anyHoldsColliderDetector())
         return;
     KTDecorativeDisplay* decoDisplay = bone->getShownDecorativeDisplay();
     KTColliderDetector* detector = decoDisplay != nullptr ? decoDisplay->getColliderDetector() : nullptr;
