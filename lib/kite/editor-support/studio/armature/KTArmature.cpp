@@ -568,7 +568,9 @@ void KTArmature::draw()
     // count is read again at each child: a child's visit may add or remove
     // children.
     constexpr unsigned int kAhead = 4;
-    BoneTest isBone;
+    // Kept from draw to draw (the GL thread's only), so that the full cast
+    // runs once, not once per armature.
+    static BoneTest isBone;
     auto childAt = [children](unsigned int i) { return static_cast<KTNode*>(children->arr[i]); };
     bool complete = true;
     for (unsigned int i = 0; complete && children != nullptr && i < children->num; ++i) {
