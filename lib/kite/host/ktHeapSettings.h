@@ -11,8 +11,9 @@
 namespace kite {
 
 /// Never trims the heap below what it grew to, takes heap growth in steps of
-/// several megabytes, and serves blocks below 32 MB from the heap instead of
-/// mappings of their own. Call once, at the start, before the GL context.
+/// several megabytes, serves blocks below 32 MB from the heap instead of
+/// mappings of their own, and reserves the heap's next 256 MB on huge pages
+/// where the system has them. Call once, at the start, before the GL context.
 void ktKeepHeapBetweenFrames();
 
 } // namespace kite
