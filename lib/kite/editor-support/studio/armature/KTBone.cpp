@@ -152,8 +152,7 @@ void KTBone::prefetchDisplayForUpdate() const
 {
     // The update does not read a skin, but the draw after it does: asked
     // for now, it waits in the cache instead of in memory.
-    if (m_iShownDisplayType == KT_DISPLAY_SPRITE && m_pShownDisplay != nullptr)
-        static_cast<const KTSkin*>(m_pShownDisplay)->prefetchForDraw();
+    prefetchShownSkin();
     // Its entry is read for a collider detector.
     if (m_pShownDecoDisplay != nullptr && KTDecorativeDisplay::anyHoldsColliderDetector())
         __builtin_prefetch(m_pShownDecoDisplay);
