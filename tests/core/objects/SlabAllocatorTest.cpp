@@ -11,29 +11,39 @@ using kite::SlabAllocator;
 
 namespace {
 
-constexpr std::size_t kSlot = 200; // rounded up to 208 for alignment
-constexpr std::size_t kStride = 208;
+constexpr std::size_t kSlot = 200; // rounded up to 256: whole cache lines
+constexpr std::size_t kStride = 256;
 
-std::vector<char*> allocateMany(SlabAllocator& slabs, std::size_t count)
+std::vector<char*> allocateMany(SlabAllocator& slabs, std::size_t count, std::size_t size = kSlot)
 {
     std::vector<char*> slots;
     for (std::size_t i = 0; i < count; ++i)
-        slots.push_back(static_cast<char*>(slabs.allocate(kSlot)));
+        slots.push_back(static_cast<char*>(slabs.allocate(size)));
     return slots;
 }
 
+// Objects of a cache line or more start on one; smaller ones are packed at
+// the platform's alignment.
 TEST(SlabAllocatorTest, SlotsAreAlignedAndFollowEachOtherInOrder)
 {
-    SlabAllocator slabs(kSlot, true);
-    const std::vector<char*> slots = allocateMany(slabs, 20);
-    for (std::size_t i = 0; i < slots.size(); ++i) {
-        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(slots[i]) % alignof(std::max_align_t), 0u) << i;
-        if (i > 0) {
-            EXPECT_EQ(slots[i] - slots[i - 1], std::ptrdiff_t(kStride)) << i;
+    struct Case {
+        std::size_t size, stride, align;
+    };
+    for (const Case& c : {Case{kSlot, kStride, 64}, Case{64, 64, 64}, Case{40, 48, alignof(std::max_align_t)}}) {
+        SlabAllocator slabs(c.size, true);
+        const std::vector<char*> slots = allocateMany(slabs, 600, c.size);
+        for (std::size_t i = 0; i < slots.size(); ++i) {
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(slots[i]) % c.align, 0u) << c.size << " " << i;
+            if (i > 0 && slots[i] - slots[i - 1] != std::ptrdiff_t(c.stride)) {
+                // Only where one slab ends and the next begins.
+                EXPECT_NE(reinterpret_cast<std::uintptr_t>(slots[i]) / 65536,
+                          reinterpret_cast<std::uintptr_t>(slots[i - 1]) / 65536)
+                    << c.size << " " << i;
+            }
         }
+        for (char* slot : slots)
+            slabs.deallocate(slot, c.size);
     }
-    for (char* slot : slots)
-        slabs.deallocate(slot, kSlot);
 }
 
 TEST(SlabAllocatorTest, TheLowestFreeSlotIsReusedFirst)

@@ -18,6 +18,10 @@ constexpr std::size_t kSlabBytes = 64 * 1024;
 constexpr std::size_t kRegionBytes = 2 * 1024 * 1024;
 constexpr std::size_t kSlotAlign = alignof(std::max_align_t);
 constexpr std::size_t kMaxSlots = kSlabBytes / kSlotAlign;
+// Objects of a cache line or more start on one: where a class keeps the
+// fields a frame reads side by side, they then cost the same few lines in
+// every object, not one more in those the slot size shifts across a line.
+constexpr std::size_t kCacheLine = 64;
 constexpr std::size_t kWordBits = 64;
 
 std::size_t alignedUp(std::size_t size, std::size_t align)
@@ -34,19 +38,24 @@ SlabSource& slabSource()
 }
 } // namespace
 
-/// The head of a slab; its slots follow.
+/// The head of a slab; its slots follow, from the first cache line after it.
 struct SlabAllocator::Slab {
     /// Bit i set: slot i is free.
     uint64_t freeBits[kMaxSlots / kWordBits];
     std::size_t freeCount;
     std::size_t index;
 
-    char* slots() { return reinterpret_cast<char*>(this) + alignedUp(sizeof(Slab), kSlotAlign); }
+    static const std::size_t kSlotsOffset;
+
+    char* slots() { return reinterpret_cast<char*>(this) + kSlotsOffset; }
 };
 
+const std::size_t SlabAllocator::Slab::kSlotsOffset = alignedUp(sizeof(Slab), kCacheLine);
+
 SlabAllocator::SlabAllocator(std::size_t slotSize, bool pooled)
-    : m_uRequestSize(slotSize), m_uSlotSize(alignedUp(std::max<std::size_t>(slotSize, 1), kSlotAlign)),
-      m_uSlotsPerSlab((kSlabBytes - alignedUp(sizeof(Slab), kSlotAlign)) / m_uSlotSize),
+    : m_uRequestSize(slotSize),
+      m_uSlotSize(alignedUp(std::max<std::size_t>(slotSize, 1), slotSize >= kCacheLine ? kCacheLine : kSlotAlign)),
+      m_uSlotsPerSlab((kSlabBytes - Slab::kSlotsOffset) / m_uSlotSize),
       // An object too large for a few slots a slab is left to the global heap.
       m_bPooled(pooled && m_uSlotsPerSlab >= 4)
 {

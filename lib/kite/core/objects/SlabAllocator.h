@@ -3,10 +3,12 @@
 // aligned slabs. Objects that a frame walks by the thousand (an armature's
 // bones, tweens and skins) then lie side by side in the order they were
 // made, not between everything else allocated meanwhile, so the walk streams
-// through memory instead of waiting on each object. A freed slot is reused,
-// but always the lowest free one first: a scene built again after the last
-// one went is laid out in order again, not in the order the old one was
-// taken apart. Slabs are kept once made (a game's peak of these objects).
+// through memory instead of waiting on each object; objects of a cache line
+// or more start on one, so each costs the walk the fewest lines. A freed
+// slot is reused, but always the lowest free one first: a scene built again
+// after the last one went is laid out in order again, not in the order the
+// old one was taken apart. Slabs are kept once made (a game's peak of these
+// objects).
 // Main thread only, as the objects themselves.
 
 #include <cstddef>
