@@ -1,6 +1,7 @@
 #include "kite/core/objects/SlabAllocator.h"
 
 #include "kite/core/objects/SlabSource.h"
+#include "kite/core/objects/ktPrefetch.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -18,10 +19,6 @@ constexpr std::size_t kSlabBytes = 64 * 1024;
 constexpr std::size_t kRegionBytes = 2 * 1024 * 1024;
 constexpr std::size_t kSlotAlign = alignof(std::max_align_t);
 constexpr std::size_t kMaxSlots = kSlabBytes / kSlotAlign;
-// Objects of a cache line or more start on one: where a class keeps the
-// fields a frame reads side by side, they then cost the same few lines in
-// every object, not one more in those the slot size shifts across a line.
-constexpr std::size_t kCacheLine = 64;
 constexpr std::size_t kWordBits = 64;
 
 std::size_t alignedUp(std::size_t size, std::size_t align)
@@ -50,11 +47,16 @@ struct SlabAllocator::Slab {
     char* slots() { return reinterpret_cast<char*>(this) + kSlotsOffset; }
 };
 
-const std::size_t SlabAllocator::Slab::kSlotsOffset = alignedUp(sizeof(Slab), kCacheLine);
+const std::size_t SlabAllocator::Slab::kSlotsOffset = alignedUp(sizeof(Slab), kKTCacheLineBytes);
 
 SlabAllocator::SlabAllocator(std::size_t slotSize, bool pooled)
     : m_uRequestSize(slotSize),
-      m_uSlotSize(alignedUp(std::max<std::size_t>(slotSize, 1), slotSize >= kCacheLine ? kCacheLine : kSlotAlign)),
+      // Objects of a cache line or more start on one: where a class keeps
+      // the fields a frame reads side by side, they then cost the same few
+      // lines in every object, not one more in those the slot size shifts
+      // across a line.
+      m_uSlotSize(alignedUp(std::max<std::size_t>(slotSize, 1),
+                            slotSize >= kKTCacheLineBytes ? kKTCacheLineBytes : kSlotAlign)),
       m_uSlotsPerSlab((kSlabBytes - Slab::kSlotsOffset) / m_uSlotSize),
       // An object too large for a few slots a slab is left to the global heap.
       m_bPooled(pooled && m_uSlotsPerSlab >= 4)

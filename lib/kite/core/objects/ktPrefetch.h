@@ -3,15 +3,19 @@
 // (sprites of a batch, armatures and their bones) lie far apart in memory,
 // and what arrives while other work runs costs no wait.
 
+#include <cstddef>
 #include <cstdint>
 
 namespace kite {
+
+/// The cache line of the machines we run on: the unit memory arrives in.
+constexpr std::size_t kKTCacheLineBytes = 64;
 
 /// Asks the memory for every cache line that holds bytes from first to end,
 /// to be written when forWrite.
 inline void prefetchRange(const void* first, const void* end, bool forWrite = false)
 {
-    constexpr std::uintptr_t kCacheLine = 64;
+    constexpr std::uintptr_t kCacheLine = kKTCacheLineBytes;
     // From the line that holds first: stepping from first itself would
     // miss the last line whenever first is not at a line's start.
     const std::uintptr_t last = reinterpret_cast<std::uintptr_t>(end);

@@ -9,8 +9,8 @@
 // reads the skin's memory once, in the draw.
 
 #include "kite/core/objects/SlabAllocator.h"
-#include "kite/core/sprite_nodes/KTSprite.h"
 #include "kite/core/objects/ktPrefetch.h"
+#include "kite/core/sprite_nodes/KTSprite.h"
 #include "kite/editor-support/studio/armature/KTBaseData.h"
 
 #include <string>
